@@ -1,0 +1,61 @@
+# Helpers shared by the engine's component libraries.
+
+set(TREB_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# treb_component(<name> [DEPENDS <targets>...])
+# A static library from source/<name>/*.cpp with include/ as its public header root.
+function(treb_component name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/source/${name}/*.cpp")
+  if(NOT sources)
+    # A component of headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/include")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/include")
+  target_compile_options(${name} PRIVATE ${TREB_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# treb_replace(<file> <old> <new>)
+# Rewrites one exact text in a generated copy of a third-party file; fails the
+# configuration when the text is missing, so a changed upstream file is noticed.
+function(treb_replace file old new)
+  file(READ "${file}" text)
+  string(FIND "${text}" "${old}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${file}: expected text not found:\n${old}")
+  endif()
+  string(REPLACE "${old}" "${new}" text "${text}")
+  file(WRITE "${file}" "${text}")
+endfunction()
+
+# treb_find_source(<var> <glob> <marker>): the unpacked source package folder.
+function(treb_find_source var pattern marker)
+  file(GLOB dirs LIST_DIRECTORIES true "${TREB_DEPS_DIR}/${pattern}")
+  foreach(dir IN LISTS dirs)
+    if(EXISTS "${dir}/${marker}")
+      set(${var} "${dir}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "No ${pattern} source in ${TREB_DEPS_DIR}: run scripts/setup first")
+endfunction()
+
+# treb_replace_define(<file> <macro> <value>)
+# Gives one '#define <macro> ...' line of a generated copy a new value.
+function(treb_replace_define file macro value)
+  file(READ "${file}" text)
+  set(pattern "#define[ \t]+${macro}[ \t][^\n]*")
+  string(REGEX MATCHALL "${pattern}" hits "${text}")
+  list(LENGTH hits n)
+  if(NOT n EQUAL 1)
+    message(FATAL_ERROR "${file}: expected one definition of ${macro}, found ${n}")
+  endif()
+  string(REGEX REPLACE "${pattern}" "#define ${macro} ${value}" text "${text}")
+  file(WRITE "${file}" "${text}")
+endfunction()

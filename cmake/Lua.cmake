@@ -1,0 +1,41 @@
+# Lua 5.1 from Debian's source package, compiled as C++ so that script errors are
+# C++ exceptions and pcall catches the engine's exceptions too, with 32-bit float
+# numbers. The configuration is applied to a copy of the sources in the build tree.
+
+treb_find_source(LUA_SOURCE_DIR "lua5.1-*" "src/lua.h")
+set(LUA_BUILD_DIR "${CMAKE_BINARY_DIR}/deps/lua")
+
+file(GLOB lua_files "${LUA_SOURCE_DIR}/src/*.[ch]")
+file(REMOVE_RECURSE "${LUA_BUILD_DIR}")
+file(COPY ${lua_files} DESTINATION "${LUA_BUILD_DIR}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${LUA_SOURCE_DIR}/src/luaconf.h" "${LUA_SOURCE_DIR}/src/lmathlib.c")
+
+# Debian's luaconf.h names a header that its own build generates.
+file(WRITE "${LUA_BUILD_DIR}/lua5.1-deb-multiarch.h"
+     "#define DEB_HOST_MULTIARCH \"${CMAKE_LIBRARY_ARCHITECTURE}\"\n")
+
+set(luaconf "${LUA_BUILD_DIR}/luaconf.h")
+treb_replace("${luaconf}" "#define LUA_NUMBER_DOUBLE\n" "")
+treb_replace_define("${luaconf}" LUA_NUMBER "float")
+treb_replace_define("${luaconf}" LUA_NUMBER_SCAN "\"%f\"")
+treb_replace_define("${luaconf}" LUA_NUMBER_FMT "\"%.6g\"")
+
+set(lua_sources)
+foreach(f IN ITEMS lapi lcode ldebug ldo ldump lfunc lgc llex lmem lobject lopcodes
+                   lparser lstate lstring ltable ltm lundump lvm lzio
+                   lauxlib lbaselib ldblib liolib lmathlib loslib ltablib lstrlib
+                   loadlib linit)
+  list(APPEND lua_sources "${LUA_BUILD_DIR}/${f}.c")
+endforeach()
+set_source_files_properties(${lua_sources} PROPERTIES LANGUAGE CXX)
+# math.random and math.randomseed share the engine's run-time generator.
+set_source_files_properties("${LUA_BUILD_DIR}/lmathlib.c" PROPERTIES
+  COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/deps/lua/crt_rand.h")
+
+add_library(lua51 STATIC ${lua_sources})
+target_include_directories(lua51 PUBLIC "${LUA_BUILD_DIR}")
+target_include_directories(lua51 PRIVATE "${CMAKE_SOURCE_DIR}/include")
+target_compile_definitions(lua51 PUBLIC LUA_USE_LINUX)
+target_compile_options(lua51 PRIVATE -w -x c++)
+target_link_libraries(lua51 PUBLIC ${CMAKE_DL_LIBS} m)

@@ -1,0 +1,7 @@
+#include "io/DataCorruptedException.h"
+
+namespace io {
+
+void throwDataCorruptedException(DataCorruptedException e) { throw e; }
+
+} // namespace io

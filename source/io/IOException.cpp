@@ -1,0 +1,7 @@
+#include "io/IOException.h"
+
+namespace io {
+
+void throwIOException(IOException e) { throw e; }
+
+} // namespace io

@@ -1,0 +1,7 @@
+#include "lua/LuaException.h"
+
+namespace lua {
+
+void throwLuaException(LuaException e) { throw e; }
+
+} // namespace lua
