@@ -12,6 +12,7 @@ class Format {
 public:
   enum { MAX_ARGS = 10 };
 
+  // Empty pattern, no arguments; allocates nothing.
   Format();
   Format(const String& pattern);
   Format(const String& pattern, const FormatArg& a0);
@@ -24,6 +25,7 @@ public:
   // returns the byte count of the whole message plus one. Throws
   // lang::FormatException on a malformed placeholder.
   int format(char* buffer, int size) const;
+  // The whole message, however long; a 0 byte in a string argument ends it.
   void format(String& out) const;
   String format() const;
 

@@ -12,10 +12,15 @@ struct Hash;
 template <>
 struct Hash<String> {
   int operator()(const String& s) const {
+    const signed char* p = reinterpret_cast<const signed char*>(s.data());
+    const signed char* end = p + s.length();
     unsigned h = 0;
-    const char* p = s.data();
-    for (int i = 0, n = s.length(); i < n; ++i)
-      h = h * 31u + static_cast<unsigned>(static_cast<signed char>(p[i]));
+    // Four steps at once: h*31^4 + b0*31^3 + b1*31^2 + b2*31 + b3 (shorter chain).
+    for (; end - p >= 4; p += 4)
+      h = h * 923521u + unsigned(p[0]) * 29791u + unsigned(p[1]) * 961u + unsigned(p[2]) * 31u +
+          unsigned(p[3]);
+    for (; p < end; ++p)
+      h = h * 31u + unsigned(*p);
     return static_cast<int>(h);
   }
 };

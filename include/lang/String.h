@@ -31,7 +31,14 @@ public:
   String& assign(const char* bytes, int length);
   String& append(const String& other);
   String& append(const char* text);
-  String& append(char c);
+  String& append(char c) {
+    if (length_ >= capacity_)
+      return appendBytes(&c, 1);
+    char* p = bytes();
+    p[length_++] = c;
+    p[length_] = 0;
+    return *this;
+  }
 
   // <0, 0 or >0: bytes compared unsigned, then the shorter first.
   int compareTo(const char* bytes, int length) const;
@@ -61,6 +68,8 @@ public:
 
 private:
   char* bytes() { return capacity_ < 16 ? storage_.inline_ : storage_.heap; }
+  // Appends n bytes from p, which may point into this string's own bytes.
+  String& appendBytes(const char* p, int n);
 
   union Storage {
     char inline_[16];

@@ -10,6 +10,7 @@ namespace lang {
 // "Created Throwable( \"...\" )" with the text cut to 255 bytes; copies do not.
 class Throwable {
 public:
+  // An empty message (logged like any other).
   Throwable();
   Throwable(const Format& message);
   Throwable(const Throwable& other);

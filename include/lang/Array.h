@@ -1,0 +1,151 @@
+#ifndef LANG_ARRAY_H
+#define LANG_ARRAY_H
+
+#include "lang/Allocate.h"
+#include "lang/Growth.h"
+
+#include <climits>
+
+namespace lang {
+
+// Growable array of values. Every slot below capacity() is a constructed
+// element: slots from size() up hold T(), and removing an element resets its
+// slot to T() instead of destroying it. The block grows by grownArrayCapacity
+// (double, at least 32 bytes' worth) and never shrinks before destruction.
+// Indices are not checked: callers keep 0 <= i < size().
+//
+// A failed block allocation throws lang::OutOfMemoryException and leaves the
+// array as it was. Growth moves the elements, so references and pointers into
+// the array are invalidated by add, resize and setCapacity when they grow it;
+// arguments that refer into the array itself are copied before that.
+template <class T>
+class Array {
+public:
+  Array() : data_(nullptr), size_(0), capacity_(0) {}
+  // n copies of value.
+  Array(int n, const T& value) : Array() { resize(n, value); }
+  Array(const Array& other) : Array() { *this = other; }
+  ~Array() { delete[] data_; }
+
+  // resize to the source's size, then element-wise assignment; the capacity
+  // never shrinks.
+  Array& operator=(const Array& other);
+
+  // Grows the block to hold at least n elements; nothing when it does already.
+  void setCapacity(int n);
+  // New slots receive fill, dropped slots are reset to T(). n < 0 counts as 0.
+  void resize(int n, const T& fill = T());
+  // Appends a copy of x; x may be an element of this array.
+  void add(const T& x);
+  // Removes element i, keeping the order of the rest.
+  void removeAt(int i);
+  // Size 0; the capacity stays.
+  void clear() { resize(0); }
+  // Index of the first element equal to x, -1 when none.
+  int indexOf(const T& x) const;
+
+  T& operator[](int i) { return data_[i]; }
+  const T& operator[](int i) const { return data_[i]; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  int size() const { return size_; }
+  int capacity() const { return capacity_; }
+
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+
+private:
+  T* data_;
+  int size_;
+  int capacity_;
+};
+
+template <class T>
+Array<T>& Array<T>::operator=(const Array& other) {
+  if (this == &other)
+    return *this;
+  resize(other.size_);
+  for (int i = 0; i < size_; ++i)
+    data_[i] = other.data_[i];
+  return *this;
+}
+
+template <class T>
+void Array<T>::setCapacity(int n) {
+  if (n <= capacity_)
+    return;
+  int capacity = grownArrayCapacity(capacity_, n, sizeof(T));
+  T* block = allocateArray<T>(capacity);
+  // Copy everything before letting go of the old block, so that a failing
+  // element copy loses nothing.
+  try {
+    for (int i = 0; i < size_; ++i)
+      block[i] = data_[i];
+  } catch (...) {
+    delete[] block;
+    throw;
+  }
+  delete[] data_;
+  data_ = block;
+  capacity_ = capacity;
+}
+
+template <class T>
+void Array<T>::resize(int n, const T& fill) {
+  if (n < 0)
+    n = 0;
+  if (n > capacity_) {
+    T copy(fill); // fill may live in the block that growth frees
+    setCapacity(n);
+    resize(n, copy);
+    return;
+  }
+  for (int i = size_; i < n; ++i) {
+    try {
+      data_[i] = fill;
+    } catch (...) {
+      for (int j = size_; j <= i; ++j)
+        data_[j] = T();
+      throw;
+    }
+  }
+  for (int i = n; i < size_; ++i)
+    data_[i] = T();
+  size_ = n;
+}
+
+template <class T>
+void Array<T>::add(const T& x) {
+  if (size_ < capacity_) {
+    data_[size_] = x;
+  } else {
+    if (size_ == INT_MAX)
+      throwOutOfMemory();
+    T copy(x); // x may live in the block that growth frees
+    setCapacity(size_ + 1);
+    data_[size_] = copy;
+  }
+  ++size_;
+}
+
+template <class T>
+void Array<T>::removeAt(int i) {
+  for (; i + 1 < size_; ++i)
+    data_[i] = data_[i + 1];
+  --size_;
+  data_[size_] = T();
+}
+
+template <class T>
+int Array<T>::indexOf(const T& x) const {
+  for (int i = 0; i < size_; ++i)
+    if (data_[i] == x)
+      return i;
+  return -1;
+}
+
+} // namespace lang
+
+#endif

@@ -1,0 +1,43 @@
+#ifndef LANG_GROWTH_H
+#define LANG_GROWTH_H
+
+#include "lang/Allocate.h"
+
+#include <climits>
+#include <cstddef>
+
+namespace lang {
+
+// Capacity of an array of capacity slots of elementSize bytes grown to hold
+// at least n: double, at least the slots that cover 32 bytes, at least n.
+// Throws lang::OutOfMemoryException when that exceeds INT_MAX slots.
+inline int grownArrayCapacity(int capacity, int n, std::size_t elementSize) {
+  long long c = 2LL * capacity;
+  long long floor = static_cast<long long>((32 + elementSize - 1) / elementSize);
+  if (c < floor)
+    c = floor;
+  if (c < n)
+    c = n;
+  if (c > INT_MAX)
+    throwOutOfMemory();
+  return static_cast<int>(c);
+}
+
+// Bucket count of a hash table grown from capacity buckets: the next prime of
+// the table, then steps of 129403 made odd. Throws
+// lang::OutOfMemoryException when that exceeds INT_MAX buckets.
+inline int grownBucketCount(int capacity) {
+  static const int primes[] = {37,   67,   131,   257,   521,   1031,  2053,
+                               4099, 8209, 16411, 32771, 65543, 129403};
+  for (int p : primes)
+    if (p > capacity)
+      return p;
+  long long c = (capacity + 129403LL) | 1;
+  if (c > INT_MAX)
+    throwOutOfMemory();
+  return static_cast<int>(c);
+}
+
+} // namespace lang
+
+#endif

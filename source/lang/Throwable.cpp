@@ -1,0 +1,44 @@
+#include "lang/Throwable.h"
+
+#include "lang/Debug.h"
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace lang {
+
+Throwable::Throwable() : Throwable(Format()) {}
+
+Throwable::Throwable(const Format& message) : message_(message) {
+  char text[256];
+  message_.format(text, sizeof text);
+  debugPrint("Created Throwable( \"%s\" )\n", text);
+}
+
+Throwable::Throwable(const Format& message, Silent) : message_(message) {}
+
+Throwable::Throwable(const Throwable& other) : message_(other.message_) {}
+
+Throwable& Throwable::operator=(const Throwable& other) {
+  message_ = other.message_;
+  return *this;
+}
+
+String Throwable::getMessageText() const { return message_.format(); }
+
+void Throwable::report() const {
+  String text;
+  message_.format(text);
+  std::printf("EXCEPTION: %s\n", text.c_str());
+  std::fflush(stdout);
+  platform::MessageBoxResult answer =
+      platform::showMessageBox("C++ Exception Generated!", text.c_str(),
+                               platform::MessageBoxButtons::AbortRetryIgnore);
+  if (answer == platform::MessageBoxResult::Abort) {
+    std::fflush(nullptr);
+    std::_Exit(-1);
+  }
+}
+
+} // namespace lang

@@ -1,0 +1,81 @@
+// The interpreter as the engine builds it: 32-bit float numbers printed with
+// "%.6g", and errors raised as C++ exceptions that pcall catches.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "lang/Exception.h"
+#include "lauxlib.h"
+#include "lua.h"
+#include "lualib.h"
+
+namespace {
+
+class LuaBuild : public ::testing::Test {
+protected:
+  void SetUp() override {
+    L = luaL_newstate();
+    luaL_openlibs(L);
+  }
+  void TearDown() override { lua_close(L); }
+
+  // Runs chunk, which must succeed, and returns its single result as text.
+  std::string eval(const char* chunk) {
+    const int top = lua_gettop(L);
+    EXPECT_EQ(luaL_loadstring(L, chunk), 0) << chunk;
+    EXPECT_EQ(lua_pcall(L, 0, 1, 0), 0) << chunk << ": " << lua_tostring(L, -1);
+    std::string result = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                         : lua_isstring(L, -1) ? lua_tostring(L, -1)
+                                               : luaL_typename(L, -1);
+    lua_settop(L, top);
+    return result;
+  }
+
+  lua_State* L = nullptr;
+};
+
+int throwEngineException(lua_State*) {
+  throw lang::Exception(lang::Format("native failure"));
+}
+
+int throwStdException(lua_State*) { throw std::runtime_error("std failure"); }
+
+} // namespace
+
+TEST_F(LuaBuild, NumbersAreSinglePrecision) {
+  EXPECT_EQ(sizeof(lua_Number), sizeof(float));
+  EXPECT_EQ(eval("return tostring(1/3)"), "0.333333");
+  EXPECT_EQ(eval("local x = 16777217 return x == 16777216"), "true");
+  EXPECT_EQ(eval("return string.format('%d', 16777217)"), "16777216");
+  EXPECT_EQ(eval("return tostring(16777217)"), "1.67772e+07");
+  EXPECT_EQ(eval("return tostring(tonumber('0.1') * 3)"), "0.3");
+  EXPECT_EQ(eval("return tostring(2^24 + 1 - 2^24)"), "0");
+  EXPECT_EQ(eval("return 7 % 3 .. ',' .. -7 % 3"), "1,2");
+}
+
+TEST_F(LuaBuild, NumberFromTheHostKeepsFloatPrecision) {
+  lua_pushnumber(L, 16777217.0);
+  EXPECT_EQ(lua_tonumber(L, -1), 16777216.0f);
+  lua_pop(L, 1);
+}
+
+TEST_F(LuaBuild, PcallCatchesCppExceptionsFromNatives) {
+  lua_register(L, "engineFails", throwEngineException);
+  lua_register(L, "stdFails", throwStdException);
+  EXPECT_EQ(eval("return (pcall(engineFails))"), "false");
+  EXPECT_EQ(eval("return (pcall(stdFails))"), "false");
+  // Ordinary script errors still carry their message.
+  EXPECT_EQ(eval("local ok, e = pcall(error, 'boom', 0) return e"), "boom");
+}
+
+TEST_F(LuaBuild, InterpreterStaysUsableAfterManyCaughtExceptions) {
+  lua_register(L, "engineFails", throwEngineException);
+  EXPECT_EQ(eval("local n = 0 "
+                 "for i = 1, 1000 do if not pcall(engineFails) then n = n + 1 end end "
+                 "return n"),
+            "1000");
+  EXPECT_EQ(eval("local function f(n) if n == 0 then return 0 end return 1 + f(n - 1) end "
+                 "return f(150)"),
+            "150");
+}

@@ -1,0 +1,47 @@
+#ifndef SUPPORT_TOOLS_H
+#define SUPPORT_TOOLS_H
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/Python.h"
+
+namespace support {
+
+// The source tree's tools/ folder, found from this header's own path.
+inline std::string toolsDir() {
+  std::string here = __FILE__;
+  size_t at = here.rfind("/tests/support/");
+  return (at == std::string::npos ? std::string(".") : here.substr(0, at)) + "/tools/";
+}
+
+// Runs the Python script tools/<script> with requests as its arguments and
+// gives back its output lines; empty when it could not be run.
+inline std::vector<std::string> toolLines(const std::string& script,
+                                          const std::vector<std::string>& requests) {
+  std::vector<std::string> args{toolsDir() + script};
+  args.insert(args.end(), requests.begin(), requests.end());
+  return pythonLines("import runpy, sys; sys.argv = sys.argv[1:]; "
+                     "runpy.run_path(sys.argv[0], run_name=\"__main__\")",
+                     args);
+}
+
+// The numbers of one output line, each read exactly as a double.
+inline std::vector<double> numbersOf(const std::string& line) {
+  std::vector<double> numbers;
+  const char* p = line.c_str();
+  for (;;) {
+    char* end;
+    double v = std::strtod(p, &end);
+    if (end == p)
+      break;
+    numbers.push_back(v);
+    p = end;
+  }
+  return numbers;
+}
+
+} // namespace support
+
+#endif
