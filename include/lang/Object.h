@@ -15,10 +15,19 @@ public:
 
   void addReference() { ++refcount_; }
   // Drops one reference; deletes the object when that was the last one.
+  // GCC 12 reports a use after free here when a release that deletes and
+  // one that does not are inlined into one function; no path reads a deleted object.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
   void release() {
     if (--refcount_ == 0)
       delete this;
   }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
   int referenceCount() const { return refcount_; }
 
 private:

@@ -37,12 +37,7 @@ std::string request(const char* name, std::initializer_list<const float*> arrays
 }
 
 std::vector<std::vector<double>> reference(const std::vector<std::string>& requests) {
-  std::vector<std::vector<double>> answers;
-  for (const std::string& line : support::toolLines("math_reference.py", requests))
-    answers.push_back(support::numbersOf(line));
-  EXPECT_EQ(answers.size(), requests.size()) << "python3 tools/math_reference.py failed";
-  answers.resize(requests.size());
-  return answers;
+  return support::toolNumbers("math_reference.py", requests);
 }
 
 // Each element within tol, relative for elements beyond 1.

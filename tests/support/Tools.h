@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/Python.h"
 
 namespace support {
@@ -40,6 +42,18 @@ inline std::vector<double> numbersOf(const std::string& line) {
     p = end;
   }
   return numbers;
+}
+
+// One line of numbers per request from tools/<script>; a failed run is a
+// test failure and gives empty lines.
+inline std::vector<std::vector<double>> toolNumbers(const std::string& script,
+                                                    const std::vector<std::string>& requests) {
+  std::vector<std::vector<double>> answers;
+  for (const std::string& line : toolLines(script, requests))
+    answers.push_back(numbersOf(line));
+  EXPECT_EQ(answers.size(), requests.size()) << "python3 tools/" << script << " failed";
+  answers.resize(requests.size());
+  return answers;
 }
 
 } // namespace support
