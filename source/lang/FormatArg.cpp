@@ -37,7 +37,7 @@ int truncateToInt(double x) {
   return INT_MIN;
 }
 
-// The number's text by the spec into text[32] (cut to 31 bytes); returns its length.
+// The number's text by its placeholder spec into text[32] (cut to 31 bytes); returns its length.
 int printNumber(double x, const FormatArg::Spec& spec, char* text) {
   const int size = 32;
   char templ[32];

@@ -48,7 +48,7 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Inf = std::numeric_limits<double>::infinity();
 
 // Expected number texts are Python's '%' operator applied to the printf
-// template that the spec selects ('%g' % 1234567, '%x' % (-1 & 0xffffffff), ...).
+// template that the placeholder spec selects ('%g' % 1234567, '%x' % (-1 & 0xffffffff), ...).
 const Case kCases[] = {
     // Placement and escapes.
     {"Failed to open {0}", {"data/a.png"}, "Failed to open data/a.png"},
@@ -68,7 +68,7 @@ const Case kCases[] = {
     {"ab{", {"x"}, "ab{"},
     {"a}b", {}, "a}b"},
     {"}{0}}", {"x"}, "}x}"},
-    {"{0,x}", {"text"}, "text"}, // strings ignore the spec
+    {"{0,x}", {"text"}, "text"}, // strings ignore their placeholder spec
     // %g without a spec.
     {"{0}", {3}, "3"},
     {"{0}", {0.5}, "0.5"},
@@ -92,7 +92,7 @@ const Case kCases[] = {
     {"{0,i}", {42.9}, "42"},
     {"{0,d}", {2147483647.9}, "2147483647"},
     {"{0,d}", {-2147483648.5}, "-2147483648"},
-    {"{0,00.0x}", {255}, "ff"}, // the letter ends the spec, ignoring what came before
+    {"{0,00.0x}", {255}, "ff"}, // the letter ends the placeholder spec, ignoring what came before
     {"{0,x00}", {255}, "ff"},
     // Outside the 32-bit range, and NaN: the x86 conversion's INT_MIN.
     {"{0,x}", {4294967296.0}, "80000000"},
