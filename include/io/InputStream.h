@@ -18,7 +18,7 @@ public:
   // Bytes skipped; never more than available().
   virtual int skip(int count) = 0;
   // whence 0 = from the start, 1 = from the current position, 2 = from the
-  // end; other values return false and change nothing.
+  // end; other values move nothing (the file streams also return false).
   virtual bool setPosition(int offset, int whence) = 0;
   // Bytes left from the current position to the end.
   virtual int available() = 0;

@@ -1,0 +1,25 @@
+#ifndef PLATFORM_FILE_H
+#define PLATFORM_FILE_H
+
+#include <cstdint>
+#include <cstdio>
+
+namespace platform {
+
+// Opens a buffered file with a C stdio mode ("rb", "wb", ...). Every '\' of
+// path becomes '/' first. Game data keeps names whose letter case differs
+// from the files on disk, so when a file to read is not found by its exact
+// name, each component of the path is matched in turn: the exact entry when
+// there is one, else the one entry of the folder that equals it ignoring
+// ASCII case (two such entries: no match). To write, the folders are matched
+// that way and the file name is kept as given. A path opened through such a
+// match is logged once. Null on failure (errno set).
+FILE* openFile(const char* path, const char* mode);
+
+// 64-bit positions of an open file; false or -1 on failure.
+bool seekFile(FILE* file, std::int64_t offset, int whence);
+std::int64_t tellFile(FILE* file);
+
+} // namespace platform
+
+#endif

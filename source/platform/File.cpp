@@ -1,0 +1,119 @@
+#include "platform/File.h"
+
+#include "platform/DebugOutput.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool equalIgnoringCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] && i < b.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i]))
+      return false;
+  return !a[i] && i == b.size();
+}
+
+bool exists(const std::string& path) {
+  struct stat s;
+  return ::stat(path.c_str(), &s) == 0;
+}
+
+// The one entry of folder that equals name ignoring ASCII case; false when
+// there is none or more than one.
+bool findFolded(const std::string& folder, const std::string& name, std::string& found) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir)
+    return false;
+  int matches = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    if (equalIgnoringCase(e->d_name, name) && ++matches == 1)
+      found = e->d_name;
+  }
+  ::closedir(dir);
+  return matches == 1;
+}
+
+// name with its first count components (those between '/') matched
+// folder by folder; false when one of them has no unique match.
+bool foldComponents(const std::string& name, size_t count, std::string& out) {
+  std::vector<std::string> parts;
+  for (size_t at = 0;;) {
+    size_t slash = name.find('/', at);
+    parts.push_back(name.substr(at, slash == std::string::npos ? slash : slash - at));
+    if (slash == std::string::npos)
+      break;
+    at = slash + 1;
+  }
+  out.clear();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string match = part;
+    if (i < count && !part.empty() && part != "." && part != ".." && !exists(out + part) &&
+        !findFolded(out, part, match))
+      return false;
+    out += match;
+    if (i + 1 < parts.size())
+      out += '/';
+  }
+  return true;
+}
+
+void logOnce(const std::string& asked, const std::string& opened) {
+  static std::mutex mutex;
+  static std::set<std::string> logged;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!logged.insert(asked).second)
+      return;
+  }
+  std::string line = "Opened \"" + asked + "\" as \"" + opened + "\" (letter case differs)\n";
+  debugOutput(line.c_str());
+}
+
+} // namespace
+
+FILE* openFile(const char* path, const char* mode) {
+  if (!path || !mode)
+    return nullptr;
+  std::string name(path);
+  for (char& c : name)
+    if (c == '\\')
+      c = '/';
+  FILE* f = std::fopen(name.c_str(), mode);
+  if (f || (errno != ENOENT && errno != ENOTDIR) || name.empty())
+    return f;
+  const int error = errno;
+  // Reading matches every component, writing keeps the file name.
+  const bool reading = mode[0] == 'r';
+  size_t count = 1;
+  for (char c : name)
+    count += c == '/';
+  std::string folded;
+  if (!foldComponents(name, reading ? count : count - 1, folded) || folded == name) {
+    errno = error;
+    return nullptr;
+  }
+  f = std::fopen(folded.c_str(), mode);
+  if (f)
+    logOnce(path, folded);
+  return f;
+}
+
+bool seekFile(FILE* file, std::int64_t offset, int whence) {
+  return file && ::fseeko(file, static_cast<off_t>(offset), whence) == 0;
+}
+
+std::int64_t tellFile(FILE* file) { return file ? static_cast<std::int64_t>(::ftello(file)) : -1; }
+
+} // namespace platform
