@@ -1,0 +1,130 @@
+#include "SdlWindowSystem.h"
+
+#include "SdlWindow.h"
+#include "platform/DebugOutput.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+WindowSystem* s_installed = nullptr;
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Without a session bus, libdbus keeps the buffer of SDL's failed attempt to
+// reach one: a leak of the library's, not ours, that dbus_shutdown does not
+// free either.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+WindowSystem& windowSystem() {
+  static SdlWindowSystem desktop;
+  return s_installed ? *s_installed : desktop;
+}
+
+WindowSystem* setWindowSystem(WindowSystem* system) {
+  WindowSystem* old = s_installed;
+  s_installed = system;
+  return old;
+}
+
+SdlWindowSystem::~SdlWindowSystem() {
+  if (!videoStarted_)
+    return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+    SDL_Quit();
+}
+
+bool SdlWindowSystem::startVideo() {
+  if (videoStarted_)
+    return true;
+  // A pointer that leaves the window with a button held reports the leave
+  // instead of being captured by SDL.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // Full screen minimises itself on deactivation where the shell wants it.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    char line[512];
+    std::snprintf(line, sizeof line, "platform: SDL video unavailable: %s\n", SDL_GetError());
+    debugOutput(line);
+    return false;
+  }
+  videoStarted_ = true;
+  return true;
+}
+
+Window* SdlWindowSystem::createWindow(const WindowParams& params) {
+  if (!startVideo())
+    return nullptr;
+  return SdlWindow::create(params, &messages_);
+}
+
+bool SdlWindowSystem::takeQueued(Message* m) {
+  if (!pending_.empty()) {
+    *m = pending_.front();
+    pending_.pop_front();
+    return true;
+  }
+  if (quitPosted_) {
+    quitPosted_ = false;
+    *m = makeMessage(WM_QUIT, static_cast<uintptr_t>(static_cast<intptr_t>(quitCode_)));
+    return true;
+  }
+  return false;
+}
+
+void SdlWindowSystem::queue(const SDL_Event& e) {
+  Message out[SdlMessages::MAX_MESSAGES];
+  int n = messages_.translate(e, out);
+  for (int i = 0; i < n; ++i)
+    pending_.push_back(out[i]);
+}
+
+bool SdlWindowSystem::peekMessage(Message* m) {
+  if (takeQueued(m))
+    return true;
+  if (!videoStarted_)
+    return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    queue(e);
+    if (takeQueued(m))
+      return true;
+  }
+  return false;
+}
+
+int SdlWindowSystem::waitMessage(Message* m) {
+  for (;;) {
+    if (takeQueued(m))
+      return m->message == WM_QUIT ? 0 : 1;
+    // Without video nothing could ever arrive.
+    if (!videoStarted_)
+      return -1;
+    SDL_Event e;
+    if (!SDL_WaitEvent(&e))
+      return -1;
+    queue(e);
+  }
+}
+
+void SdlWindowSystem::postQuitMessage(int code) {
+  quitPosted_ = true;
+  quitCode_ = code;
+}
+
+bool SdlWindowSystem::getPrimaryMonitorRect(Rect* r) {
+  SDL_Rect bounds;
+  if (!startVideo() || SDL_GetDisplayBounds(0, &bounds) != 0)
+    return false;
+  *r = Rect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+  return true;
+}
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#ifndef PLATFORM_SDLWINDOWSYSTEM_H
+#define PLATFORM_SDLWINDOWSYSTEM_H
+
+#include "platform/SdlMessages.h"
+#include "platform/WindowSystem.h"
+
+#include <deque>
+
+namespace platform {
+
+// The SDL desktop. Starts SDL's video on first use and ends it with the
+// process.
+class SdlWindowSystem : public WindowSystem {
+public:
+  ~SdlWindowSystem() override;
+
+  Window* createWindow(const WindowParams& params) override;
+  bool peekMessage(Message* m) override;
+  int waitMessage(Message* m) override;
+  void postQuitMessage(int code) override;
+  bool getPrimaryMonitorRect(Rect* r) override;
+
+  SdlMessages& messages() { return messages_; }
+
+private:
+  bool startVideo();
+  // Takes a message already translated, or the pending quit.
+  bool takeQueued(Message* m);
+  void queue(const SDL_Event& e);
+
+  bool videoStarted_ = false;
+  bool quitPosted_ = false;
+  int quitCode_ = 0;
+  SdlMessages messages_;
+  std::deque<Message> pending_;
+};
+
+} // namespace platform
+
+#endif
