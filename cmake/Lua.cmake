@@ -38,4 +38,9 @@ target_include_directories(lua51 PUBLIC "${LUA_BUILD_DIR}")
 target_include_directories(lua51 PRIVATE "${CMAKE_SOURCE_DIR}/include")
 target_compile_definitions(lua51 PUBLIC LUA_USE_LINUX)
 target_compile_options(lua51 PRIVATE -w -x c++)
+if(TREB_SANITIZE)
+  # The interpreter turns out-of-range floats into ints as the hardware does
+  # (lua_number2int on huge numbers); clang's sanitizer reports that as undefined.
+  target_compile_options(lua51 PRIVATE -fno-sanitize=float-cast-overflow)
+endif()
 target_link_libraries(lua51 PUBLIC ${CMAKE_DL_LIBS} m)

@@ -1,0 +1,157 @@
+#ifndef LUA_LUAOBJECT_H
+#define LUA_LUAOBJECT_H
+
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "lang/String.h"
+#include "lua.h"
+#include "lua/LuaState.h"
+#include "lua/LuaTable.h"
+
+namespace lua {
+
+// An engine object that scripts call: it owns a table holding [0] (the
+// object's light userdata), "_G" (the global table), "this" (the table
+// itself) and one native closure per registered member. The table is the
+// environment of the scripts the object runs. Registered members take
+// lang::String, float and bool parameters (no conversion between types; a
+// missing argument fails its check) and return void, bool, float or
+// lang::String. The object must outlive every script call that reaches them.
+class LuaObject : public LuaTable {
+public:
+  typedef lua::MethodBinding MethodBinding;
+
+  // With a state, a new table as above; without one, an empty handle.
+  explicit LuaObject(LuaState* state);
+
+  // t[name] = a closure of adapter with the binding as its upvalues (an
+  // ordinary assignment; a later registration under a name replaces the earlier).
+  void registerMethod(const char* name, const MethodBinding& binding, lua_CFunction adapter);
+
+  template <class T, class R, class... A>
+  void registerMethod(const char* name, T* object, R (T::*method)(A...)) {
+    bind<T, decltype(method), R, A...>(name, object, method);
+  }
+  template <class T, class R, class... A>
+  void registerMethod(const char* name, T* object, R (T::*method)(A...) const) {
+    bind<T, decltype(method), R, A...>(name, object, method);
+  }
+
+  // A member that reads its own arguments through the state and pushes its
+  // own results; it returns the number of results.
+  template <class T>
+  void registerRawMethod(const char* name, T* object, int (T::*method)(LuaState*)) {
+    MethodBinding b{object, &method, static_cast<int>(sizeof method)};
+    registerMethod(name, b, &rawMethodThunk<T>);
+  }
+
+  template <class T, class M, class R, class... A>
+  static int methodThunk(lua_State* L) {
+    return LuaState::callNative(L, &callMethod<T, M, R, A...>);
+  }
+
+  template <class T>
+  static int rawMethodThunk(lua_State* L) {
+    return LuaState::callNative(L, [](LuaState& state, lua_State* L) -> int {
+      T* object;
+      int (T::*method)(LuaState*);
+      binding(L, object, method);
+      return (object->*method)(&state);
+    });
+  }
+
+private:
+  template <class A>
+  struct Argument;
+  template <class R>
+  struct Result;
+
+  template <class T, class M, class R, class... A>
+  void bind(const char* name, T* object, M method) {
+    static_assert(sizeof...(A) <= 12, "at most 12 parameters");
+    MethodBinding b{object, &method, static_cast<int>(sizeof method)};
+    registerMethod(name, b, &methodThunk<T, M, R, A...>);
+  }
+
+  // The object and the member of the running closure.
+  template <class T, class M>
+  static void binding(lua_State* L, T*& object, M& method) {
+    object = static_cast<T*>(lua_touserdata(L, lua_upvalueindex(1)));
+    std::memcpy(&method, lua_touserdata(L, lua_upvalueindex(2)), sizeof method);
+  }
+
+  template <class T, class M, class R, class... A>
+  static int callMethod(LuaState& state, lua_State* L) {
+    T* object;
+    M method;
+    binding(L, object, method);
+    return invoke<R, typename std::decay<A>::type...>(state, L, object, method,
+                                                      std::index_sequence_for<A...>());
+  }
+
+  template <class R, class... A, class T, class M, std::size_t... I>
+  static int invoke(LuaState& state, lua_State* L, T* object, M method,
+                    std::index_sequence<I...>) {
+    // Braces read the arguments in order, so the first bad one is reported.
+    std::tuple<A...> args{Argument<A>::read(state, static_cast<int>(I) + 1)...};
+    (void)state;
+    return Result<R>::call(L, [&]() -> R { return (object->*method)(std::get<I>(args)...); });
+  }
+};
+
+template <>
+struct LuaObject::Argument<float> {
+  static float read(LuaState& state, int index) { return state.toNumber(index); }
+};
+template <>
+struct LuaObject::Argument<bool> {
+  static bool read(LuaState& state, int index) { return state.toBoolean(index); }
+};
+template <>
+struct LuaObject::Argument<lang::String> {
+  static lang::String read(LuaState& state, int index) {
+    lang::String s;
+    state.toString(index, s);
+    return s;
+  }
+};
+
+template <>
+struct LuaObject::Result<void> {
+  template <class F>
+  static int call(lua_State*, F&& f) {
+    f();
+    return 0;
+  }
+};
+template <>
+struct LuaObject::Result<bool> {
+  template <class F>
+  static int call(lua_State* L, F&& f) {
+    lua_pushboolean(L, f() ? 1 : 0);
+    return 1;
+  }
+};
+template <>
+struct LuaObject::Result<float> {
+  template <class F>
+  static int call(lua_State* L, F&& f) {
+    lua_pushnumber(L, f());
+    return 1;
+  }
+};
+template <>
+struct LuaObject::Result<lang::String> {
+  template <class F>
+  static int call(lua_State* L, F&& f) {
+    pushString(L, f());
+    return 1;
+  }
+};
+
+} // namespace lua
+
+#endif

@@ -1,0 +1,127 @@
+#ifndef LUA_LUASTATE_H
+#define LUA_LUASTATE_H
+
+#include <exception>
+
+#include "lang/Object.h"
+#include "lang/String.h"
+#include "lua.h"
+#include "lua/LuaTable.h"
+
+namespace io {
+class InputStream;
+}
+
+namespace lua {
+
+// The owner and member behind a native closure: upvalue 1 is the object (a
+// light userdata), upvalue 2 a userdata holding the bytes of the member
+// pointer as the closure's adapter stores it.
+struct MethodBinding {
+  void* object;
+  const void* method;
+  int methodSize;
+};
+
+// One Lua interpreter with the standard libraries, the profiler and the
+// engine's error handler. Every script error, failed type check and compile
+// error reaches the engine as a lua::LuaException, or as the engine exception
+// that a native function threw; the interpreter stays usable afterwards.
+// Main thread only.
+class LuaState : public lang::Object {
+public:
+  // How compile treats a precompiled (binary) chunk.
+  enum ChunkPolicy { ACCEPT_PRECOMPILED, SOURCE_ONLY };
+
+  // Throws lua::LuaException "Failed to initialized Lua interpreter".
+  LuaState();
+  ~LuaState() override;
+
+  LuaState(const LuaState&) = delete;
+  LuaState& operator=(const LuaState&) = delete;
+
+  // The thread whose stack the stack operations use: the calling thread
+  // during a native call (a coroutine's own), else the main thread.
+  lua_State* lua() const { return L_; }
+  // The interpreter's global table.
+  const LuaTable& globals() const { return globals_; }
+
+  // Typed reads of stack values: each checks the type first (no conversion).
+  bool toBoolean(int index);
+  float toNumber(int index);
+  // The string's bytes, valid while the value stays on the stack.
+  const char* toString(int index);
+  // The string's bytes up to the first 0 byte.
+  void toString(int index, lang::String& out);
+  LuaTable toTable(int index);
+
+  void pushNewTable();
+  // The referenced table, or nil for a null pointer or an empty handle.
+  void pushTable(const LuaTable* table);
+
+  // Returns when the value at index has the type, else throws
+  // "Excepted type {0} at stack position {1} but found {2}{3}" with the call stack.
+  void checkType(int index, int expected);
+  // "NIL", "BOOLEAN", ... for the interpreter's type numbers, "INVALID" for others.
+  static const char* getTypeName(int type);
+
+  // Loads count bytes of in as a chunk named name and runs it; with an
+  // environment the chunk's globals are that table's fields. SOURCE_ONLY
+  // refuses a precompiled chunk. A read error of the stream passes through.
+  void compile(const LuaTable* environment, io::InputStream& in, int count, const lang::String& name,
+               ChunkPolicy policy = ACCEPT_PRECOMPILED);
+
+  // Calls the function below the nargs arguments on top of the stack, like
+  // lua_call. A failure restores the interpreter's call records and throws:
+  // the engine exception a native raised, the lua::LuaException of the global
+  // "error", or for the interpreter's own errors a lua::LuaException of its
+  // message followed by " (call stack not available)".
+  void call(int nargs, int nresults);
+
+  // Appends "\nCall stack:\n", up to ten "source(line)\n" lines and "(end)\n",
+  // or " (call stack not available)", to the 0-terminated text in buffer;
+  // true when everything fitted.
+  static bool getCallStack(char* buffer, int size, lua_State* L);
+
+  // Throws a lua::LuaException of the value at the top of L's stack (at most
+  // 1999 bytes of it) followed by L's call stack.
+  [[noreturn]] static void handleError(lua_State* L);
+
+  // The state that owns L (also when L is a coroutine), or null; with a
+  // binding, also the calling closure's upvalues.
+  static LuaState* getCallContext(lua_State* L, MethodBinding* binding);
+
+  // Runs body for a native function called from a script. An engine
+  // exception leaving body is kept and raised as a script error with the
+  // exception's text: a script's pcall gets false and that text, and call()
+  // rethrows the kept exception.
+  typedef int (*NativeBody)(LuaState& state, lua_State* L);
+  static int callNative(lua_State* L, NativeBody body);
+
+private:
+  friend class ActiveThread;
+
+  static int panic(lua_State* L);
+  static int errorFunction(lua_State* L);
+  void openLibrary(lua_CFunction open, const char* name);
+  void registerMainThread();
+  [[noreturn]] void raiseError(lua_State* L, std::exception_ptr error, const lang::String& text);
+  [[noreturn]] void rethrowError(lua_State* L, int status, bool withStack);
+
+  lua_State* main_;
+  lua_State* L_;
+  LuaTable globals_;
+  std::exception_ptr pendingError_;
+  lang::String pendingText_;
+};
+
+// Pushes the string's bytes up to the first 0 byte.
+void pushString(lua_State* L, const lang::String& s);
+
+// Appends the 0-terminated text to the 0-terminated text in buffer, keeping
+// at most size - 1 bytes; true when all of it fitted.
+bool appendText(const char* text, char* buffer, int size);
+
+} // namespace lua
+
+#endif

@@ -1,0 +1,117 @@
+#ifndef LUA_LUATABLE_H
+#define LUA_LUATABLE_H
+
+#include "lang/Object.h"
+#include "lang/String.h"
+
+struct lua_State;
+
+namespace io {
+class InputStream;
+class OutputStream;
+}
+
+namespace lua {
+
+class LuaState;
+
+// A handle on one Lua table, kept alive by a reference in the interpreter's
+// registry. Reads and writes are raw (metatables never take part) and leave
+// the Lua stack as they found it, also when they throw. Every operation but
+// assignment and destruction throws the type message (TABLE expected, NIL
+// found) on an empty handle. Destroy handles before their state.
+class LuaTable : public lang::Object {
+public:
+  // An empty handle.
+  LuaTable();
+  // A new empty table in state.
+  explicit LuaTable(LuaState* state);
+  LuaTable(const LuaTable& other);
+  // Takes a new reference to other's table before releasing its own.
+  LuaTable& operator=(const LuaTable& other);
+  ~LuaTable() override;
+
+  LuaState* state() const { return state_; }
+  // The registry reference, -1 for none.
+  int ref() const { return ref_; }
+
+  void remove(const lang::String& key);
+  void setString(int index, const lang::String& value);
+  void setString(const char* key, const lang::String& value);
+  void setString(const char* key, const char* value);
+  void setNumber(const char* key, float value);
+  // t[key] = the referenced table, or nil for a null pointer or an empty handle.
+  void setTable(const lang::String& key, const LuaTable* value);
+  void setTable(const char* key, const LuaTable* value);
+  void setBoolean(const lang::String& key, bool value);
+  void setBoolean(const char* key, bool value);
+
+  // Getters throw "Tried to get value {0} from table, but type was {1}
+  // instead of {2}" for a value of another type or a missing one.
+  lang::String getString(const char* key) const;
+  lang::String getString(int index) const;
+  float getNumber(const char* key) const;
+  float getNumber(const lang::String& key) const;
+  float getNumber(int index) const;
+  LuaTable getTable(const char* key) const;
+  LuaTable getTable(const lang::String& key) const;
+  LuaTable getTable(int index) const;
+  bool getBoolean(const char* key) const;
+  bool getBoolean(int index) const;
+
+  // Queries never throw on a present handle. isString accepts numbers and
+  // isNumber numeric strings (the interpreter's rules), unlike the getters.
+  bool isString(const char* key) const;
+  bool isNumber(const char* key) const;
+  bool isNumber(const lang::String& key) const;
+  bool isNumber(int index) const;
+  bool isTable(const char* key) const;
+  bool isTable(const lang::String& key) const;
+  bool isTable(int index) const;
+  bool isBoolean(const char* key) const;
+  bool isBoolean(int index) const;
+
+  // Leaves exactly t[key] on the stack.
+  void pushValue(const char* key) const;
+  // The number of entries, array and hash part alike.
+  int size() const;
+
+  // Runs the stream's Lua source with this table as its environment.
+  void compile(io::InputStream& in);
+  // The same, refusing precompiled chunks: for files from outside the program.
+  void compileSource(io::InputStream& in);
+
+  // Calls the function t[name] with no results, through LuaState::call.
+  void call(const char* name);
+  void call(const char* name, float a, float b);
+
+  // Writes the table as Lua source that loads back to an equal table (see
+  // LuaTableWriter.cpp); a whole file is written with indent 0 and no commas.
+  // Throws lua::LuaException before writing anything for a table that
+  // contains itself, nests too deeply, or (without commas) has a key that is
+  // not a name.
+  void write(io::OutputStream& out, int indent, bool comma) const;
+  // count blanks, one byte per write.
+  static void writeIndent(int count, io::OutputStream& out);
+  // The 0-terminated text, one byte per write.
+  static void writeText(io::OutputStream& out, const char* text);
+
+protected:
+  // The interpreter's current thread; throws the type message for a handle without a state.
+  lua_State* lua() const;
+  // Pushes the table; throws the type message when the handle holds none.
+  void push() const;
+
+private:
+  friend class LuaState;
+  LuaTable(LuaState* state, int ref) : state_(state), ref_(ref) {}
+
+  void release();
+
+  LuaState* state_;
+  int ref_;
+};
+
+} // namespace lua
+
+#endif

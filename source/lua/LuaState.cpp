@@ -1,0 +1,198 @@
+#include "lua/LuaState.h"
+
+#include "io/InputStream.h"
+#include "lang/Format.h"
+#include "lauxlib.h"
+#include "lua/LuaException.h"
+#include "lua/LuaStackRestore.h"
+#include "lua/Profiler.h"
+#include "lualib.h"
+
+#include <cstring>
+
+namespace lua {
+
+namespace {
+
+// The record behind the chunk reader.
+struct ChunkReader {
+  io::InputStream* in;
+  int remaining;
+  bool sourceOnly;
+  bool first;
+  bool refused;
+  std::exception_ptr error;
+  char buffer[2048];
+};
+
+// Reads the next block of the chunk. A stream error is kept and ends the
+// chunk, so that compile reports it instead of the parser's view of it.
+const char* readChunk(lua_State*, void* data, size_t* size) {
+  ChunkReader* r = static_cast<ChunkReader*>(data);
+  *size = 0;
+  if (r->remaining <= 0 || r->error || r->refused)
+    return nullptr;
+  int n = 0;
+  try {
+    n = r->in->read(r->buffer, r->remaining < 2048 ? r->remaining : 2048);
+  } catch (...) {
+    r->error = std::current_exception();
+    return nullptr;
+  }
+  if (n <= 0) {
+    r->remaining = 0;
+    return nullptr;
+  }
+  if (r->first && r->sourceOnly && r->buffer[0] == LUA_SIGNATURE[0]) {
+    r->refused = true;
+    return nullptr;
+  }
+  r->first = false;
+  r->remaining -= n;
+  *size = static_cast<size_t>(n);
+  return r->buffer;
+}
+
+// The found type of a value, -1 for an index that names no stack position.
+int typeAt(lua_State* L, int index) {
+  if (index < 0 && index > LUA_REGISTRYINDEX && -index > lua_gettop(L))
+    return LUA_TNONE;
+  if (index == 0)
+    return LUA_TNONE;
+  return lua_type(L, index);
+}
+
+} // namespace
+
+LuaState::LuaState() : main_(luaL_newstate()), L_(main_) {
+  if (!main_)
+    throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
+  try {
+    lua_atpanic(L_, panic);
+    openLibrary(luaopen_base, "");
+    openLibrary(luaopen_package, LUA_LOADLIBNAME);
+    openLibrary(luaopen_table, LUA_TABLIBNAME);
+    openLibrary(luaopen_io, LUA_IOLIBNAME);
+    openLibrary(luaopen_os, LUA_OSLIBNAME);
+    openLibrary(luaopen_string, LUA_STRLIBNAME);
+    openLibrary(luaopen_math, LUA_MATHLIBNAME);
+    openLibrary(openProfiler, PROFILER_LIBRARY);
+
+    LuaStackRestore restore(L_);
+    lua_pushlightuserdata(L_, this);
+    lua_pushcclosure(L_, errorFunction, 1);
+    lua_setfield(L_, LUA_GLOBALSINDEX, "error");
+
+    lua_pushlightuserdata(L_, L_);
+    lua_pushlightuserdata(L_, this);
+    lua_rawset(L_, LUA_REGISTRYINDEX);
+    registerMainThread();
+    globals_ = toTable(LUA_GLOBALSINDEX);
+  } catch (...) {
+    globals_ = LuaTable();
+    lua_close(main_);
+    throw;
+  }
+}
+
+LuaState::~LuaState() {
+  globals_ = LuaTable();
+  lua_close(main_);
+}
+
+void LuaState::openLibrary(lua_CFunction open, const char* name) {
+  LuaStackRestore restore(L_);
+  lua_pushcfunction(L_, open);
+  lua_pushstring(L_, name);
+  call(1, 0);
+}
+
+bool LuaState::toBoolean(int index) {
+  checkType(index, LUA_TBOOLEAN);
+  return lua_toboolean(L_, index) != 0;
+}
+
+float LuaState::toNumber(int index) {
+  checkType(index, LUA_TNUMBER);
+  return lua_tonumber(L_, index);
+}
+
+const char* LuaState::toString(int index) {
+  checkType(index, LUA_TSTRING);
+  return lua_tostring(L_, index);
+}
+
+void LuaState::toString(int index, lang::String& out) {
+  out = toString(index);
+}
+
+LuaTable LuaState::toTable(int index) {
+  checkType(index, LUA_TTABLE);
+  lua_pushvalue(L_, index);
+  return LuaTable(this, luaL_ref(L_, LUA_REGISTRYINDEX));
+}
+
+void LuaState::pushNewTable() { lua_newtable(L_); }
+
+void LuaState::pushTable(const LuaTable* table) {
+  if (table && table->state() && table->ref() >= 0)
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, table->ref());
+  else
+    lua_pushnil(L_);
+}
+
+void LuaState::checkType(int index, int expected) {
+  int found = typeAt(L_, index);
+  if (found == expected)
+    return;
+  char stack[1000];
+  std::memset(stack, 0, sizeof stack);
+  getCallStack(stack, sizeof stack, L_);
+  throw LuaException(lang::Format("Excepted type {0} at stack position {1} but found {2}{3}",
+                                  getTypeName(expected), index, getTypeName(found), stack));
+}
+
+const char* LuaState::getTypeName(int type) {
+  static const char* const kNames[] = {"NIL",   "BOOLEAN", "LIGHTUSERDATA", "NUMBER", "STRING",
+                                       "TABLE", "FUNCTION", "USERDATA",     "THREAD"};
+  return type >= 0 && type < 9 ? kNames[type] : "INVALID";
+}
+
+void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
+                       const lang::String& name, ChunkPolicy policy) {
+  LuaStackRestore restore(L_);
+  ChunkReader reader;
+  reader.in = &in;
+  reader.remaining = count;
+  reader.sourceOnly = policy == SOURCE_ONLY;
+  reader.first = true;
+  reader.refused = false;
+  int status = lua_load(L_, readChunk, &reader, name.c_str());
+  if (reader.error)
+    std::rethrow_exception(reader.error);
+  if (reader.refused)
+    throw LuaException(lang::Format("Error while compiling Lua: {0}",
+                                    name + ": precompiled chunks are not accepted"));
+  if (status != 0) {
+    checkType(-1, LUA_TSTRING);
+    throw LuaException(lang::Format("Error while compiling Lua: {0}", lua_tostring(L_, -1)));
+  }
+  if (environment) {
+    pushTable(environment);
+    checkType(-2, LUA_TFUNCTION);
+    checkType(-1, LUA_TTABLE);
+    lua_setfenv(L_, -2);
+  }
+  call(0, 0);
+}
+
+void LuaState::call(int nargs, int nresults) {
+  lua_State* L = L_;
+  int status = lua_pcall(L, nargs, nresults, 0);
+  if (status != 0)
+    rethrowError(L, status, false);
+}
+
+void pushString(lua_State* L, const lang::String& s) { lua_pushstring(L, s.c_str()); }
+
+} // namespace lua

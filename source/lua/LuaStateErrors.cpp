@@ -1,0 +1,181 @@
+// Script errors: the call-stack text, the error handler, and the one place
+// where engine exceptions become script errors and back.
+#include "lua/LuaState.h"
+
+#include "lang/Format.h"
+#include "lang/Throwable.h"
+#include "lua/LuaException.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace lua {
+
+namespace {
+
+const int ERROR_TEXT_SIZE = 2000;
+const char kNoCallStack[] = " (call stack not available)";
+
+// Key of the registry entry that holds the main thread.
+char kMainThreadKey;
+
+// The value at the top of L's stack (at most 1999 bytes of it) and either
+// L's call stack or the note that there is none, into buffer[2000].
+void errorText(lua_State* L, char* buffer, bool withStack) {
+  std::memset(buffer, 0, ERROR_TEXT_SIZE);
+  int type = lua_gettop(L) > 0 ? lua_type(L, -1) : LUA_TNONE;
+  if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+    lua_pushvalue(L, -1);
+    appendText(lua_tostring(L, -1), buffer, ERROR_TEXT_SIZE);
+    lua_pop(L, 1);
+  } else {
+    char note[64];
+    std::snprintf(note, sizeof note, "(error object of type %s)", LuaState::getTypeName(type));
+    appendText(note, buffer, ERROR_TEXT_SIZE);
+  }
+  if (withStack)
+    LuaState::getCallStack(buffer, ERROR_TEXT_SIZE, L);
+  else
+    appendText(kNoCallStack, buffer, ERROR_TEXT_SIZE);
+}
+
+} // namespace
+
+// Makes a native call's thread the one that the state's stack operations
+// use, for the length of the call.
+class ActiveThread {
+public:
+  ActiveThread(LuaState& state, lua_State* L) : state_(state), saved_(state.L_) { state.L_ = L; }
+  ~ActiveThread() { state_.L_ = saved_; }
+
+  ActiveThread(const ActiveThread&) = delete;
+  ActiveThread& operator=(const ActiveThread&) = delete;
+
+private:
+  LuaState& state_;
+  lua_State* saved_;
+};
+
+bool appendText(const char* text, char* buffer, int size) {
+  if (size <= 0)
+    return false;
+  int n = static_cast<int>(strnlen(buffer, static_cast<size_t>(size - 1)));
+  while (*text && n < size - 1)
+    buffer[n++] = *text++;
+  buffer[n] = 0;
+  return *text == 0;
+}
+
+bool LuaState::getCallStack(char* buffer, int size, lua_State* L) {
+  int lines = 0;
+  lua_Debug ar;
+  for (int level = 1; level <= 10; ++level) {
+    if (!lua_getstack(L, level, &ar) || !lua_getinfo(L, "Snl", &ar))
+      break;
+    if (lines == 0)
+      appendText("\nCall stack:\n", buffer, size);
+    char line[512];
+    std::snprintf(line, sizeof line, "%s(%i)\n", ar.source ? ar.source : "?", ar.currentline);
+    appendText(line, buffer, size);
+    ++lines;
+  }
+  return lines > 0 ? appendText("(end)\n", buffer, size) : appendText(kNoCallStack, buffer, size);
+}
+
+void LuaState::handleError(lua_State* L) {
+  char text[ERROR_TEXT_SIZE];
+  errorText(L, text, true);
+  throw LuaException(lang::Format("{0}", text));
+}
+
+LuaState* LuaState::getCallContext(lua_State* L, MethodBinding* binding) {
+  lua_pushlightuserdata(L, L);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_islightuserdata(L, -1)) {
+    // A coroutine: only the main thread is registered.
+    lua_pop(L, 1);
+    lua_pushlightuserdata(L, &kMainThreadKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+  }
+  LuaState* state = static_cast<LuaState*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (binding) {
+    binding->object = lua_touserdata(L, lua_upvalueindex(1));
+    binding->method = lua_touserdata(L, lua_upvalueindex(2));
+    binding->methodSize = static_cast<int>(lua_objlen(L, lua_upvalueindex(2)));
+  }
+  return state;
+}
+
+int LuaState::callNative(lua_State* L, NativeBody body) {
+  LuaState* state = getCallContext(L, nullptr);
+  if (!state) {
+    lua_pushstring(L, "native function called without its interpreter state");
+    lua_error(L);
+  }
+  std::exception_ptr error;
+  lang::String text;
+  try {
+    ActiveThread active(*state, L);
+    return body(*state, L);
+  } catch (const lang::Throwable& e) {
+    error = std::current_exception();
+    try {
+      text = e.getMessageText();
+    } catch (const lang::Throwable&) {
+      text = e.getMessage().pattern();
+    }
+  } catch (const std::exception& e) {
+    error = std::current_exception();
+    text = e.what();
+  }
+  // Raised here, outside every scope guard of the body.
+  state->raiseError(L, error, text);
+}
+
+void LuaState::raiseError(lua_State* L, std::exception_ptr error, const lang::String& text) {
+  pendingError_ = error;
+  pendingText_ = text;
+  lua_pushlstring(L, text.c_str(), static_cast<size_t>(text.length()));
+  lua_error(L);
+  std::terminate(); // lua_error does not return
+}
+
+void LuaState::rethrowError(lua_State* L, int status, bool withStack) {
+  std::exception_ptr pending = pendingError_;
+  pendingError_ = nullptr;
+  size_t length = 0;
+  const char* value = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+  if (pending && value && length == static_cast<size_t>(pendingText_.length()) &&
+      std::memcmp(value, pendingText_.c_str(), length) == 0)
+    std::rethrow_exception(pending);
+  if (status != LUA_ERRRUN && status != LUA_ERRSYNTAX && status != LUA_ERRMEM &&
+      status != LUA_ERRERR && status != 0) {
+    // A native function outside callNative threw: the interpreter keeps no error value.
+    lua_pushstring(L, "unknown exception in a native function");
+  }
+  char text[ERROR_TEXT_SIZE];
+  errorText(L, text, withStack);
+  throw LuaException(lang::Format("{0}", text));
+}
+
+int LuaState::panic(lua_State* L) {
+  LuaState* state = getCallContext(L, nullptr);
+  if (!state)
+    handleError(L);
+  state->rethrowError(L, 0, true);
+}
+
+int LuaState::errorFunction(lua_State* L) {
+  return callNative(L, [](LuaState&, lua_State* L) -> int { handleError(L); });
+}
+
+void LuaState::registerMainThread() {
+  lua_pushlightuserdata(L_, &kMainThreadKey);
+  lua_pushlightuserdata(L_, main_);
+  lua_rawset(L_, LUA_REGISTRYINDEX);
+}
+
+} // namespace lua

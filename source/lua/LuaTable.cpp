@@ -1,0 +1,298 @@
+#include "lua/LuaTable.h"
+
+#include "io/InputStream.h"
+#include "lang/Format.h"
+#include "lauxlib.h"
+#include "lua/LuaException.h"
+#include "lua/LuaStackRestore.h"
+#include "lua/LuaState.h"
+
+namespace lua {
+
+namespace {
+
+// Throws the getter message unless the value on top of the stack has the expected type.
+void checkField(lua_State* L, const lang::FormatArg& key, int expected) {
+  int found = lua_type(L, -1);
+  if (found != expected)
+    throw LuaException(
+        lang::Format("Tried to get value {0} from table, but type was {1} instead of {2}", key,
+                     LuaState::getTypeName(found), LuaState::getTypeName(expected)));
+}
+
+// Pushes t[key] of the table on top of the stack, raw.
+void getField(lua_State* L, const char* key) {
+  lua_pushstring(L, key);
+  lua_rawget(L, -2);
+}
+
+void getField(lua_State* L, int index) { lua_rawgeti(L, -1, index); }
+
+} // namespace
+
+LuaTable::LuaTable() : state_(nullptr), ref_(-1) {}
+
+LuaTable::LuaTable(LuaState* state) : state_(state), ref_(-1) {
+  if (!state)
+    return;
+  state->pushNewTable();
+  ref_ = luaL_ref(state->lua(), LUA_REGISTRYINDEX);
+}
+
+LuaTable::LuaTable(const LuaTable& other) : lang::Object(), state_(nullptr), ref_(-1) { *this = other; }
+
+LuaTable& LuaTable::operator=(const LuaTable& other) {
+  LuaState* state = nullptr;
+  int ref = -1;
+  if (other.state_ && other.state_->lua() && other.ref_ >= 0) {
+    lua_State* L = other.state_->lua();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, other.ref_);
+    ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    state = other.state_;
+  }
+  release();
+  state_ = state;
+  ref_ = ref;
+  return *this;
+}
+
+LuaTable::~LuaTable() { release(); }
+
+void LuaTable::release() {
+  if (state_ && ref_ >= 0)
+    luaL_unref(state_->lua(), LUA_REGISTRYINDEX, ref_);
+  state_ = nullptr;
+  ref_ = -1;
+}
+
+lua_State* LuaTable::lua() const {
+  if (!state_)
+    throw LuaException(lang::Format("Excepted type {0} at stack position {1} but found {2}{3}",
+                                    "TABLE", -1, "NIL", ""));
+  return state_->lua();
+}
+
+void LuaTable::push() const {
+  state_->pushTable(this);
+  state_->checkType(-1, LUA_TTABLE);
+}
+
+void LuaTable::remove(const lang::String& key) {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  push();
+  pushString(L, key);
+  lua_pushnil(L);
+  lua_rawset(L, -3);
+}
+
+void LuaTable::setString(int index, const lang::String& value) {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  push();
+  pushString(L, value);
+  lua_rawseti(L, -2, index);
+}
+
+void LuaTable::setString(const char* key, const lang::String& value) {
+  setString(key, value.c_str());
+}
+
+void LuaTable::setString(const char* key, const char* value) {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  push();
+  lua_pushstring(L, key);
+  lua_pushstring(L, value);
+  lua_rawset(L, -3);
+}
+
+void LuaTable::setNumber(const char* key, float value) {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  push();
+  lua_pushstring(L, key);
+  lua_pushnumber(L, value);
+  lua_rawset(L, -3);
+}
+
+void LuaTable::setTable(const lang::String& key, const LuaTable* value) {
+  setTable(key.c_str(), value);
+}
+
+void LuaTable::setTable(const char* key, const LuaTable* value) {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  push();
+  lua_pushstring(L, key);
+  state_->pushTable(value);
+  lua_rawset(L, -3);
+}
+
+void LuaTable::setBoolean(const lang::String& key, bool value) { setBoolean(key.c_str(), value); }
+
+void LuaTable::setBoolean(const char* key, bool value) {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  push();
+  lua_pushstring(L, key);
+  lua_pushboolean(L, value);
+  lua_rawset(L, -3);
+}
+
+// The getters and queries share one shape: push the table, push the field,
+// look at it.
+#define TABLE_FIELD(KEY)        \
+  lua_State* L = lua();         \
+  LuaStackRestore restore(L);   \
+  push();                       \
+  getField(L, KEY)
+
+lang::String LuaTable::getString(const char* key) const {
+  TABLE_FIELD(key);
+  checkField(L, key, LUA_TSTRING);
+  return lang::String(lua_tostring(L, -1));
+}
+
+lang::String LuaTable::getString(int index) const {
+  TABLE_FIELD(index);
+  checkField(L, index, LUA_TSTRING);
+  return lang::String(lua_tostring(L, -1));
+}
+
+float LuaTable::getNumber(const char* key) const {
+  TABLE_FIELD(key);
+  checkField(L, key, LUA_TNUMBER);
+  return lua_tonumber(L, -1);
+}
+
+float LuaTable::getNumber(const lang::String& key) const { return getNumber(key.c_str()); }
+
+float LuaTable::getNumber(int index) const {
+  TABLE_FIELD(index);
+  checkField(L, index, LUA_TNUMBER);
+  return lua_tonumber(L, -1);
+}
+
+LuaTable LuaTable::getTable(const char* key) const {
+  TABLE_FIELD(key);
+  checkField(L, key, LUA_TTABLE);
+  return LuaTable(state_, luaL_ref(L, LUA_REGISTRYINDEX));
+}
+
+LuaTable LuaTable::getTable(const lang::String& key) const { return getTable(key.c_str()); }
+
+LuaTable LuaTable::getTable(int index) const {
+  TABLE_FIELD(index);
+  checkField(L, index, LUA_TTABLE);
+  return LuaTable(state_, luaL_ref(L, LUA_REGISTRYINDEX));
+}
+
+bool LuaTable::getBoolean(const char* key) const {
+  TABLE_FIELD(key);
+  checkField(L, key, LUA_TBOOLEAN);
+  return lua_toboolean(L, -1) != 0;
+}
+
+bool LuaTable::getBoolean(int index) const {
+  TABLE_FIELD(index);
+  checkField(L, index, LUA_TBOOLEAN);
+  return lua_toboolean(L, -1) != 0;
+}
+
+bool LuaTable::isString(const char* key) const {
+  TABLE_FIELD(key);
+  return lua_isstring(L, -1) != 0;
+}
+
+bool LuaTable::isNumber(const char* key) const {
+  TABLE_FIELD(key);
+  return lua_isnumber(L, -1) != 0;
+}
+
+bool LuaTable::isNumber(const lang::String& key) const { return isNumber(key.c_str()); }
+
+bool LuaTable::isNumber(int index) const {
+  TABLE_FIELD(index);
+  return lua_isnumber(L, -1) != 0;
+}
+
+bool LuaTable::isTable(const char* key) const {
+  TABLE_FIELD(key);
+  return lua_istable(L, -1);
+}
+
+bool LuaTable::isTable(const lang::String& key) const { return isTable(key.c_str()); }
+
+bool LuaTable::isTable(int index) const {
+  TABLE_FIELD(index);
+  return lua_istable(L, -1);
+}
+
+bool LuaTable::isBoolean(const char* key) const {
+  TABLE_FIELD(key);
+  return lua_isboolean(L, -1);
+}
+
+bool LuaTable::isBoolean(int index) const {
+  TABLE_FIELD(index);
+  return lua_isboolean(L, -1);
+}
+
+#undef TABLE_FIELD
+
+void LuaTable::pushValue(const char* key) const {
+  lua_State* L = lua();
+  {
+    int top = lua_gettop(L);
+    try {
+      push();
+    } catch (...) {
+      lua_settop(L, top);
+      throw;
+    }
+  }
+  getField(L, key);
+  lua_remove(L, -2);
+}
+
+int LuaTable::size() const {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  push();
+  int n = 0;
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    lua_pop(L, 1);
+    ++n;
+  }
+  return n;
+}
+
+void LuaTable::compile(io::InputStream& in) {
+  lua();
+  state_->compile(this, in, in.available(), in.toString());
+}
+
+void LuaTable::compileSource(io::InputStream& in) {
+  lua();
+  state_->compile(this, in, in.available(), in.toString(), LuaState::SOURCE_ONLY);
+}
+
+void LuaTable::call(const char* name) {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  pushValue(name);
+  state_->call(0, 0);
+}
+
+void LuaTable::call(const char* name, float a, float b) {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  pushValue(name);
+  lua_pushnumber(L, a);
+  lua_pushnumber(L, b);
+  state_->call(2, 0);
+}
+
+} // namespace lua

@@ -1,0 +1,280 @@
+// Writing a table as Lua source.
+//
+// A file (indent 0, no commas) is one "name = value" line per field. Inside a
+// table constructor (commas) a table whose traversal gives exactly the keys
+// 1, 2, ..., n is written as one line of values ("1,2,3"); any other table as
+// one "key = value," line per entry, followed by an empty line. Keys that are
+// names stay bare; other strings, numbers and booleans go in brackets; keys of
+// other types cannot be written back and are left out, like the "_G" field at
+// every level. Values: true/false; numbers by the shortest of "%.6g" to "%.9g"
+// that reads back as the same float, infinities and NaN as 1/0, -1/0 and 0/0;
+// strings quoted with \" \\ \n \r \t and \ddd for the other control bytes;
+// tables nested; anything else as nil.
+#include "lua/LuaTable.h"
+
+#include "io/OutputStream.h"
+#include "lang/Format.h"
+#include "lua/LuaException.h"
+#include "lua/LuaStackRestore.h"
+#include "lua/LuaState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace lua {
+
+namespace {
+
+// Deeper nesting does not load in the stock interpreter ("chunk has too many
+// syntax levels" beyond about 197 levels); this leaves room for the calls
+// that load it.
+const int MAX_DEPTH = 100;
+
+bool isReserved(const char* s, size_t n) {
+  static const char* const kWords[] = {"and",   "break", "do",       "else", "elseif", "end",
+                                       "false", "for",   "function", "if",   "in",     "local",
+                                       "nil",   "not",   "or",       "repeat", "return", "then",
+                                       "true",  "until", "while"};
+  for (const char* w : kWords)
+    if (std::strlen(w) == n && std::memcmp(w, s, n) == 0)
+      return true;
+  return false;
+}
+
+bool isName(const char* s, size_t n) {
+  if (n == 0 || (s[0] >= '0' && s[0] <= '9'))
+    return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = s[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  }
+  return !isReserved(s, n);
+}
+
+// The "_G" field, which every level leaves out.
+bool isGlobalsKey(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TSTRING)
+    return false;
+  size_t n;
+  const char* s = lua_tolstring(L, index, &n);
+  return n == 2 && s[0] == '_' && s[1] == 'G';
+}
+
+bool isWritableKey(int type) {
+  return type == LUA_TSTRING || type == LUA_TNUMBER || type == LUA_TBOOLEAN;
+}
+
+// The number's text into text[32].
+void formatNumber(float x, char* text) {
+  if (std::isnan(x)) {
+    std::strcpy(text, "0/0");
+    return;
+  }
+  if (std::isinf(x)) {
+    std::strcpy(text, x > 0 ? "1/0" : "-1/0");
+    return;
+  }
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(text, 32, "%.*g", digits, static_cast<double>(x));
+    // The interpreter reads a numeral with strtod and narrows it to a float.
+    if (static_cast<float>(std::strtod(text, nullptr)) == x)
+      return;
+  }
+}
+
+// A key as the exception messages show it.
+lang::String keyText(lua_State* L, int index) {
+  int type = lua_type(L, index);
+  if (type == LUA_TSTRING)
+    return lang::String(lua_tostring(L, index));
+  if (type == LUA_TNUMBER) {
+    char text[32];
+    formatNumber(lua_tonumber(L, index), text);
+    return lang::String(text);
+  }
+  if (type == LUA_TBOOLEAN)
+    return lang::String(lua_toboolean(L, index) ? "true" : "false");
+  return lang::String(LuaState::getTypeName(type));
+}
+
+// Whether the table at index traverses as exactly the keys 1, 2, ..., n (n >= 1).
+bool isSequence(lua_State* L, int index) {
+  int expected = 1;
+  lua_pushnil(L);
+  while (lua_next(L, index)) {
+    lua_pop(L, 1);
+    if (lua_type(L, -1) != LUA_TNUMBER || lua_tonumber(L, -1) != static_cast<float>(expected)) {
+      lua_pop(L, 1);
+      return false;
+    }
+    ++expected;
+  }
+  return expected > 1;
+}
+
+class Writer {
+public:
+  Writer(lua_State* L, io::OutputStream& out) : L_(L), out_(out) {}
+
+  // Refuses, before anything is written, what cannot be written back: a
+  // table inside itself, too deep a nesting, and in a file a key that is not
+  // a name.
+  void check(int index, int depth, bool file) {
+    const void* self = lua_topointer(L_, index);
+    for (const void* p : path_)
+      if (p == self)
+        throw LuaException(lang::Format("Cannot write a table that contains itself"));
+    if (depth > MAX_DEPTH)
+      throw LuaException(lang::Format("Cannot write tables nested deeper than {0} levels", MAX_DEPTH));
+    if (!lua_checkstack(L_, 4))
+      throw LuaException(lang::Format("Cannot write tables nested deeper than {0} levels", MAX_DEPTH));
+    path_.push_back(self);
+    LuaStackRestore restore(L_);
+    lua_pushnil(L_);
+    while (lua_next(L_, index)) {
+      if (!isGlobalsKey(L_, -2)) {
+        if (file && isWritableKey(lua_type(L_, -2))) {
+          size_t n = 0;
+          const char* s = lua_type(L_, -2) == LUA_TSTRING ? lua_tolstring(L_, -2, &n) : nullptr;
+          if (!s || !isName(s, n))
+            throw LuaException(lang::Format("Cannot write the key {0} as a name in a Lua file",
+                                            keyText(L_, -2)));
+        }
+        if (lua_istable(L_, -1) && isWritableKey(lua_type(L_, -2)))
+          check(lua_gettop(L_), depth + 1, false);
+      }
+      lua_pop(L_, 1);
+    }
+    path_.pop_back();
+  }
+
+  void table(int index, int indent, bool comma) {
+    LuaStackRestore restore(L_);
+    lua_checkstack(L_, 4);
+    if (comma && isSequence(L_, index)) {
+      bool first = true;
+      lua_pushnil(L_);
+      while (lua_next(L_, index)) {
+        if (first)
+          LuaTable::writeIndent(indent, out_);
+        else
+          LuaTable::writeText(out_, ",");
+        first = false;
+        value(lua_gettop(L_), indent);
+        lua_pop(L_, 1);
+      }
+      return;
+    }
+    lua_pushnil(L_);
+    while (lua_next(L_, index)) {
+      if (!isGlobalsKey(L_, -2) && isWritableKey(lua_type(L_, -2))) {
+        LuaTable::writeIndent(indent, out_);
+        key(lua_gettop(L_) - 1);
+        LuaTable::writeText(out_, " = ");
+        value(lua_gettop(L_), indent);
+        if (comma)
+          LuaTable::writeText(out_, ",");
+        LuaTable::writeText(out_, "\n");
+      }
+      lua_pop(L_, 1);
+    }
+  }
+
+private:
+  void key(int index) {
+    int type = lua_type(L_, index);
+    if (type == LUA_TSTRING) {
+      size_t n;
+      const char* s = lua_tolstring(L_, index, &n);
+      if (isName(s, n)) {
+        LuaTable::writeText(out_, s);
+        return;
+      }
+    }
+    LuaTable::writeText(out_, "[");
+    value(index, 0);
+    LuaTable::writeText(out_, "]");
+  }
+
+  void value(int index, int indent) {
+    switch (lua_type(L_, index)) {
+    case LUA_TBOOLEAN:
+      LuaTable::writeText(out_, lua_toboolean(L_, index) ? "true" : "false");
+      break;
+    case LUA_TNUMBER: {
+      char text[32];
+      formatNumber(lua_tonumber(L_, index), text);
+      LuaTable::writeText(out_, text);
+      break;
+    }
+    case LUA_TSTRING:
+      string(index);
+      break;
+    case LUA_TTABLE:
+      LuaTable::writeText(out_, "{\n");
+      table(index, indent + 4, true);
+      LuaTable::writeText(out_, "\n");
+      LuaTable::writeIndent(indent, out_);
+      LuaTable::writeText(out_, "}");
+      break;
+    default:
+      LuaTable::writeText(out_, "nil");
+      break;
+    }
+  }
+
+  void string(int index) {
+    size_t n;
+    const char* s = lua_tolstring(L_, index, &n);
+    LuaTable::writeText(out_, "\"");
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      char text[8] = {static_cast<char>(c), 0};
+      switch (c) {
+      case '"': std::strcpy(text, "\\\""); break;
+      case '\\': std::strcpy(text, "\\\\"); break;
+      case '\n': std::strcpy(text, "\\n"); break;
+      case '\r': std::strcpy(text, "\\r"); break;
+      case '\t': std::strcpy(text, "\\t"); break;
+      default:
+        if (c < 0x20 || c == 0x7f)
+          std::snprintf(text, sizeof text, "\\%03u", c);
+        break;
+      }
+      LuaTable::writeText(out_, text);
+    }
+    LuaTable::writeText(out_, "\"");
+  }
+
+  lua_State* L_;
+  io::OutputStream& out_;
+  std::vector<const void*> path_;
+};
+
+} // namespace
+
+void LuaTable::write(io::OutputStream& out, int indent, bool comma) const {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  push();
+  int index = lua_gettop(L);
+  Writer writer(L, out);
+  writer.check(index, 0, !comma);
+  writer.table(index, indent, comma);
+}
+
+void LuaTable::writeIndent(int count, io::OutputStream& out) {
+  for (int i = 0; i < count; ++i)
+    out.write(" ", 1);
+}
+
+void LuaTable::writeText(io::OutputStream& out, const char* text) {
+  for (; *text; ++text)
+    out.write(text, 1);
+}
+
+} // namespace lua

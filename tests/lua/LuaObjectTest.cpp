@@ -1,0 +1,156 @@
+// Engine objects bound to Lua tables, and the typed dispatch adapters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScriptTestSupport.h"
+#include "lua/LuaException.h"
+#include "lua/LuaObject.h"
+#include "lua/LuaStackRestore.h"
+#include "lua/LuaState.h"
+
+using scripttest::luaError;
+using scripttest::run;
+using scripttest::text;
+
+namespace {
+
+// A second base ahead of the bound one, so members need a this-adjustment.
+struct Counter {
+  virtual ~Counter() {}
+  int calls = 0;
+};
+
+class Game : public Counter, public lua::LuaObject {
+public:
+  explicit Game(lua::LuaState* state) : lua::LuaObject(state) {
+    registerMethod("requestExit", this, &Game::requestExit);
+    registerMethod("setBGColor", this, &Game::setBGColor);
+    registerMethod("setPhysicsEnabled", this, &Game::setPhysicsEnabled);
+    registerMethod("isPhysicsEnabled", this, &Game::isPhysicsEnabled);
+    registerMethod("print", this, &Game::print);
+    registerMethod("getAngle", this, &Game::getAngle);
+    registerMethod("getString", this, &Game::lookUpString);
+    registerMethod("createBox", this, &Game::createBox);
+    registerMethod("drawLine2D", this, &Game::drawLine2D);
+    registerRawMethod("sum", this, &Game::sum);
+  }
+
+  void requestExit() { ++calls; }
+  void setBGColor(float r, float g, float b) { log = std::to_string(r + g * 10 + b * 100); }
+  void setPhysicsEnabled(bool on) { physics = on; }
+  bool isPhysicsEnabled() const { return physics; }
+  void print(lang::String s) { log = s.c_str(); }
+  float getAngle(lang::String name) { return name == "box" ? 0.5f : -1.0f; }
+  lang::String lookUpString(lang::String group, lang::String id) { return group + "." + id; }
+  // Twelve parameters, the longest signature.
+  void createBox(lang::String name, lang::String sprite, float x, float y, float w, float h, float a,
+                 float d, float f, bool fixed, bool bullet, float r) {
+    log = text(name) + text(sprite) + std::to_string(x + y + w + h + a + d + f + r) +
+          (fixed ? "F" : "f") + (bullet ? "B" : "b");
+  }
+  void drawLine2D(float a, float b, float c, float d, float e, float f, float g, float h, float i) {
+    log = std::to_string(a + b + c + d + e + f + g + h + i);
+  }
+  int sum(lua::LuaState* state) {
+    lua_pushnumber(state->lua(), state->toNumber(1) + state->toNumber(2));
+    lua_pushstring(state->lua(), "second");
+    return 2;
+  }
+
+  bool physics = false;
+  std::string log;
+};
+
+class Binding : public ::testing::Test {
+protected:
+  scripttest::QuietLog quiet;
+  lua::LuaState state;
+  Game game{&state};
+};
+
+TEST_F(Binding, TableHoldsOwnerGlobalsAndItself) {
+  lua_State* L = state.lua();
+  lua::LuaStackRestore restore(L);
+  state.pushTable(&game);
+  lua_rawgeti(L, -1, 0);
+  EXPECT_EQ(lua_touserdata(L, -1), static_cast<lua::LuaObject*>(&game));
+  lua_getfield(L, -2, "this");
+  EXPECT_TRUE(lua_rawequal(L, -1, -3));
+  lua_getfield(L, -3, "_G");
+  EXPECT_TRUE(lua_rawequal(L, -1, LUA_GLOBALSINDEX));
+  EXPECT_FALSE(lua_getmetatable(L, -4));
+  lua::LuaObject none(nullptr);
+  EXPECT_EQ(none.ref(), -1);
+}
+
+TEST_F(Binding, AdaptersPassArgumentsAndResults) {
+  run(game,
+      "requestExit()\n"
+      "setBGColor(1, 2, 3, 'extra')\n"
+      "setPhysicsEnabled(true)\n"
+      "enabled = isPhysicsEnabled()\n"
+      "angle, more = getAngle('box')\n"
+      "text = getString('menu', 'play')\n"
+      "count = _G.select('#', requestExit())\n"
+      "a, b = sum(2, 3)\n");
+  EXPECT_EQ(game.calls, 2);
+  EXPECT_EQ(game.log, "321.000000");
+  EXPECT_TRUE(game.getBoolean("enabled"));
+  EXPECT_EQ(game.getNumber("angle"), 0.5f);
+  EXPECT_FALSE(game.isNumber("more"));
+  EXPECT_EQ(text(game.getString("text")), "menu.play");
+  EXPECT_EQ(game.getNumber("count"), 0.0f);
+  EXPECT_EQ(game.getNumber("a"), 5.0f);
+  EXPECT_EQ(text(game.getString("b")), "second");
+
+  run(game, "createBox('b1', 'wood', 1, 2, 3, 4, 5, 6, 7, true, false, 8)");
+  EXPECT_EQ(game.log, "b1wood36.000000Fb");
+  run(game, "drawLine2D(1, 2, 3, 4, 5, 6, 7, 8, 9)");
+  EXPECT_EQ(game.log, "45.000000");
+}
+
+TEST_F(Binding, ArgumentsAreCheckedInOrderWithoutConversion) {
+  struct Case {
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {"setBGColor(1, 2)", "NUMBER at stack position 3 but found INVALID"},
+      {"setBGColor('1', {}, nil)", "NUMBER at stack position 1 but found STRING"},
+      {"setBGColor(1, {}, nil)", "NUMBER at stack position 2 but found TABLE"},
+      {"setPhysicsEnabled(nil)", "BOOLEAN at stack position 1 but found NIL"},
+      {"setPhysicsEnabled(1)", "BOOLEAN at stack position 1 but found NUMBER"},
+      {"print(5)", "STRING at stack position 1 but found NUMBER"},
+      {"getAngle(print)", "STRING at stack position 1 but found FUNCTION"},
+      {"createBox('b', 's', 1, 2, 3, 4, 5, 6, 7, true, 1, 8)", "BOOLEAN at stack position 11 but found NUMBER"},
+      {"createBox('b', 's', 1, 2, 3, 4, 5, 6, 7, true, true)", "NUMBER at stack position 12 but found INVALID"},
+      {"sum(1, '2')", "NUMBER at stack position 2 but found STRING"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(luaError([&] { run(game, c.call); }),
+              std::string("Excepted type ") + c.message + "\nCall stack:\ntest.lua(1)\n(end)\n")
+        << c.call;
+  EXPECT_EQ(game.log, "");
+}
+
+TEST_F(Binding, ScriptFunctionsBecomeFieldsOfTheTable) {
+  run(game,
+      "function update(dt, dt2) print('update ' .. dt .. ' ' .. dt2) end\n"
+      "directMath = math\n"
+      "viaGlobals = _G.math.floor(2.5)\n"
+      "self = this\n");
+  game.call("update", 0.5f, 0.25f);
+  EXPECT_EQ(game.log, "update 0.5 0.25");
+  EXPECT_FALSE(game.isTable("directMath"));
+  EXPECT_EQ(game.getNumber("viaGlobals"), 2.0f);
+  EXPECT_TRUE(game.isTable("self"));
+}
+
+TEST_F(Binding, ALaterRegistrationReplacesTheEarlier) {
+  game.registerMethod("print", &game, &Game::setPhysicsEnabled);
+  run(game, "print(true)");
+  EXPECT_TRUE(game.physics);
+  EXPECT_EQ(game.log, "");
+}
+
+} // namespace

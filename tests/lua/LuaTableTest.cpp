@@ -1,0 +1,231 @@
+// The interpreter state's stack access and chunk loading, and table handles.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ScriptTestSupport.h"
+#include "io/IOException.h"
+#include "lauxlib.h"
+#include "lua/LuaException.h"
+#include "lua/LuaStackRestore.h"
+#include "lua/LuaState.h"
+#include "lua/LuaTable.h"
+
+using scripttest::luaError;
+using scripttest::run;
+using scripttest::text;
+
+namespace {
+
+class LuaTableTest : public ::testing::Test {
+protected:
+  lua_State* L() { return state.lua(); }
+
+  scripttest::QuietLog quiet;
+  lua::LuaState state;
+};
+
+TEST_F(LuaTableTest, StateOpensTheLibrariesButNotDebug) {
+  lua::LuaTable g = state.globals();
+  for (const char* name : {"package", "table", "io", "os", "string", "math", "coroutine", "profiler"})
+    EXPECT_TRUE(g.isTable(name)) << name;
+  EXPECT_FALSE(g.isTable("debug"));
+  // "error" is the engine's handler, not the library's.
+  lua_getglobal(L(), "error");
+  EXPECT_TRUE(lua_iscfunction(L(), -1));
+  EXPECT_EQ(lua_getupvalue(L(), -1, 1), std::string(""));
+  EXPECT_EQ(lua_touserdata(L(), -1), &state);
+  lua_settop(L(), 0);
+}
+
+TEST_F(LuaTableTest, TypeNamesAndChecks) {
+  const char* names[] = {"INVALID", "NIL",   "BOOLEAN",  "LIGHTUSERDATA", "NUMBER", "STRING",
+                         "TABLE",   "FUNCTION", "USERDATA", "THREAD",     "INVALID"};
+  for (int type = -1; type <= 9; ++type)
+    EXPECT_STREQ(lua::LuaState::getTypeName(type), names[type + 1]);
+
+  lua::LuaStackRestore restore(L());
+  lua_pushstring(L(), "5");
+  lua_pushnumber(L(), 5);
+  lua_pushnil(L());
+  struct Case {
+    std::function<void()> read;
+    std::string message;
+  } cases[] = {
+      {[&] { state.toNumber(1); }, "Excepted type NUMBER at stack position 1 but found STRING"},
+      {[&] { state.toString(-2); }, "Excepted type STRING at stack position -2 but found NUMBER"},
+      {[&] { state.toBoolean(3); }, "Excepted type BOOLEAN at stack position 3 but found NIL"},
+      {[&] { state.toTable(4); }, "Excepted type TABLE at stack position 4 but found INVALID"},
+      {[&] { state.toTable(-4); }, "Excepted type TABLE at stack position -4 but found INVALID"},
+      {[&] { state.checkType(-1000, LUA_TNIL); },
+       "Excepted type NIL at stack position -1000 but found INVALID"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(luaError(c.read), c.message + " (call stack not available)");
+  EXPECT_EQ(state.toNumber(2), 5.0f);
+  EXPECT_STREQ(state.toString(1), "5");
+  EXPECT_EQ(lua_gettop(L()), 3);
+}
+
+TEST_F(LuaTableTest, ChunkWithEnvironmentSeesOnlyItsTable) {
+  lua::LuaTable env(&state);
+  env.setNumber("given", 2);
+  run(env, "answer = given * 21\nhasPrint = print ~= nil\nhasMath = math ~= nil\n");
+  EXPECT_EQ(env.getNumber("answer"), 42.0f);
+  EXPECT_FALSE(env.getBoolean("hasPrint"));
+  EXPECT_FALSE(env.getBoolean("hasMath"));
+  EXPECT_FALSE(state.globals().isNumber("answer"));
+  // Without an environment the chunk runs in the global table.
+  scripttest::TextInputStream in("g.lua", "answer = 1");
+  state.compile(nullptr, in, in.available(), "g.lua");
+  EXPECT_EQ(state.globals().getNumber("answer"), 1.0f);
+}
+
+TEST_F(LuaTableTest, LoadingReportsStreamErrorsAndRefusesPrecompiledChunksOnRequest) {
+  lua::LuaTable env(&state);
+  std::string source = "x = 1 " + std::string(5000, ' ') + " y = 2";
+  scripttest::TextInputStream failing("broken.lua", source, 3000);
+  try {
+    env.compile(failing);
+    FAIL() << "no exception";
+  } catch (const io::IOException& e) {
+    EXPECT_EQ(text(e.getMessageText()), "Failed to read broken.lua");
+  }
+  EXPECT_FALSE(env.isNumber("x"));
+
+  // A precompiled chunk made by the interpreter itself.
+  lua_getglobal(L(), "string");
+  lua_getfield(L(), -1, "dump");
+  ASSERT_EQ(luaL_loadstring(L(), "z = 3"), 0);
+  state.call(1, 1);
+  size_t n;
+  const char* bytes = lua_tolstring(L(), -1, &n);
+  std::string binary(bytes, n);
+  lua_settop(L(), 0);
+
+  scripttest::TextInputStream refused("level.lua", binary);
+  EXPECT_EQ(luaError([&] { env.compileSource(refused); }),
+            "Error while compiling Lua: level.lua: precompiled chunks are not accepted");
+  EXPECT_FALSE(env.isNumber("z"));
+  scripttest::TextInputStream accepted("script.luac", binary);
+  env.compile(accepted);
+  EXPECT_EQ(env.getNumber("z"), 3.0f);
+}
+
+TEST_F(LuaTableTest, SettersAndGettersAreRawAndTyped) {
+  lua::LuaTable t(&state);
+  t.setNumber("speed", 2.5f);
+  t.setString("name", lang::String("box"));
+  t.setString("cut", "a");
+  t.setString(3, "three");
+  t.setBoolean("on", true);
+  t.setBoolean(lang::String("off"), false);
+  lua::LuaTable inner(&state);
+  inner.setNumber("x", 1);
+  t.setTable("inner", &inner);
+  t.setTable(lang::String("none"), nullptr);
+  // A metatable takes no part.
+  state.pushTable(&t);
+  ASSERT_EQ(luaL_dostring(L(), "return {__index = function() return 99 end, "
+                               "__newindex = function() end}"),
+            0);
+  lua_setmetatable(L(), 1);
+  lua_settop(L(), 0);
+  t.setNumber("late", 7);
+
+  EXPECT_EQ(t.getNumber("speed"), 2.5f);
+  EXPECT_EQ(t.getNumber(lang::String("late")), 7.0f);
+  EXPECT_EQ(text(t.getString("name")), "box");
+  EXPECT_EQ(text(t.getString(3)), "three");
+  EXPECT_TRUE(t.getBoolean("on"));
+  EXPECT_FALSE(t.getBoolean("off"));
+  EXPECT_EQ(t.getTable("inner").getNumber("x"), 1.0f);
+  EXPECT_EQ(t.size(), 8);
+  t.remove("late");
+  EXPECT_FALSE(t.isNumber("late"));
+
+  struct Case {
+    std::function<void()> get;
+    const char* message;
+  } cases[] = {
+      {[&] { t.getNumber("missing"); }, "Tried to get value missing from table, but type was NIL instead of NUMBER"},
+      {[&] { t.getString(1); }, "Tried to get value 1 from table, but type was NIL instead of STRING"},
+      {[&] { t.getNumber(3); }, "Tried to get value 3 from table, but type was STRING instead of NUMBER"},
+      {[&] { t.getString("speed"); }, "Tried to get value speed from table, but type was NUMBER instead of STRING"},
+      {[&] { t.getTable("on"); }, "Tried to get value on from table, but type was BOOLEAN instead of TABLE"},
+      {[&] { t.getTable(lang::String("none")); }, "Tried to get value none from table, but type was NIL instead of TABLE"},
+      {[&] { t.getBoolean(3); }, "Tried to get value 3 from table, but type was STRING instead of BOOLEAN"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(luaError(c.get), c.message);
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(LuaTableTest, QueriesFollowTheInterpretersConversions) {
+  lua::LuaTable t(&state);
+  run(t, "digits = '12'\nword = 'x'\nnumber = 5\nflag = false\nsub = {}\n");
+  EXPECT_TRUE(t.isNumber("digits"));
+  EXPECT_EQ(luaError([&] { t.getNumber("digits"); }),
+            "Tried to get value digits from table, but type was STRING instead of NUMBER");
+  EXPECT_TRUE(t.isString("number"));
+  EXPECT_EQ(luaError([&] { t.getString("number"); }),
+            "Tried to get value number from table, but type was NUMBER instead of STRING");
+  EXPECT_FALSE(t.isNumber("word"));
+  EXPECT_TRUE(t.isBoolean("flag"));
+  EXPECT_FALSE(t.isBoolean("missing"));
+  EXPECT_TRUE(t.isTable("sub"));
+  EXPECT_TRUE(t.isTable(lang::String("sub")));
+  EXPECT_FALSE(t.isTable(1));
+  EXPECT_FALSE(t.isNumber(1));
+  EXPECT_FALSE(t.isBoolean(1));
+  // Queries do not turn the number into a string in place.
+  EXPECT_EQ(lua_gettop(L()), 0);
+  EXPECT_EQ(t.getNumber("number"), 5.0f);
+}
+
+TEST_F(LuaTableTest, HandlesShareTablesAndKeepThemAlive) {
+  lua::LuaTable a(&state);
+  a.setNumber("n", 1);
+  lua::LuaTable b;
+  b = a;
+  b.setNumber("n", 2);
+  EXPECT_EQ(a.getNumber("n"), 2.0f);
+  EXPECT_NE(a.ref(), b.ref());
+  a = a;
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+  EXPECT_EQ(a.getNumber("n"), 2.0f);
+  lua::LuaTable c(a);
+  a = lua::LuaTable();
+  EXPECT_EQ(a.ref(), -1);
+  EXPECT_EQ(a.state(), nullptr);
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+  EXPECT_EQ(c.getNumber("n"), 2.0f);
+
+  // Every operation on an empty handle throws the type message and leaves the stack alone.
+  lua::LuaTable empty;
+  const std::string kMessage = "Excepted type TABLE at stack position -1 but found NIL";
+  EXPECT_EQ(luaError([&] { empty.getNumber("n"); }), kMessage);
+  EXPECT_EQ(luaError([&] { empty.pushValue("n"); }), kMessage);
+  scripttest::TextOutputStream out;
+  EXPECT_EQ(luaError([&] { empty.write(out, 0, false); }), kMessage);
+  lua::LuaTable unreferenced(&state);
+  unreferenced = lua::LuaTable();
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(LuaTableTest, CallsScriptFunctionsByName) {
+  lua::LuaTable t(&state);
+  run(t, "function update(a, b) total = (total or 0) + a * b end\nnotAFunction = 3\n");
+  t.call("update", 2, 3);
+  t.call("update", 1, 4);
+  EXPECT_EQ(t.getNumber("total"), 10.0f);
+  EXPECT_EQ(luaError([&] { t.call("notAFunction"); }),
+            "attempt to call a number value (call stack not available)");
+  t.pushValue("notAFunction");
+  EXPECT_EQ(lua_gettop(L()), 1);
+  EXPECT_EQ(lua_tonumber(L(), 1), 3.0f);
+  lua_settop(L(), 0);
+}
+
+} // namespace

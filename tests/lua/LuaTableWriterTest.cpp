@@ -1,0 +1,313 @@
+// Tables written as Lua source: the layout, and that every file loads back
+// (in the engine and in Debian's stock lua5.1) to an equal table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScriptTestSupport.h"
+#include "io/IOException.h"
+#include "lua/LuaException.h"
+#include "lua/LuaStackRestore.h"
+#include "lua/LuaState.h"
+#include "lua/LuaTable.h"
+#include "support/Python.h"
+
+using scripttest::luaError;
+using scripttest::run;
+
+namespace {
+
+// Lines "key key ... = value" for every field of a table, nested keys first;
+// strings as hex, numbers with 17 digits. Runs in both interpreters.
+const char kDump[] = R"(
+local function enc(x)
+  local t = type(x)
+  if t == 'string' then
+    return 'S' .. string.gsub(x, '.', function(c) return string.format('%02x', string.byte(c)) end)
+  elseif t == 'number' then
+    return 'N' .. string.format('%.17g', x)
+  end
+  return t .. ':' .. tostring(x)
+end
+local function walk(t, path, out)
+  for k, v in pairs(t) do
+    local p = path .. enc(k) .. ' '
+    if type(v) == 'table' then
+      out[#out + 1] = p .. '= {}'
+      walk(v, p, out)
+    else
+      out[#out + 1] = p .. '= ' .. enc(v)
+    end
+  end
+end
+function dump(t)
+  local out = {}
+  walk(t, '', out)
+  return table.concat(out, '\n') .. '\n'
+end
+)";
+
+class Writer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    scripttest::TextInputStream in("dump.lua", kDump);
+    state.compile(nullptr, in, in.available(), "dump.lua");
+  }
+
+  // The table that the expression builds (in the global environment).
+  lua::LuaTable table(const std::string& expression) {
+    scripttest::TextInputStream in("make.lua", "made = " + expression);
+    state.compile(nullptr, in, in.available(), "make.lua");
+    return state.globals().getTable("made");
+  }
+
+  std::string written(const lua::LuaTable& t, int indent = 0, bool comma = false) {
+    scripttest::TextOutputStream out;
+    t.write(out, indent, comma);
+    EXPECT_EQ(static_cast<size_t>(out.writes), out.text.size()) << "one byte per write";
+    return out.text;
+  }
+
+  // The dump of a table, its numbers narrowed to floats, lines sorted.
+  static std::string canonical(const std::string& dump) {
+    std::vector<std::string> lines;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string out;
+      for (std::string w; words >> w;) {
+        if (w[0] == 'N') {
+          float f = static_cast<float>(std::strtod(w.c_str() + 1, nullptr));
+          char text[40];
+          std::snprintf(text, sizeof text, "N%.9g", std::isnan(f) ? NAN : static_cast<double>(f));
+          w = std::isnan(f) ? "Nnan" : text;
+        }
+        out += w + " ";
+      }
+      lines.push_back(out);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string all;
+    for (const std::string& l : lines)
+      all += l + "\n";
+    return all;
+  }
+
+  std::string dumpOf(const lua::LuaTable& t) {
+    lua::LuaStackRestore restore(state.lua());
+    state.globals().pushValue("dump");
+    state.pushTable(&t);
+    state.call(1, 1);
+    return canonical(state.toString(-1));
+  }
+
+  // Writes t to a file, loads it back with the engine and with stock lua5.1,
+  // and checks that both give t's dump.
+  void roundTrip(const lua::LuaTable& t, const std::string& what) {
+    std::string source = written(t);
+    std::string path = dir.file("data.lua");
+    scripttest::writeFile(path, source);
+
+    lua::LuaTable back(&state);
+    scripttest::TextInputStream in("data.lua", source);
+    back.compileSource(in);
+    std::string expected = dumpOf(t);
+    EXPECT_EQ(dumpOf(back), expected) << what << "\n" << source;
+
+    scripttest::writeFile(dir.file("dump.lua"),
+                          std::string(kDump) +
+                              "local t = {} local f = assert(loadfile(arg[1])) setfenv(f, t) f() "
+                              "io.write(dump(t))");
+    int status = 0;
+    std::string stock =
+        scripttest::shellOutput("lua5.1 '" + dir.file("dump.lua") + "' '" + path + "'", &status);
+    ASSERT_EQ(status, 0) << what << ": " << stock;
+    EXPECT_EQ(canonical(stock), expected) << what << "\n" << source;
+  }
+
+  scripttest::QuietLog quiet;
+  scripttest::TempDir dir;
+  lua::LuaState state;
+};
+
+TEST_F(Writer, KeepsTheLayoutOfFilesAndNestedTables) {
+  struct Case {
+    const char* table;
+    const char* text;
+  } cases[] = {
+      {"{a = 1}", "a = 1\n"},
+      {"{b = true}", "b = true\n"},
+      {"{no = false}", "no = false\n"},
+      {"{x = 2.5}", "x = 2.5\n"},
+      {"{s = 'text'}", "s = \"text\"\n"},
+      {"{cfg = {n = 1}}", "cfg = {\n    n = 1,\n\n}\n"},
+      {"{list = {1, 2, 3}}", "list = {\n    1,2,3\n}\n"},
+      {"{empty = {}}", "empty = {\n\n}\n"},
+      {"{f = print}", "f = nil\n"},
+      {"{_G = _G}", ""},
+      {"{a = {b = {c = 'x'}}}", "a = {\n    b = {\n        c = \"x\",\n\n    },\n\n}\n"},
+      {"{a = {_G = _G}}", "a = {\n\n}\n"},
+      {"{l = {{1}, {}}}", "l = {\n    {\n        1\n    },{\n\n    }\n}\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(written(table(c.table)), c.text) << c.table;
+  // Traversal order, one line each.
+  lua::LuaTable two = table("{a = 1, b = true}");
+  std::string text = written(two);
+  EXPECT_TRUE(text == "a = 1\nb = true\n" || text == "b = true\na = 1\n") << text;
+  EXPECT_EQ(written(table("{n = 1}"), 2, true), "  n = 1,\n");
+}
+
+TEST_F(Writer, WritesKeysThatAreNotNamesInBrackets) {
+  struct Case {
+    const char* table;
+    const char* text;
+  } cases[] = {
+      {"{t = {['my key'] = 1}}", "t = {\n    [\"my key\"] = 1,\n\n}\n"},
+      {"{t = {['end'] = 1}}", "t = {\n    [\"end\"] = 1,\n\n}\n"},
+      {"{t = {['1st'] = 1}}", "t = {\n    [\"1st\"] = 1,\n\n}\n"},
+      {"{t = {[''] = 1}}", "t = {\n    [\"\"] = 1,\n\n}\n"},
+      {"{t = {[2] = 'b'}}", "t = {\n    [2] = \"b\",\n\n}\n"},
+      {"{t = {[1.5] = 1}}", "t = {\n    [1.5] = 1,\n\n}\n"},
+      {"{t = {[true] = 1}}", "t = {\n    [true] = 1,\n\n}\n"},
+      {"{t = {[-1/0] = 1}}", "t = {\n    [-1/0] = 1,\n\n}\n"},
+      {"{t = {10, 20, x = 1}}", "t = {\n    [1] = 10,\n    [2] = 20,\n    x = 1,\n\n}\n"},
+      // Keys that cannot be written back are left out.
+      {"{t = {[print] = 1, [{}] = 2}}", "t = {\n\n}\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(written(table(c.table)), c.text) << c.table;
+}
+
+TEST_F(Writer, WritesNumbersAsTheShortestTextThatReadsBack) {
+  // Python's float32 narrowing is the reference.
+  std::vector<std::string> values = {"1",     "-7",        "2.5",         "0.1",    "1/3",
+                                     "1234567", "16777216", "3.4028235e38", "1e-38", "1.4e-45",
+                                     "-2.5e-10", "123456.7", "0"};
+  std::vector<std::string> expected = support::pythonLines(
+      "import struct, sys\n"
+      "for v in sys.argv[1:]:\n"
+      "  x = struct.unpack(\"f\", struct.pack(\"f\", eval(v)))[0]\n"
+      "  for p in range(6, 10):\n"
+      "    s = \"%.*g\" % (p, x)\n"
+      "    if struct.unpack(\"f\", struct.pack(\"f\", float(s)))[0] == x: break\n"
+      "  print(s)\n",
+      values);
+  ASSERT_EQ(expected.size(), values.size()) << "python3 failed";
+  for (size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(written(table("{n = " + values[i] + "}")), "n = " + expected[i] + "\n") << values[i];
+  EXPECT_EQ(written(table("{a = 1/0}")), "a = 1/0\n");
+  EXPECT_EQ(written(table("{a = -1/0}")), "a = -1/0\n");
+  EXPECT_EQ(written(table("{a = 0/0}")), "a = 0/0\n");
+}
+
+TEST_F(Writer, EscapesStrings) {
+  EXPECT_EQ(written(table("{s = 'a\"b\\\\c\\nd\\re\\tf\\0g\\1h\\127\\200'}")),
+            "s = \"a\\\"b\\\\c\\nd\\re\\tf\\000g\\001h\\127\xc8\"\n");
+}
+
+TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
+  struct Case {
+    const char* setup;
+    const char* message;
+  } cases[] = {
+      {"made = {a = {}} made.a.b = made", "Cannot write a table that contains itself"},
+      {"made = {a = 1} made.self = made", "Cannot write a table that contains itself"},
+      {"made = {x = 1, ['my key'] = 2}", "Cannot write the key my key as a name in a Lua file"},
+      {"made = {x = 1, ['and'] = 2}", "Cannot write the key and as a name in a Lua file"},
+      {"made = {1}", "Cannot write the key 1 as a name in a Lua file"},
+      {"made = {} local t = made for i = 1, 101 do t.n = {} t = t.n end",
+       "Cannot write tables nested deeper than 100 levels"},
+  };
+  for (const Case& c : cases) {
+    scripttest::TextInputStream in("make.lua", c.setup);
+    state.compile(nullptr, in, in.available(), "make.lua");
+    scripttest::TextOutputStream out;
+    EXPECT_EQ(luaError([&] { state.globals().getTable("made").write(out, 0, false); }), c.message)
+        << c.setup;
+    EXPECT_EQ(out.writes, 0) << c.setup;
+    EXPECT_EQ(lua_gettop(state.lua()), 0);
+  }
+}
+
+TEST_F(Writer, StreamErrorsPassThrough) {
+  class Failing : public io::OutputStream {
+  public:
+    void write(const void*, int) override { throw io::IOException(lang::Format("disk full")); }
+    lang::String toString() const override { return "failing"; }
+  } out;
+  EXPECT_THROW(table("{a = 1}").write(out, 0, false), io::IOException);
+  EXPECT_EQ(lua_gettop(state.lua()), 0);
+}
+
+TEST_F(Writer, RoundTripsThroughTheEngineAndStockLua) {
+  const char* fixed[] = {
+      "{ints = {1, 2, 3, 16777216, -7, 0}, floats = {0.1, 1/3, 1234567, 3.4e38, 1e-38, 1.4e-45, "
+      "-2.5e-10}}",
+      "{specials = {inf = 1/0, ninf = -1/0}, flags = {yes = true, no = false}}",
+      "{strings = {'plain', 'quote\"', 'back\\\\slash', 'line\\nbreak', 'tab\\t', 'nul\\0byte', "
+      "'\\1\\2\\31\\127', '\\200\\255 bytes'}}",
+      "{keys = {['with space'] = 1, ['end'] = 2, [''] = 3, ['1abc'] = 4, [1.5] = 5, [-3] = 6, "
+      "[true] = 7, [false] = 8, [1e30] = 9, [1/0] = 10}}",
+      "{sparse = {[1] = 'a', [3] = 'c', [100] = 'z'}, mixed = {10, 20, 30, name = 'm', [5] = 50}}",
+      "{nested = {a = {b = {c = {d = {}}}}}, list = {{1, 2}, {x = {}}, {}}}",
+      "(function() local s = {v = 1} return {one = s, two = {s, s}} end)()",
+      "(function() local t = {} local c = t for i = 1, 99 do c.n = {i} c = c.n end return {deep = t} "
+      "end)()",
+  };
+  for (const char* expression : fixed)
+    try {
+      roundTrip(table(expression), expression);
+    } catch (const lang::Throwable& e) {
+      ADD_FAILURE() << expression << ": " << e.getMessageText().c_str();
+    }
+
+  // Random nests of numbers, strings, booleans and tables under random keys.
+  const char* kRandom = R"((function(seed)
+    math.randomseed(seed)
+    local function str()
+      local b = {}
+      for i = 1, math.random(0, 12) do b[i] = string.char(math.random(0, 255)) end
+      return table.concat(b)
+    end
+    local function num()
+      local r = math.random(1, 4)
+      if r == 1 then return math.random(-100000, 100000) end
+      if r == 2 then return (math.random() - 0.5) * 10 ^ math.random(-30, 30) end
+      if r == 3 then return math.random(1, 1000) / 7 end
+      return math.random() end
+    local function key()
+      local r = math.random(1, 3)
+      if r == 1 then return str() end
+      if r == 2 then return num() end
+      return math.random(1, 8)
+    end
+    local function value(depth)
+      local r = math.random(1, depth < 4 and 5 or 4)
+      if r == 1 then return num() end
+      if r == 2 then return str() end
+      if r == 3 then return math.random(0, 1) == 1 end
+      if r == 4 then return num() end
+      local t = {}
+      for i = 1, math.random(0, 6) do t[key()] = value(depth + 1) end
+      return t
+    end
+    local top = {}
+    for i = 1, 8 do top['f' .. i] = value(0) end
+    return top
+  end))";
+  for (int seed = 1; seed <= 8; ++seed)
+    try {
+      roundTrip(table(std::string(kRandom) + "(" + std::to_string(seed) + ")"),
+                "seed " + std::to_string(seed));
+    } catch (const lang::Throwable& e) {
+      ADD_FAILURE() << "seed " << seed << ": " << e.getMessageText().c_str();
+    }
+}
+
+} // namespace
