@@ -1,5 +1,7 @@
 #include "SdlAudio.h"
 
+#include "SdlInit.h"
+
 #include <mutex>
 
 namespace platform {
@@ -9,7 +11,7 @@ static int s_holders = 0;
 
 bool acquireSdlAudio() {
   std::lock_guard<std::mutex> lock(s_mutex);
-  if (s_holders == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+  if (s_holders == 0 && !startSdlSubsystem(SDL_INIT_AUDIO))
     return false;
   ++s_holders;
   return true;

@@ -1,5 +1,6 @@
 #include "SdlWindowSystem.h"
 
+#include "SdlInit.h"
 #include "SdlWindow.h"
 #include "platform/DebugOutput.h"
 
@@ -14,13 +15,6 @@ namespace {
 WindowSystem* s_installed = nullptr;
 
 } // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// Without a session bus, libdbus keeps the buffer of SDL's failed attempt to
-// reach one: a leak of the library's, not ours, that dbus_shutdown does not
-// free either.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
 
 WindowSystem& windowSystem() {
   static SdlWindowSystem desktop;
@@ -49,7 +43,7 @@ bool SdlWindowSystem::startVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // Full screen minimises itself on deactivation where the shell wants it.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!startSdlSubsystem(SDL_INIT_VIDEO)) {
     char line[512];
     std::snprintf(line, sizeof line, "platform: SDL video unavailable: %s\n", SDL_GetError());
     debugOutput(line);
