@@ -1,0 +1,37 @@
+#ifndef GR_CONTEXTOBJECT_H
+#define GR_CONTEXTOBJECT_H
+
+#include "lang/Object.h"
+
+namespace gr {
+
+// Base of every resource that a rendering context creates.
+class ContextObject : public lang::Object {
+public:
+  // The resource kinds.
+  enum ObjectType {
+    OBJECT_PRIMITIVE = 0,
+    OBJECT_SHADER = 1,
+    OBJECT_TEXTURE = 2,
+    OBJECT_PALETTE = 4,
+    OBJECT_IMAGE = 5,
+  };
+
+  explicit ContextObject(int objectType) : objectType_(objectType) {}
+  ~ContextObject() override;
+
+  // No effect, except in primitives.
+  virtual void lock(int flags);
+  virtual void unlock();
+  // Reserved: answers 3.
+  virtual int reserved();
+
+  int objectType() const { return objectType_; }
+
+private:
+  int objectType_;
+};
+
+} // namespace gr
+
+#endif

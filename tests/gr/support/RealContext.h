@@ -1,0 +1,82 @@
+#ifndef TESTS_GR_SUPPORT_REALCONTEXT_H
+#define TESTS_GR_SUPPORT_REALCONTEXT_H
+
+#include "gr/gl1/GL1_Context.h"
+#include "gr/gl1/GL1_StateCache.h"
+#include "lang/Ptr.h"
+#include "platform/Window.h"
+#include "platform/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace grtest {
+
+// An OpenGL 1 context on a real window of the SDL desktop, for tests that read
+// OpenGL back. Needs an X display (xvfb-run provides one); tests skip without.
+class RealContext {
+public:
+  // False when there is no display to open a window on.
+  static bool displayPresent() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+  }
+
+  // A window of width x height with a context of the orientation; false
+  // (after a test failure) when either cannot be made.
+  bool open(int width, int height, int orientation) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's software driver keeps blocks that it never frees (a scissored
+    // clear makes some): not counted as leaks while a real context is open.
+    // The context's own allocations are checked by the tests on the fake desktop.
+    if (!leakChecksOff_)
+      __lsan_disable();
+    leakChecksOff_ = true;
+#endif
+    // The tests' environment names SDL's dummy driver, which has no OpenGL.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    platform::WindowParams params;
+    params.title = "gr test";
+    params.width = width;
+    params.height = height;
+    window_.reset(platform::windowSystem().createWindow(params));
+    if (!window_) {
+      ADD_FAILURE() << "no window";
+      return false;
+    }
+    context_ = gr::GL1_createContext(*window_, orientation);
+    return true;
+  }
+
+  ~RealContext() {
+    context_.reset();
+    window_.reset();
+#if defined(__SANITIZE_ADDRESS__)
+    if (leakChecksOff_)
+      __lsan_enable();
+#endif
+  }
+
+  gr::GL1_Context& context() { return *context_; }
+
+private:
+  std::unique_ptr<platform::Window> window_;
+  lang::Ptr<gr::GL1_Context> context_;
+  bool leakChecksOff_ = false;
+};
+
+} // namespace grtest
+
+#define TREB_NEED_DISPLAY()                                                                        \
+  do {                                                                                             \
+    if (!grtest::RealContext::displayPresent())                                                    \
+      GTEST_SKIP() << "no display: run under xvfb-run";                                            \
+  } while (0)
+
+#endif
