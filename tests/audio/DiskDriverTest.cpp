@@ -10,6 +10,8 @@
 #include "platform/Thread.h"
 
 #include "support/Python.h"
+#include "support/Eventually.h"
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,31 +36,7 @@ namespace {
 const AudioFormat kFormat(2, 16, 44100);
 const unsigned kBufferBytes = 8820;
 
-// Sets environment variables for one scope and puts the old values back.
-class Environment {
-public:
-  void set(const char* name, const std::string& value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? old : "", old != nullptr});
-    setenv(name, value.c_str(), 1);
-  }
-  ~Environment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had)
-        setenv(it->name, it->value.c_str(), 1);
-      else
-        unsetenv(it->name);
-    }
-  }
-
-private:
-  struct Saved {
-    const char* name;
-    std::string value;
-    bool had;
-  };
-  std::vector<Saved> saved_;
-};
+using Environment = support::ScopedEnv;
 
 // Selects the disk driver with its files in folder. Each block of 512
 // frames (11.6 ms of sound) takes it 30 ms, so a busy machine stalling the
@@ -101,15 +79,7 @@ long fileSize(const std::string& path) {
   return stat(path.c_str(), &s) == 0 ? static_cast<long>(s.st_size) : -1;
 }
 
-template <class Condition>
-bool eventually(Condition condition) {
-  for (int i = 0; i < 20000; ++i) {
-    if (condition())
-      return true;
-    platform::sleepMillis(1);
-  }
-  return condition();
-}
+using support::eventually;
 
 // Plays sound.wav once at a master volume and gives back what the device
 // wrote: silence, the sound, silence.

@@ -8,6 +8,7 @@
 #include "platform/Thread.h"
 
 #include "support/LogCapture.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -55,16 +56,7 @@ bool sameLock(const FakeLock& a, const FakeLock& b) {
   return a.offset == b.offset && a.bytes == b.bytes && a.bytes1 == b.bytes1 && a.bytes2 == b.bytes2;
 }
 
-// Waits until the condition holds; false after some seconds without.
-template <class Condition>
-bool eventually(Condition condition) {
-  for (int i = 0; i < 20000; ++i) {
-    if (condition())
-      return true;
-    platform::sleepMillis(1);
-  }
-  return condition();
-}
+using support::eventually;
 
 // A clip whose stream breaks on the first read.
 class BrokenClip : public AudioClip {

@@ -10,6 +10,8 @@
 #include "platform/FakeSound.h"
 #include "platform/Thread.h"
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -62,15 +64,7 @@ private:
   std::thread thread_;
 };
 
-template <class Condition>
-bool eventually(Condition condition) {
-  for (int i = 0; i < 20000; ++i) {
-    if (condition())
-      return true;
-    platform::sleepMillis(1);
-  }
-  return condition();
-}
+using support::eventually;
 
 } // namespace
 

@@ -13,19 +13,9 @@
 #include "io/IOException.h"
 #include "support/LogCapture.h"
 #include "support/Python.h"
+#include "support/Thrown.h"
 
 namespace {
-
-// The message of the io::IOException that f throws; "" when it throws none.
-template <class F>
-std::string ioMessage(F f) {
-  try {
-    f();
-  } catch (const io::IOException& e) {
-    return e.getMessageText().c_str();
-  }
-  return "";
-}
 
 std::string bytesOfHex(const std::string& hex) {
   std::string bytes;
@@ -159,7 +149,7 @@ TEST(DataInputStream, EveryCutOfARecordIsAnUnexpectedEnd) {
       SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
       NamedStream bytes(record.substr(0, cut), name);
       io::DataInputStream in(&bytes);
-      std::string message = ioMessage([&] { readRecord(in); });
+      std::string message = support::thrown<io::IOException>([&] { readRecord(in); });
       EXPECT_EQ(message, cut == record.size()
                              ? std::string()
                              : std::string("Unexpected end of file in ") + name + ".");
@@ -190,7 +180,7 @@ TEST(DataInputStream, StringLengthsAreSigned16Bit) {
     io::ByteArrayInputStream bytes(c.bytes.data(), static_cast<int>(c.bytes.size()));
     io::DataInputStream in(&bytes);
     lang::String text;
-    EXPECT_EQ(ioMessage([&] { text = in.readUTF(); }), c.message);
+    EXPECT_EQ(support::thrown<io::IOException>([&] { text = in.readUTF(); }), c.message);
     EXPECT_EQ(std::string(text.data(), text.length()), c.text);
   }
 }
@@ -217,7 +207,7 @@ TEST(DataInputStream, UTFIntoABufferCopiesRawBytesAndChecksTheSize) {
     char buffer[16];
     std::fill(buffer, buffer + sizeof buffer, '#');
     char* got = nullptr;
-    EXPECT_EQ(ioMessage([&] { got = in.readUTF(buffer, c.bufferSize); }), c.message);
+    EXPECT_EQ(support::thrown<io::IOException>([&] { got = in.readUTF(buffer, c.bufferSize); }), c.message);
     if (c.message.empty()) {
       EXPECT_EQ(got, buffer);
       EXPECT_EQ(std::string(buffer), c.text);
@@ -289,7 +279,7 @@ TEST(DataInputStream, MessagesNameTheInnermostStream) {
   io::DataInputStream outer(&file);
   io::DataInputStream inner(&outer);
   EXPECT_EQ(inner.toString(), "sounds/boom.wav");
-  EXPECT_EQ(ioMessage([&] { inner.readShort(); }), "Unexpected end of file in sounds/boom.wav.");
+  EXPECT_EQ(support::thrown<io::IOException>([&] { inner.readShort(); }), "Unexpected end of file in sounds/boom.wav.");
   EXPECT_EQ(outer.position(), 1);
   EXPECT_EQ(inner.position(), 1);
 }

@@ -8,6 +8,7 @@
 #include "lang/Throwable.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/Thrown.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,20 +36,7 @@ inline std::string readAll(io::InputStream& in) {
   return bytes;
 }
 
-// The message of the exception of type E that f throws, "" when none;
-// another exception shows as "another exception: " and its message.
-template <class E> std::string thrown(const std::function<void()>& f) {
-  support::LogCapture quiet;
-  try {
-    f();
-  } catch (const E& e) {
-    return text(e.getMessageText());
-  } catch (const lang::Throwable& e) {
-    return "another exception: " + text(e.getMessageText());
-  }
-  return "";
-}
-
+using support::thrown;
 using support::TempFolder;
 
 } // namespace iotest

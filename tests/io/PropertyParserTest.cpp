@@ -9,19 +9,9 @@
 #include "io/IOException.h"
 #include "io/PropertyParser.h"
 #include "support/LogCapture.h"
+#include "support/Thrown.h"
 
 namespace {
-
-// The message of the io::IOException that f throws; "" when it throws none.
-template <class F>
-std::string ioMessage(F f) {
-  try {
-    f();
-  } catch (const io::IOException& e) {
-    return e.getMessageText().c_str();
-  }
-  return "";
-}
 
 // The pairs in order, as "key=value|key=value".
 std::string pairsOf(const io::PropertyParser& p) {
@@ -108,7 +98,7 @@ TEST(PropertyParser, PairWithoutEqualsSign) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     io::PropertyParser p;
-    EXPECT_EQ(ioMessage([&] { p.parse(c.text, "fx.txt"); }), c.message);
+    EXPECT_EQ(support::thrown<io::IOException>([&] { p.parse(c.text, "fx.txt"); }), c.message);
     EXPECT_EQ(pairsOf(p), c.before);
   }
 }
@@ -159,7 +149,7 @@ TEST(PropertyParser, TypedGetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     std::string result;
-    std::string message = ioMessage([&] {
+    std::string message = support::thrown<io::IOException>([&] {
       char text[32];
       if (c.getter == BOOLEAN)
         std::snprintf(text, sizeof text, "%d", p.getBoolean(c.key) ? 1 : 0);
@@ -181,15 +171,15 @@ TEST(PropertyParser, EmptySetAndReparse) {
   support::LogCapture log;
   io::PropertyParser p;
   p.parse("", "empty");
-  EXPECT_EQ(ioMessage([&] { p.getBoolean("a"); }), "Failed to parse boolean, no key a in \"empty\"");
-  EXPECT_EQ(ioMessage([&] { p.getInteger("a"); }), "Failed to parse number, no key a in \"empty\"");
-  EXPECT_EQ(ioMessage([&] { p.getNumber("a"); }), "Failed to parse number, no key a in \"empty\"");
+  EXPECT_EQ(support::thrown<io::IOException>([&] { p.getBoolean("a"); }), "Failed to parse boolean, no key a in \"empty\"");
+  EXPECT_EQ(support::thrown<io::IOException>([&] { p.getInteger("a"); }), "Failed to parse number, no key a in \"empty\"");
+  EXPECT_EQ(support::thrown<io::IOException>([&] { p.getNumber("a"); }), "Failed to parse number, no key a in \"empty\"");
 
   p.parse("a=1\nb=2", "first");
   p.parse("c = 3 -- x", "second");
   EXPECT_EQ(pairsOf(p), "c=3");
   EXPECT_EQ(p.text(), "c = 3 ");
-  EXPECT_EQ(ioMessage([&] { p.getInteger("a"); }), "Failed to parse number, no key a in \"second\"");
+  EXPECT_EQ(support::thrown<io::IOException>([&] { p.getInteger("a"); }), "Failed to parse number, no key a in \"second\"");
   EXPECT_EQ(p.getInteger("c"), 3);
 }
 

@@ -2,6 +2,8 @@
 #include "support/MessageBoxStub.h"
 #include "support/OutputCapture.h"
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,31 +15,7 @@ using platform::MessageBoxResult;
 
 namespace {
 
-// Sets (or, with null, removes) an environment variable for one test.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_)
-      old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  bool had_;
-  std::string old_;
-};
+using support::ScopedEnv;
 
 class MessageBoxTest : public testing::Test {
 protected:
