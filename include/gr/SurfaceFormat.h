@@ -1,6 +1,7 @@
 #ifndef GR_SURFACEFORMAT_H
 #define GR_SURFACEFORMAT_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gr {
@@ -107,6 +108,18 @@ public:
   static void copyPixels(void* dst, const void* src, const SurfaceFormat& dstFormat,
                          const SurfaceFormat& srcFormat, const SurfaceFormat& paletteFormat,
                          const void* palette, int count);
+
+  // Converts a width x height rectangle from srcFormat into dstFormat; rows
+  // are pitch bytes apart (for DXT sources: one row of 4 x 4 blocks).
+  // Uncompressed sources go through copyPixels row by row. DXT1, DXT3, DXT5
+  // and ETC1_RGB_4BPP sources are decoded into A8R8G8B8 texels, then
+  // converted without palette; ETC1 rows of blocks are found from the width
+  // (srcPitch is not used). PVRTC sources and compressed destinations write
+  // nothing.
+  static void copyRect(void* dst, const SurfaceFormat& srcFormat, const SurfaceFormat& dstFormat,
+                       std::ptrdiff_t dstPitch, const void* src, std::ptrdiff_t srcPitch,
+                       const SurfaceFormat& paletteFormat, const void* palette, int width,
+                       int height);
 
 private:
   Type type_;

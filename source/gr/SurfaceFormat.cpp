@@ -148,7 +148,9 @@ std::uint64_t SurfaceFormat::getMemorySize(const SurfaceFormat& format, int widt
   case RGBA_PVRTC_GL_4BPP:
     return 4 * atLeast(width, 8) * atLeast(height, 8) / 8;
   case ETC1_RGB_4BPP:
-    return 4 * atLeast(width, 4) * atLeast(height, 4) / 8;
+    // Whole 4 x 4 blocks of 8 bytes, also for sizes that are not multiples
+    // of 4 (such as the 6 x 6 level of a 12 x 12 texture).
+    return blocks(width) * 8 * blocks(height);
   default:
     return format.getPitch(width) * clamped(height);
   }
@@ -168,7 +170,7 @@ std::uint64_t SurfaceFormat::getPitch(int width) const {
   case RGBA_PVRTC_GL_4BPP:
     return 4 * atLeast(width, 8);
   case ETC1_RGB_4BPP:
-    return 2 * atLeast(width, 4);
+    return blocks(width) * 8;
   default:
     return (clamped(width) * std::uint64_t(getBitsPerPixel()) + 7) / 8;
   }

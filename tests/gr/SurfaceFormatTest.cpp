@@ -88,6 +88,9 @@ TEST(SurfaceFormatTest, MemorySizeAndPitch) {
       {SurfaceFormat::RGBA_PVRTC_GL_4BPP, 4, 4, 32, 32},
       {SurfaceFormat::ETC1_RGB_4BPP, 2, 2, 8, 8},
       {SurfaceFormat::ETC1_RGB_4BPP, 8, 12, 48, 16},
+      // Partial blocks at the edges still take whole blocks.
+      {SurfaceFormat::ETC1_RGB_4BPP, 6, 6, 32, 16},
+      {SurfaceFormat::ETC1_RGB_4BPP, 18, 10, 5 * 8 * 3, 40},
       // Rows of 4-bit pixels end on a whole byte.
       {SurfaceFormat::P4, 3, 1, 2, 2},
       {SurfaceFormat::P4, 3, 3, 6, 2},
