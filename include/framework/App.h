@@ -31,7 +31,8 @@ public:
   };
 
   explicit App(OSInterface* os);
-  virtual ~App();
+  // May throw: the shell catches what the deletion of the application throws.
+  virtual ~App() noexcept(false);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 

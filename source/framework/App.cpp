@@ -14,7 +14,7 @@ App::App(OSInterface* os) : quit(false), os_(os), path_(lang::String()) {
   instance_ = this;
 }
 
-App::~App() {
+App::~App() noexcept(false) {
   if (instance_ == this)
     instance_ = nullptr;
 }
