@@ -3,25 +3,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "support/Fuzz.h"
 #include "io/FileBundle.h"
 #include "io/IOException.h"
 #include "io/PathName.h"
-#include "platform/DebugOutput.h"
-
-namespace {
-
-void quiet(void*, const char*) {}
-
-void check(bool ok) {
-  if (!ok)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const platform::DebugOutputHook kQuiet = platform::setDebugOutputHook({quiet, nullptr});
-  (void)kQuiet;
+  fuzz::quietLogs();
   if (size > 1 << 16)
     return 0;
   io::FileBundle bundle;
@@ -33,15 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     complete = false;
   }
   // Four tokens of at least one byte each and three separators per record.
-  check(bundle.files().size() <= int(size + 1) / 8);
-  check(complete ? bundle.files().size() >= 1 : true);
+  fuzz::check(bundle.files().size() <= int(size + 1) / 8);
+  fuzz::check(complete ? bundle.files().size() >= 1 : true);
   for (io::FileBundle::Table::ConstIterator it(bundle.files()); it.next();) {
-    check(it.value().offset >= 0 && it.value().size >= 0);
+    fuzz::check(it.value().offset >= 0 && it.value().size >= 0);
     // Keys are normalised: normalising again changes nothing.
     for (const lang::String* path : {&it.key(), &it.value().dataFile}) {
       if (path->length() > 120)
         continue;
-      check(*path == io::PathName(*path).path());
+      fuzz::check(*path == io::PathName(*path).path());
     }
   }
   return 0;

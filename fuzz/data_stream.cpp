@@ -7,19 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/Fuzz.h"
 #include "io/ByteArrayInputStream.h"
 #include "io/DataInputStream.h"
 #include "io/IOException.h"
-#include "platform/DebugOutput.h"
 
 namespace {
-
-void quiet(void*, const char*) {}
-
-void check(bool ok) {
-  if (!ok)
-    std::abort();
-}
 
 // The operation codes, with their arguments taken from the following bytes.
 class Program {
@@ -50,11 +43,11 @@ void step(Program& program, io::DataInputStream& in) {
   case 4: in.readBoolean(); break;
   case 5: in.readFloat(); break;
   case 6: in.readDouble(); break;
-  case 7: check(in.readUTF().length() <= 32767); break;
+  case 7: fuzz::check(in.readUTF().length() <= 32767); break;
   case 8: {
     int size = program.byte() % 64;
     char* text = in.readUTF(buffer, size);
-    check(text == buffer && std::strlen(text) < static_cast<size_t>(size));
+    fuzz::check(text == buffer && std::strlen(text) < static_cast<size_t>(size));
     break;
   }
   case 9: {
@@ -64,13 +57,13 @@ void step(Program& program, io::DataInputStream& in) {
   }
   case 10: {
     int n = in.read(buffer, program.byte());
-    check(n >= 0 && n <= 255);
+    fuzz::check(n >= 0 && n <= 255);
     break;
   }
-  case 11: check(in.skip(program.word()) >= 0); break;
+  case 11: fuzz::check(in.skip(program.word()) >= 0); break;
   case 12: {
     int offset = program.word();
-    check(in.setPosition(offset, program.byte() % 4));
+    fuzz::check(in.setPosition(offset, program.byte() % 4));
     break;
   }
   case 13: in.readFully(buffer, program.byte()); break;
@@ -85,8 +78,7 @@ void step(Program& program, io::DataInputStream& in) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const platform::DebugOutputHook kQuiet = platform::setDebugOutputHook({quiet, nullptr});
-  (void)kQuiet;
+  fuzz::quietLogs();
   if (size == 0 || size > 1 << 16)
     return 0;
   int codeSize = data[0];
@@ -104,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const io::IOException&) {
     }
     int left = bytes.available();
-    check(left >= 0 && left <= payloadSize);
-    check(in.available() == left);
-    check(in.position() == payloadSize - left);
+    fuzz::check(left >= 0 && left <= payloadSize);
+    fuzz::check(in.available() == left);
+    fuzz::check(in.position() == payloadSize - left);
   }
   return 0;
 }

@@ -6,19 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/Fuzz.h"
 #include "img/HuffmanDecoder.h"
 #include "io/IOException.h"
-#include "platform/DebugOutput.h"
-
-namespace {
-
-void quiet(void*, const char*) {}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const platform::DebugOutputHook kQuiet = platform::setDebugOutputHook({quiet, nullptr});
-  (void)kQuiet;
+  fuzz::quietLogs();
   static img::HuffmanDecoder decoder;
   if (size < 2 || size > 1 << 20)
     return 0;
@@ -28,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out(2 * size_t(words));
   try {
     int n = decoder.decode(block.data(), int(block.size()), out.data(), words);
-    if (n < 0 || n > words)
-      std::abort();
+    fuzz::check(n >= 0 && n <= words);
   } catch (const io::IOException&) {
   }
   return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 #include <algorithm>
 
+#include "support/Fuzz.h"
 #include "io/InputStream.h"
 #include "io/OutputStream.h"
 #include "lang/Throwable.h"
@@ -18,16 +19,8 @@
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
-#include "platform/DebugOutput.h"
 
 namespace {
-
-void quiet(void*, const char*) {}
-
-void check(bool ok) {
-  if (!ok)
-    std::abort();
-}
 
 class BytesIn : public io::InputStream {
 public:
@@ -89,7 +82,7 @@ void countHook(lua_State* L, lua_Debug*) {
 
 // Sorted "key=value" lines of the table on top of the stack, nested keys joined by '/'.
 void dump(lua_State* L, const std::string& path, std::vector<std::string>& out, int depth) {
-  check(depth <= 101 && lua_checkstack(L, 4));
+  fuzz::check(depth <= 101 && lua_checkstack(L, 4));
   lua_pushnil(L);
   while (lua_next(L, -2)) {
     std::string key;
@@ -161,7 +154,7 @@ void runChunk(lua::LuaState& state, const std::string& bytes) {
   } catch (const lang::Throwable&) {
   }
   lua_sethook(L, nullptr, 0, 0);
-  check(lua_gettop(L) == 0);
+  fuzz::check(lua_gettop(L) == 0);
 }
 
 // Builds a tree of tables from the bytes, writes it and loads it back.
@@ -173,7 +166,7 @@ void roundTrip(lua::LuaState& state, const uint8_t* p, const uint8_t* end) {
   int field = 0;
   while (p < end) {
     int op = *p++ % 7;
-    check(lua_checkstack(L, 8));
+    fuzz::check(lua_checkstack(L, 8));
     if (op == 0 && depth >= 120)
       op = 1;
     if (op == 6) {
@@ -247,14 +240,13 @@ void roundTrip(lua::LuaState& state, const uint8_t* p, const uint8_t* end) {
   lua::LuaTable back(&state);
   BytesIn in(out.text);
   back.compileSource(in); // must load
-  check(dumpOf(state, back) == dumpOf(state, top));
+  fuzz::check(dumpOf(state, back) == dumpOf(state, top));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const platform::DebugOutputHook kQuiet = platform::setDebugOutputHook({quiet, nullptr});
-  (void)kQuiet;
+  fuzz::quietLogs();
   if (size == 0 || size > 1 << 16)
     return 0;
   lua::LuaState state;

@@ -6,26 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/Fuzz.h"
 #include "io/IOException.h"
 #include "io/PropertyParser.h"
-#include "platform/DebugOutput.h"
 
 namespace {
-
-void quiet(void*, const char*) {}
-
-void check(bool ok) {
-  if (!ok)
-    std::abort();
-}
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const platform::DebugOutputHook kQuiet = platform::setDebugOutputHook({quiet, nullptr});
-  (void)kQuiet;
+  fuzz::quietLogs();
   if (size > 1 << 16)
     return 0;
   lang::String text;
@@ -38,19 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const io::IOException&) {
     parsed = false;
   }
-  check(parser.text().length() <= text.length());
+  fuzz::check(parser.text().length() <= text.length());
 
   const lang::Array<io::PropertyParser::Property>& pairs = parser.properties();
   for (int i = 0; i < pairs.size(); ++i) {
     const lang::String& key = pairs[i].key;
     const lang::String& value = pairs[i].value;
     for (int k = 0; k < key.length(); ++k)
-      check(!isSpace(key[k]) && key[k] != '=' && !(key[k] >= 'A' && key[k] <= 'Z'));
+      fuzz::check(!isSpace(key[k]) && key[k] != '=' && !(key[k] >= 'A' && key[k] <= 'Z'));
     for (int k = 0; k < value.length(); ++k)
-      check(value[k] != '\n' && value[k] != ';');
-    check(value.empty() || !isSpace(value[value.length() - 1]));
+      fuzz::check(value[k] != '\n' && value[k] != ';');
+    fuzz::check(value.empty() || !isSpace(value[value.length() - 1]));
     if (parsed && i > 0)
-      check(pairs[i - 1].key.compareTo(key) <= 0);
+      fuzz::check(pairs[i - 1].key.compareTo(key) <= 0);
   }
 
   if (!parsed)
@@ -60,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* key = pairs[i].key.c_str();
     if (std::strlen(key) != static_cast<size_t>(pairs[i].key.length()))
       continue;  // a 0 byte inside: not reachable by a 0-terminated key
-    check(parser.find(key, out));
-    check(out.size() >= 1 && out[out.size() - 1] == 0);
+    fuzz::check(parser.find(key, out));
+    fuzz::check(out.size() >= 1 && out[out.size() - 1] == 0);
     try {
       parser.getBoolean(key);
     } catch (const io::IOException&) {

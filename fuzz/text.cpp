@@ -4,26 +4,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/Fuzz.h"
 #include "lang/Format.h"
 #include "lang/FormatException.h"
 #include "lang/String.h"
 #include "lang/UTFConverter.h"
-#include "platform/DebugOutput.h"
-
-namespace {
-
-void quiet(void*, const char*) {}
-
-void check(bool ok) {
-  if (!ok)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const platform::DebugOutputHook kQuiet = platform::setDebugOutputHook({quiet, nullptr});
-  (void)kQuiet;
+  fuzz::quietLogs();
   if (size == 0 || size > 1 << 16)
     return 0;
   const int from = 1 + data[0] % 8;
@@ -35,30 +23,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* end = nullptr;
   int error = -1;
   lang::stringToDouble(begin, &end, &error);
-  check(end >= begin && end <= limit);
+  fuzz::check(end >= begin && end <= limit);
 
   char word[256];
   for (const char* p = begin; p < limit && *p;) {
     int n = lang::nextToken(p, word, &end);
-    check(n >= 0 && n <= 255 && word[n] == 0 && end > begin && end <= limit);
+    fuzz::check(n >= 0 && n <= 255 && word[n] == 0 && end > begin && end <= limit);
     if (end == p)
       break;
     p = end;
   }
 
   lang::String decoded(data + 1, static_cast<int>(size - 1), lang::UTFConverter(from));
-  check(decoded.c_str()[decoded.length()] == 0);
+  fuzz::check(decoded.c_str()[decoded.length()] == 0);
   char encoded[64];
   int need = decoded.getBytes(encoded, sizeof encoded, lang::UTFConverter(to));
-  check(need >= 0);
+  fuzz::check(need >= 0);
   lang::String upper = decoded.toUpperCase();
-  check(upper.length() == decoded.length());
+  fuzz::check(upper.length() == decoded.length());
 
   try {
     lang::Format message(lang::String(begin), 1.5, "text", -7);
     char out[48];
     int full = message.format(out, sizeof out);
-    check(full >= 1 && std::char_traits<char>::length(out) < sizeof out);
+    fuzz::check(full >= 1 && std::char_traits<char>::length(out) < sizeof out);
     lang::String whole;
     message.format(whole);
   } catch (const lang::FormatException&) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "support/Fuzz.h"
 #include "game/BitmapFontData.h"
 #include "game/CompoSpriteSetData.h"
 #include "game/SpriteSheetData.h"
@@ -15,16 +16,8 @@
 #include "game/TextGroupReader.h"
 #include "game/VolmFile.h"
 #include "io/IOException.h"
-#include "platform/DebugOutput.h"
 
 namespace {
-
-void quiet(void*, const char*) {}
-
-void check(bool ok) {
-  if (!ok)
-    std::abort();
-}
 
 // Runs one reader; afterwards the position is still inside the data.
 template <class F>
@@ -33,14 +26,13 @@ void run(game::VolmFile& file, int size, F read) {
     read();
   } catch (const io::IOException&) {
   }
-  check(file.available() >= 0 && file.available() <= size);
+  fuzz::check(file.available() >= 0 && file.available() <= size);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const platform::DebugOutputHook kQuiet = platform::setDebugOutputHook({quiet, nullptr});
-  (void)kQuiet;
+  fuzz::quietLogs();
   if (size > 1 << 16)
     return 0;
   const int n = static_cast<int>(size);
@@ -53,30 +45,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int sprites = 0;
     for (const game::SpriteImageRecord& image : sheet.images())
       sprites += image.sprites.size();
-    check(sprites * 14 <= n);
+    fuzz::check(sprites * 14 <= n);
   });
   run(file, n, [&] {
     game::CompoSpriteSetData set(file);
     int records = 0;
     for (const game::CompoSpriteRecord& c : set.composites())
       records += 1 + c.parts.size();
-    check(records * 2 <= n);
+    fuzz::check(records * 2 <= n);
   });
   run(file, n, [&] {
     game::BitmapFontData font(file);
     int glyphs = 0;
     for (const game::GlyphImageRecord& image : font.images())
       glyphs += image.glyphs.size();
-    check(glyphs * 12 <= n);
+    fuzz::check(glyphs * 12 <= n);
   });
-  run(file, n, [&] { check(game::TextGroupReader::readLanguages(file).size() * 2 <= n); });
+  run(file, n, [&] { fuzz::check(game::TextGroupReader::readLanguages(file).size() * 2 <= n); });
   for (int index = 0; index < 4; ++index) {
     run(file, n, [&] {
       game::TextGroup group;
       if (game::TextGroupReader::readGroup(file, index, group))
-        check(group.texts().size() * 2 <= n);
+        fuzz::check(group.texts().size() * 2 <= n);
       else
-        check(group.texts().size() == 0);
+        fuzz::check(group.texts().size() == 0);
     });
   }
   return 0;

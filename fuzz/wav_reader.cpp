@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/Fuzz.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioClipCursor.h"
 #include "audio/AudioMixer.h"
@@ -11,22 +12,9 @@
 #include "io/ByteArrayInputStream.h"
 #include "lang/Ptr.h"
 #include "lang/Throwable.h"
-#include "platform/DebugOutput.h"
-
-namespace {
-
-void quiet(void*, const char*) {}
-
-void check(bool ok) {
-  if (!ok)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const platform::DebugOutputHook kQuiet = platform::setDebugOutputHook({quiet, nullptr});
-  (void)kQuiet;
+  fuzz::quietLogs();
   if (size > 1 << 16)
     return 0;
   lang::Ptr<audio::AudioClip> clip;
@@ -38,17 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const int length = clip->getDataLength();
   const int offset = clip->reader()->getDataOffset();
-  check(length >= 0 && offset >= 0 && static_cast<size_t>(offset) + length <= size);
+  fuzz::check(length >= 0 && offset >= 0 && static_cast<size_t>(offset) + length <= size);
 
   std::vector<char> buffer(777);
   lang::Ptr<audio::AudioClipCursor> cursor = new audio::AudioClipCursor();
   int total = 0;
   for (int n; (n = clip->read(buffer.data(), static_cast<int>(buffer.size()), cursor)) > 0;) {
-    check(n <= static_cast<int>(buffer.size()));
+    fuzz::check(n <= static_cast<int>(buffer.size()));
     total += n;
   }
-  check(total == length && cursor->position == length);
-  check(clip->reader()->read(buffer.data(), length, 10) == 0);
+  fuzz::check(total == length && cursor->position == length);
+  fuzz::check(clip->reader()->read(buffer.data(), length, 10) == 0);
 
   audio::AudioMixer mixer;
   mixer.start();
