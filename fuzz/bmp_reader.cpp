@@ -1,0 +1,7 @@
+// BMP files read by img::ImageReader: the header, then
+// every level in the reader's own format or the loaders' RGBA format.
+#include "support/ImageReaderFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz::fuzzImageReader(data, size, io::FILETYPE_BMP);
+}

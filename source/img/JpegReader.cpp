@@ -1,0 +1,93 @@
+// JPEG through libjpeg for img::ImageReader.
+#include "img/ImageReader.h"
+
+#include "JpegStream.h"
+
+#include "io/IOException.h"
+#include "io/InputStream.h"
+#include "lang/Format.h"
+
+namespace img {
+
+namespace {
+
+// A failed libjpeg step: the parked stream exception, else libjpeg's message.
+[[noreturn]] void rethrowJpeg(JpegState& state, io::InputStream* in) {
+  if (state.pending) {
+    std::exception_ptr pending = state.pending;
+    state.pending = nullptr;
+    std::rethrow_exception(pending);
+  }
+  io::throwIOException(io::IOException(lang::Format("JPEG {0}: {1}", in->toString(), state.message)));
+}
+
+void run(JpegState& state, void (*step)(JpegState&), io::InputStream* in) {
+  if (!runJpeg(state, step))
+    rethrowJpeg(state, in);
+}
+
+} // namespace
+
+void ImageReader::releaseJpeg() {
+  if (jpeg_ && jpeg_->created)
+    jpeg_destroy_decompress(&jpeg_->cinfo);
+  jpeg_.reset();
+}
+
+void ImageReader::throwJpegFailed() const {
+  io::throwIOException(io::IOException(lang::Format("JPEG {0} reading failed", stream_->toString())));
+}
+
+void ImageReader::readJPG() {
+  try {
+    jpeg_.reset(new JpegState());
+    JpegState& state = *jpeg_;
+    run(state, createStep, stream_);
+    setJpegStreamSource(&state.cinfo, stream_);
+    run(state, readHeaderStep, stream_);
+    checkSize(state.cinfo.image_width, state.cinfo.image_height);
+    run(state, startStep, stream_);
+    if (state.cinfo.output_components != 3)
+      io::throwIOException(
+          io::IOException(lang::Format("Grayscale JPG ({0}) is not supported", stream_->toString())));
+    width_ = static_cast<int>(state.cinfo.output_width);
+    height_ = static_cast<int>(state.cinfo.output_height);
+    checkSize(width_, height_);
+    bitsPerPixel_ = 8 * state.cinfo.output_components;
+    pitch_ = state.cinfo.output_components * width_;
+    recordCount_ = 1;
+    surfaceFormat_ = gr::SurfaceFormat::B8G8R8;
+  } catch (const lang::Exception&) {
+    releaseJpeg();
+    throwJpegFailed();
+  } catch (...) {
+    releaseJpeg();
+    throw;
+  }
+}
+
+void ImageReader::readJpegRow(unsigned char* row) {
+  if (!jpeg_)
+    throwJpegFailed();
+  jpeg_->row = row;
+  run(*jpeg_, readScanlineStep, stream_);
+}
+
+void ImageReader::readJPGSurface(int width, void* dst, int dstPitch, int height, const gr::SurfaceFormat& dstFormat,
+                                 const void* dstPalette) {
+  if (!jpeg_)
+    throwJpegFailed();
+  try {
+    readSurface(width, dst, dstPitch, height, dstFormat, dstPalette);
+    run(*jpeg_, finishStep, stream_);
+  } catch (const lang::Exception&) {
+    releaseJpeg();
+    throwJpegFailed();
+  } catch (...) {
+    releaseJpeg();
+    throw;
+  }
+  releaseJpeg();
+}
+
+} // namespace img
