@@ -4,6 +4,9 @@
 #include "gr/Context.h"
 #include "gr/RenderState.h"
 #include "gr/gl1/GL.h"
+#include "gr/gl1/GL1_DrawBatch.h"
+#include "gr/gl1/GL1_Primitive.h"
+#include "gr/gl1/GL1_Shader_Default.h"
 #include "lang/Array.h"
 #include "lang/String.h"
 #include "math/float3x4.h"
@@ -18,6 +21,8 @@ class Window;
 } // namespace platform
 
 namespace gr {
+
+class GL1_Texture;
 
 // The rendering context on OpenGL 1.x. Its OpenGL context is current on the
 // creating thread from construction to destruction. Every state change goes
@@ -118,6 +123,24 @@ public:
   // Draws and empties the pending 2-D batch.
   void flushBatch();
 
+  // Shaders and primitives
+  // The 2-D shaders, made from the shader path on first use: opaque and
+  // translucent lines and rectangles, textured quads without and with alpha.
+  Shader* getSpritePlainShader();
+  Shader* getSpriteAlphaPlainShader();
+  Shader* getSpriteShader();
+  Shader* getSpriteAlphaShader();
+  // The built-in shader templates in search order.
+  lang::Array<lang::Ptr<GL1_Shader_Default>>& shaderTemplates() { return shaderTemplates_; }
+  // Every live primitive of this context registers here for its lifetime.
+  void addPrimitive(GL1_Primitive* primitive);
+  void removePrimitive(GL1_Primitive* primitive);
+  // Lets go of the 2-D shaders, dynamic primitives and templates, and
+  // detaches every shader and primitive still held elsewhere; run while the
+  // OpenGL context is still current.
+  void releaseShadersAndPrimitives();
+  // End of shaders and primitives
+
   // Texture uploads keep CPU copies that resumeContext replays.
   bool getSurfaceShadowing() const { return surfaceShadowing_; }
   math::float4& cameraPosition() { return cameraPosition_; }
@@ -158,6 +181,49 @@ private:
   FloatPair floatPair_;
   lang::String shaderPath_;
   std::unique_ptr<platform::GLSurface> surface_;
+
+  // Shaders and primitives
+  Shader* cachedShader(lang::Ptr<Shader>& slot, const char* name);
+  lang::Array<lang::Ptr<GL1_Shader_Default>> shaderTemplates_;
+  lang::Array<lang::Ptr<GL1_Primitive>> dynamicPrimitives_;
+  lang::Array<GL1_Primitive*> primitives_; // not counted
+  lang::Ptr<Shader> spritePlainShader_;
+  lang::Ptr<Shader> spriteAlphaPlainShader_;
+  lang::Ptr<Shader> spriteShader_;
+  lang::Ptr<Shader> spriteAlphaShader_;
+  // End of shaders and primitives
+
+  // 2-D batch, textures and images
+public:
+  // The bounding box of the points' x and y overlaps the clip square:
+  // max x >= -1, max y >= -1, min x < 1 and min y < 1.
+  static bool intersectsClipSpace(int n, const math::float3* vertices);
+  // Transforms n points, relative to the draw origin (x, y), by the current
+  // render state: clip receives clip-space positions at z 0.001, logical
+  // (when not null) the logical positions before the clip mapping. False,
+  // with nothing written, while the logical screen has no area.
+  bool transformToClipSpace(float x, float y, int n, const math::float2* points,
+                            math::float3* clip, math::float2* logical) const;
+  // The image draws: a width x height textured quad of image at (x, y) with
+  // the texture coordinates of the corners top-left, top-right, bottom-left,
+  // bottom-right; screen-aligned while the render state's angle is 0.
+  void drawImageQuad(Image* image, float x, float y, float width, float height,
+                     const math::float2* textureCoordinates);
+  GL1_DrawBatch& drawBatch() { return drawBatch_; }
+  // Every live texture made by this context, in creation order.
+  const lang::Array<GL1_Texture*>& textures() const { return textures_; }
+  // Forgets every occurrence of texture; its destructor calls it.
+  void removeTexture(GL1_Texture* texture);
+  // Empties the 2-D batch without drawing and detaches the textures still
+  // held elsewhere; run while the OpenGL context is still current.
+  void releaseBatchAndTextures();
+  // Texture uploads keep CPU copies while on (nothing in the game turns it on).
+  void setSurfaceShadowing(bool on) { surfaceShadowing_ = on; }
+
+private:
+  lang::Array<GL1_Texture*> textures_; // not counted
+  GL1_DrawBatch drawBatch_{this};
+  // End of 2-D batch, textures and images
 };
 
 // Makes the context on the main window; hold the result in a lang::Ptr.

@@ -77,16 +77,10 @@ GL1_Context::GL1_Context(platform::Window& window, int orientation)
 }
 
 GL1_Context::~GL1_Context() {
+  releaseBatchAndTextures();
+  releaseShadersAndPrimitives();
   surface_.reset();
   resetStateCache();
-}
-
-Shader* GL1_Context::createShader(const lang::String&, int) { notAvailable(); }
-
-Palette* GL1_Context::createPalette(int) { notAvailable(); }
-
-Texture* GL1_Context::createTexture(int, int, int, const SurfaceFormat&, int, int) {
-  notAvailable();
 }
 
 Texture* GL1_Context::createTexture(const lang::String&) { notAvailable(); }
@@ -95,19 +89,7 @@ CubeTexture* GL1_Context::createCubeTexture(const lang::String&) {
   throwGraphicsException(GraphicsException(lang::Format("Cube textures not supported")));
 }
 
-Image* GL1_Context::createImage(int, int, int, const SurfaceFormat&, int) { notAvailable(); }
-
 Image* GL1_Context::createImage(const lang::String&) { notAvailable(); }
-
-Primitive* GL1_Context::createPrimitive(int, const VertexFormat&, int, int, int) { notAvailable(); }
-
-Primitive* GL1_Context::getDynamicPrimitive(int, const VertexFormat&, int, int) { notAvailable(); }
-
-void GL1_Context::drawLine(uint32_t, int, int, int, int, int) { notAvailable(); }
-
-void GL1_Context::fillRect(uint32_t, int, int, int, int) { notAvailable(); }
-
-void GL1_Context::drawImage(Image*, const math::float4&, int, int, int, int) { notAvailable(); }
 
 SurfaceFormat GL1_Context::getSurfaceFormat() const { return SurfaceFormat(SurfaceFormat::R5G6B5); }
 
@@ -186,8 +168,6 @@ void GL1_Context::setRenderTarget(Texture* target) {
             target ? target->getHeight() : getHeight()};
   setViewport(r);
 }
-
-GLuint GL1_Context::framebufferOf(Texture*) { return 0; }
 
 void GL1_Context::setOrientation(int quarterTurns) {
   if (quarterTurns == orientation_ || quarterTurns < 0 || quarterTurns > 3)
@@ -272,13 +252,6 @@ void GL1_Context::flipFrontFace() {
   setFrontFaceCached(frontFace_);
 }
 
-void GL1_Context::releaseContext() {
-  debugPrint("Before release:\n");
-  debugPrint("After release:\n");
-}
-
-void GL1_Context::resumeContext() { debugPrint("resumeContext\n"); }
-
 void GL1_Context::setWorldMatrix(const math::float4x4& world) {
   world_ = world;
   worldViewDirty_ = true;
@@ -307,10 +280,15 @@ void GL1_Context::applyWorldViewTransform(const math::float4& scaleBias) {
   loadMatrixCached(m);
 }
 
-void GL1_Context::flushBatch() {}
-
 GL1_Context* GL1_createContext(platform::Window& window, int orientation) {
-  return new GL1_Context(window, orientation);
+  GL1_Context* context = new GL1_Context(window, orientation);
+  try {
+    GL1_createShaderTemplates(*context);
+  } catch (...) {
+    delete context;
+    throw;
+  }
+  return context;
 }
 
 } // namespace gr

@@ -1,0 +1,74 @@
+#ifndef GR_GL1_GL1_DRAWBATCH_H
+#define GR_GL1_GL1_DRAWBATCH_H
+
+#include "gr/RenderState.h"
+#include "lang/Array.h"
+#include "lang/Ptr.h"
+#include "math/float2.h"
+#include "math/float3.h"
+#include "math/float4.h"
+
+namespace gr {
+
+class GL1_Context;
+class Image;
+class Shader;
+
+// The pending 2-D draws of a context: consecutive lines or quads that share
+// kind, shader, image, line width and the compared render-state fields,
+// already in clip space, drawn as one primitive when something forces it.
+// A quad's corners c0 (origin), c1 (+width), c2 (+height), c3 (both) are
+// stored as the triangles c0 c1 c2 and c2 c1 c3; a line as its two ends.
+class GL1_DrawBatch {
+public:
+  enum Kind { LINES = 0, QUADS = 1, TEXTURED_QUADS = 2 };
+
+  explicit GL1_DrawBatch(GL1_Context* context);
+  // Empties the batch without drawing.
+  ~GL1_DrawBatch();
+  GL1_DrawBatch(const GL1_DrawBatch&) = delete;
+  GL1_DrawBatch& operator=(const GL1_DrawBatch&) = delete;
+
+  // May an element be added without a flush? Always when empty; otherwise
+  // the kind, the shader, the image (by pointer), for lines the width, and
+  // the state's clip rectangle, reserved fields and alpha factor must match.
+  // Transforms are not compared: positions arrive in clip space.
+  bool isCompatible(const RenderState& current, int kind, Shader* shader, Image* image,
+                    int lineWidth) const;
+  // Appends one line (2 positions) or quad (4 corners, kinds 1 and 2). The
+  // first element of a batch fixes its kind, shader, image, line width and
+  // the copy of the context's current render state. colours are 0 to 255
+  // per channel; either array may be null.
+  void add(const math::float4* colours, Shader* shader, int kind, const math::float3* positions,
+           const math::float2* textureCoordinates, Image* image, int lineWidth);
+  // Draws and empties the batch; nothing while a flush or clear runs.
+  void flush();
+  // Empties the batch without drawing; the arrays keep their capacity.
+  void clear();
+
+  bool isEmpty() const { return positions_.size() == 0; }
+  bool refersTo(const Image* image) const { return image && image_.get() == image; }
+  int kind() const { return kind_; }
+  int lineWidth() const { return lineWidth_; }
+  const RenderState& state() const { return state_; }
+  Shader* shader() const { return shader_; }
+  const lang::Array<math::float3>& positions() const { return positions_; }
+  const lang::Array<math::float2>& textureCoordinates() const { return textureCoordinates_; }
+  const lang::Array<math::float4>& colours() const { return colours_; }
+
+private:
+  RenderState state_;
+  int kind_;
+  GL1_Context* context_; // the owner
+  lang::Ptr<Image> image_;
+  lang::Ptr<Shader> shader_;
+  int lineWidth_;
+  lang::Array<math::float3> positions_;
+  lang::Array<math::float2> textureCoordinates_;
+  lang::Array<math::float4> colours_;
+  bool enabled_;
+};
+
+} // namespace gr
+
+#endif
