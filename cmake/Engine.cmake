@@ -2,12 +2,18 @@
 
 set(TREB_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# treb_component(<name> [DEPENDS <targets>...])
-# A static library from source/<name>/*.cpp with include/ as its public header root.
+# treb_component(<name> [SOURCES <globs>...] [DEPENDS <targets>...])
+# A static library from source/<name>/**.cpp (or from the given globs, relative
+# to source/) with include/ as its public header root.
 function(treb_component name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${CMAKE_SOURCE_DIR}/source/${name}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/source/")
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_SOURCES})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+         "${CMAKE_SOURCE_DIR}/source/${name}/*.cpp")
+  endif()
   if(NOT sources)
     # A component of headers only.
     add_library(${name} INTERFACE)

@@ -221,6 +221,9 @@ public:
   void setSurfaceShadowing(bool on) { surfaceShadowing_ = on; }
 
 private:
+  // Adds n to a statistics counter, saturating instead of wrapping.
+  void addToStatistics(int counter, std::uint64_t n);
+
   lang::Array<GL1_Texture*> textures_; // not counted
   GL1_DrawBatch drawBatch_{this};
   // End of 2-D batch, textures and images

@@ -12,6 +12,8 @@ namespace gr {
 // "Trying to create texture with undefined color format: %s\n" and leaves
 // both outputs as the caller preset them.
 void getGLTextureFormat(const SurfaceFormat& format, GLenum* pixelFormat, GLenum* pixelType);
+// True when getGLTextureFormat has a mapping for format (nothing is logged).
+bool hasGLTextureFormat(const SurfaceFormat& format);
 
 } // namespace gr
 

@@ -35,10 +35,6 @@ const math::float4x4 identity = math::float4x4().setIdentity();
 const math::float4x4 rotations[4] = {identity, rotationZ(-pi / 2.f), rotationZ(pi),
                                      rotationZ(pi / 2.f)};
 
-[[noreturn]] void notAvailable() {
-  throwGraphicsException(GraphicsException(lang::Format("not available")));
-}
-
 } // namespace
 
 GL1_Context::GL1_Context(platform::Window& window, int orientation)
@@ -83,13 +79,9 @@ GL1_Context::~GL1_Context() {
   resetStateCache();
 }
 
-Texture* GL1_Context::createTexture(const lang::String&) { notAvailable(); }
-
 CubeTexture* GL1_Context::createCubeTexture(const lang::String&) {
   throwGraphicsException(GraphicsException(lang::Format("Cube textures not supported")));
 }
-
-Image* GL1_Context::createImage(const lang::String&) { notAvailable(); }
 
 SurfaceFormat GL1_Context::getSurfaceFormat() const { return SurfaceFormat(SurfaceFormat::R5G6B5); }
 

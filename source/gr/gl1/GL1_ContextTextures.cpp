@@ -24,13 +24,13 @@ SurfaceFormat substituteFormat(const SurfaceFormat& format) {
   }
 }
 
-// Adds n to a statistics counter, saturating instead of wrapping.
-void count(int32_t& counter, std::uint64_t n) {
-  std::uint64_t sum = std::uint64_t(counter < 0 ? 0 : counter) + n;
-  counter = sum > std::uint64_t(INT32_MAX) ? INT32_MAX : int32_t(sum);
-}
-
 } // namespace
+
+void GL1_Context::addToStatistics(int counter, std::uint64_t n) {
+  int32_t& c = statistics[counter];
+  std::uint64_t sum = std::uint64_t(c < 0 ? 0 : c) + n;
+  c = sum > std::uint64_t(INT32_MAX) ? INT32_MAX : int32_t(sum);
+}
 
 Palette* GL1_Context::createPalette(int entries) { return new GL1_Palette(entries); }
 
@@ -38,8 +38,8 @@ Texture* GL1_Context::createTexture(int width, int height, int extraMipLevels,
                                     const SurfaceFormat& format, int, int flags) {
   GL1_Texture* texture =
       new GL1_Texture(this, width, height, extraMipLevels, substituteFormat(format), flags);
-  count(statistics[Statistics::TEXTURES], 1);
-  count(statistics[Statistics::TEXTURE_BYTES],
+  addToStatistics(Statistics::TEXTURES, 1);
+  addToStatistics(Statistics::TEXTURE_BYTES,
         SurfaceFormat::getMemorySize(texture->getFormat(), width, height));
   try {
     textures_.add(texture);
@@ -54,8 +54,8 @@ Image* GL1_Context::createImage(int width, int height, int extraMipLevels,
                                 const SurfaceFormat& format, int extra) {
   GL1_Image* image =
       new GL1_Image(this, width, height, extraMipLevels, substituteFormat(format), extra);
-  count(statistics[Statistics::IMAGES], 1);
-  count(statistics[Statistics::IMAGE_BYTES],
+  addToStatistics(Statistics::IMAGES, 1);
+  addToStatistics(Statistics::IMAGE_BYTES,
         SurfaceFormat::getMemorySize(image->getFormat(), width, height));
   return image;
 }

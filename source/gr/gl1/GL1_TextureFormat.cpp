@@ -4,8 +4,10 @@
 
 namespace gr {
 
-void getGLTextureFormat(const SurfaceFormat& format, GLenum* pixelFormat, GLenum* pixelType) {
-  GLenum f = 0, t = GL_UNSIGNED_BYTE;
+namespace {
+
+// The mapping of format into f and t; false, with both untouched, without one.
+bool mapFormat(const SurfaceFormat& format, GLenum& f, GLenum& t) {
   switch (format.type()) {
   case SurfaceFormat::R8G8B8:
   case SurfaceFormat::B8G8R8: f = GL_RGB; break;
@@ -21,7 +23,21 @@ void getGLTextureFormat(const SurfaceFormat& format, GLenum* pixelFormat, GLenum
   case SurfaceFormat::DXT1: f = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, t = 0; break;
   case SurfaceFormat::DXT3: f = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, t = 0; break;
   case SurfaceFormat::DXT5: f = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, t = 0; break;
-  default:
+  default: return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool hasGLTextureFormat(const SurfaceFormat& format) {
+  GLenum f = 0, t = 0;
+  return mapFormat(format, f, t);
+}
+
+void getGLTextureFormat(const SurfaceFormat& format, GLenum* pixelFormat, GLenum* pixelType) {
+  GLenum f = 0, t = GL_UNSIGNED_BYTE;
+  if (!mapFormat(format, f, t)) {
     debugPrint("Trying to create texture with undefined color format: %s\n", format.toString());
     return;
   }
