@@ -1,0 +1,366 @@
+#include "game/Resources.h"
+
+#include "audio/AudioClip.h"
+#include "audio/common/AudioInput.h"
+#include "audio/common/AudioOutput.h"
+#include "game/BitmapFont.h"
+#include "game/CompoSprite.h"
+#include "game/Sprite.h"
+#include "gr/Context.h"
+#include "gr/RenderState.h"
+#include "lang/Debug.h"
+#include "lang/Exception.h"
+#include "lang/Format.h"
+
+#include <cmath>
+#include <climits>
+
+namespace game {
+
+namespace {
+
+const char kAllLanguages[] = "ALL";
+
+[[noreturn]] void fail(const char* message) {
+  lang::throwException(lang::Exception(lang::Format(message)));
+}
+
+// The key of a resource made from a file: its base name.
+lang::String keyOf(const lang::String& fileName) { return io::PathName(fileName).baseName(); }
+
+} // namespace
+
+int truncateToInt(float value) {
+  if (std::isnan(value))
+    return 0;
+  if (value >= 2147483648.f)
+    return INT_MAX;
+  if (value <= -2147483648.f)
+    return INT_MIN;
+  return static_cast<int>(value);
+}
+
+Resources::Resources(gr::Context* context)
+    : context_(context), clipRect_{-10000, -10000, 10000, 10000}, path_(""), locale_("en_EN") {}
+
+Resources::~Resources() {}
+
+void Resources::setPath(const lang::String& path) { path_ = io::PathName(path); }
+
+lang::String Resources::resolve(const lang::String& fileName) const {
+  return io::PathName(path_.path(), io::PathName(fileName).path()).path();
+}
+
+// Sprite sheets and the global sprite name space.
+
+void Resources::addSprites(const SpriteSheet& sheet) {
+  for (SpriteSheet::Sprites::ConstIterator it(sheet.sprites()); it.next();)
+    sprites_.put(it.key(), it.value());
+}
+
+void Resources::removeSprites(const SpriteSheet& sheet) {
+  for (SpriteSheet::Sprites::ConstIterator it(sheet.sprites()); it.next();)
+    sprites_.remove(it.key());
+}
+
+void Resources::relink() {
+  for (CompoSpriteSets::Iterator it(compoSpriteSets_); it.next();)
+    if (CompoSpriteSet* set = it.value())
+      set->link(*this);
+  changed();
+}
+
+SpriteSheet* Resources::createSpriteSheet(const lang::String& fileName, bool reload) {
+  lang::String key = keyOf(fileName);
+  if (!reload)
+    if (SpriteSheet* stored = spriteSheets_.get(key))
+      return stored;
+  lang::Ptr<SpriteSheet> sheet = new SpriteSheet(context_, resolve(fileName));
+  if (SpriteSheet* old = spriteSheets_.get(key))
+    removeSprites(*old);
+  addSprites(*sheet);
+  spriteSheets_.put(key, sheet);
+  relink();
+  return sheet;
+}
+
+void Resources::releaseSpriteSheet(const lang::String& fileName) {
+  lang::String key = keyOf(fileName);
+  lang::Ptr<SpriteSheet> sheet = spriteSheets_.get(key);
+  if (!sheet)
+    return;
+  debugPrint("Releasing spritesheet %s\n", fileName.c_str());
+  removeSprites(*sheet);
+  relink();
+  spriteSheets_.remove(key);
+}
+
+Sprite* Resources::getSprite(const lang::String& name) { return sprites_.get(name); }
+
+Sprite* Resources::findSprite(const lang::String& sheet, const lang::String& name) const {
+  if (sheet.empty())
+    return sprites_.get(name);
+  SpriteSheet* stored = spriteSheets_.get(sheet);
+  return stored ? stored->getSprite(name) : nullptr;
+}
+
+void Resources::drawSprite(const lang::String& sheet, const lang::String& name, float x, float y,
+                           int vertical, int horizontal) {
+  if (Sprite* sprite = findSprite(sheet, name))
+    sprite->draw(context_, sprite->sheet(), x, y, sprite->width(), sprite->height(), vertical,
+                 horizontal);
+}
+
+void Resources::drawSpriteSized(const lang::String& sheet, const lang::String& name, float x,
+                                float y, float width, float height, int vertical,
+                                int horizontal) {
+  if (Sprite* sprite = findSprite(sheet, name))
+    sprite->draw(context_, sprite->sheet(), x, y, width, height, vertical, horizontal);
+}
+
+int Resources::getSpriteWidth(const lang::String& sheet, const lang::String& name) const {
+  Sprite* sprite = findSprite(sheet, name);
+  return sprite ? sprite->width() : 0;
+}
+
+int Resources::getSpriteHeight(const lang::String& sheet, const lang::String& name) const {
+  Sprite* sprite = findSprite(sheet, name);
+  return sprite ? sprite->height() : 0;
+}
+
+int Resources::getSpritePivotX(const lang::String& sheet, const lang::String& name) const {
+  Sprite* sprite = findSprite(sheet, name);
+  return sprite ? sprite->pivotX() : 0;
+}
+
+int Resources::getSpritePivotY(const lang::String& sheet, const lang::String& name) const {
+  Sprite* sprite = findSprite(sheet, name);
+  return sprite ? sprite->pivotY() : 0;
+}
+
+void Resources::setClipRect(float x, float y, float width, float height) {
+  clipRect_[0] = truncateToInt(x);
+  clipRect_[1] = truncateToInt(y);
+  clipRect_[2] = truncateToInt(x + width);
+  clipRect_[3] = truncateToInt(y + height);
+  gr::RenderState& state = context_->getRenderState();
+  for (int i = 0; i < 4; ++i)
+    state.clipRect[i] = clipRect_[i];
+}
+
+// Composite sprites.
+
+CompoSpriteSet* Resources::createCompoSpriteSet(const lang::String& fileName, bool reload) {
+  lang::String key = keyOf(fileName);
+  if (!reload)
+    if (CompoSpriteSet* stored = compoSpriteSets_.get(key))
+      return stored;
+  lang::Ptr<CompoSpriteSet> set = new CompoSpriteSet(resolve(fileName));
+  compoSpriteSets_.put(key, set);
+  changed();
+  return set;
+}
+
+void Resources::releaseCompoSpriteSet(const lang::String& fileName) {
+  lang::String key = keyOf(fileName);
+  if (!compoSpriteSets_.get(key))
+    return;
+  debugPrint("Releasing spritesheet %s\n", fileName.c_str());
+  compoSpriteSets_.remove(key);
+  changed();
+}
+
+CompoSprite* Resources::findCompoSprite(const lang::String& set, const lang::String& name) const {
+  if (!set.empty()) {
+    CompoSpriteSet* stored = compoSpriteSets_.get(set);
+    return stored ? stored->getCompoSprite(name) : nullptr;
+  }
+  for (CompoSpriteSets::ConstIterator it(compoSpriteSets_); it.next();)
+    if (const CompoSpriteSet* stored = it.value())
+      if (CompoSprite* composite = stored->getCompoSprite(name))
+        return composite;
+  return nullptr;
+}
+
+void Resources::drawCompoSprite(const lang::String& set, const lang::String& name, float x,
+                                float y, int vertical, int horizontal) {
+  if (CompoSprite* composite = findCompoSprite(set, name))
+    composite->draw(context_, x, y, vertical, horizontal);
+}
+
+void Resources::getCompoSpriteBounds(const lang::String& set, const lang::String& name,
+                                     int bounds[4]) const {
+  CompoSprite* composite = findCompoSprite(set, name);
+  bounds[0] = composite ? composite->left() : 0;
+  bounds[1] = composite ? composite->top() : 0;
+  bounds[2] = composite ? composite->right() : 0;
+  bounds[3] = composite ? composite->bottom() : 0;
+}
+
+// Fonts and texts.
+
+IFont* Resources::createBitmapFont(const lang::String& fileName, bool reload) {
+  lang::String key = keyOf(fileName);
+  if (!reload)
+    if (IFont* stored = fonts_.get(key))
+      return stored;
+  lang::Ptr<IFont> font = new BitmapFont(context_, resolve(fileName));
+  fonts_.put(key, font);
+  if (currentFont_ && key == currentFontName_)
+    currentFont_ = font;
+  return font;
+}
+
+void Resources::releaseFont(const lang::String& fileName) {
+  lang::String key = keyOf(fileName);
+  if (!fonts_.get(key))
+    return;
+  debugPrint("Releasing font %s\n", fileName.c_str());
+  fonts_.remove(key);
+}
+
+void Resources::useFont(const lang::String& name) {
+  if (IFont* font = fonts_.get(name)) {
+    currentFont_ = font;
+    currentFontName_ = name;
+  }
+}
+
+IFont* Resources::fontFor(const char* purpose) const {
+  if (!currentFont_)
+    lang::throwException(
+        lang::Exception(lang::Format("No font is set while trying to {0}", purpose)));
+  return currentFont_;
+}
+
+TextGroupSet* Resources::createTextGroupSet(const lang::String& fileName, bool reload) {
+  lang::String key = keyOf(fileName);
+  if (!reload)
+    if (TextGroupSet* stored = textGroupSets_.get(key))
+      return stored;
+  lang::Ptr<TextGroupSet> set = new TextGroupSet(resolve(fileName));
+  // Read before storing, so that a failure keeps the set loaded before.
+  set->readLanguages();
+  textGroupSets_.put(key, set);
+  return set;
+}
+
+void Resources::releaseTextGroupSet(const lang::String& fileName) {
+  lang::String key = keyOf(fileName);
+  if (!textGroupSets_.get(key))
+    return;
+  debugPrint("Releasing textgroupset %s\n", fileName.c_str());
+  textGroupSets_.remove(key);
+}
+
+const lang::String& Resources::getString(const lang::String& set, const lang::String& id) {
+  TextGroupSet* stored = textGroupSets_.get(set);
+  if (!stored)
+    return id;
+  return stored->getTextGroup(locale_)->getString(id);
+}
+
+void Resources::drawString(const lang::String& set, const lang::String& id, float x, float y,
+                           int vertical, int horizontal) {
+  IFont* font = fontFor("draw string");
+  font->drawString(context_, getString(set, id), x, y, vertical, horizontal);
+}
+
+int Resources::getStringWidth(const lang::String& text, int start, int count) {
+  return fontFor("get string width")->getStringWidth(text, start, count);
+}
+
+int Resources::getFontMaxAscending() { return fontFor("get font max ascending")->getMaxAscending(); }
+
+int Resources::getFontMaxDescending() {
+  return fontFor("get font max descending")->getMaxDescending();
+}
+
+int Resources::getFontLeading() { return fontFor("get font leading")->getLeading(); }
+
+int Resources::getFontTracking() { return fontFor("get font tracking")->getTracking(); }
+
+int Resources::getFontHeight() {
+  IFont* font = fontFor("get font height!");
+  return font->getMaxAscending() + font->getMaxDescending();
+}
+
+void Resources::loadLocale(const lang::String& set, const lang::String& language) {
+  TextGroupSet* stored = textGroupSets_.get(set);
+  if (!stored)
+    return;
+  // Load first: a failure leaves the groups loaded before.
+  stored->loadTextGroup(language);
+  if (language == kAllLanguages)
+    return;
+  for (const lang::String& other : stored->languages())
+    if (other != language)
+      stored->releaseTextGroup(other);
+}
+
+// Audio.
+
+audio::AudioOutput* Resources::createAudioOutput(const audio::AudioFormat& format) {
+  audioOutput_ = nullptr;
+  audioOutput_ = new audio::AudioOutput(format);
+  return audioOutput_;
+}
+
+audio::AudioInput* Resources::createAudioInput(const audio::AudioFormat& format) {
+  audioInput_ = nullptr;
+  audioInput_ = new audio::AudioInput(format);
+  return audioInput_;
+}
+
+audio::AudioOutput* Resources::outputFor(const char* purpose) const {
+  if (!audioOutput_)
+    lang::throwException(lang::Exception(
+        lang::Format("Trying to {0} but no audio output has been created", purpose)));
+  return audioOutput_;
+}
+
+audio::AudioClip* Resources::createAudio(const lang::String& fileName,
+                                         const lang::String& clipName) {
+  audio::AudioOutput* output = outputFor("create audio");
+  lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(output, resolve(fileName));
+  if (audio::AudioClip* old = audioClips_.get(clipName))
+    output->stop(old);
+  audioClips_.put(clipName, clip);
+  return clip;
+}
+
+audio::AudioClip* Resources::getAudioClip(const lang::String& clipName) const {
+  return audioClips_.get(clipName);
+}
+
+int Resources::playAudio(const lang::String& clipName, float volume, bool loop, int track) {
+  audio::AudioOutput* output = outputFor("play audio clip");
+  audio::AudioClip* clip = audioClips_.get(clipName);
+  return clip ? output->play(clip, volume, loop, track) : -1;
+}
+
+void Resources::stopAudio(const lang::String& clipName) {
+  audio::AudioOutput* output = outputFor("stop audio clip");
+  if (audio::AudioClip* clip = audioClips_.get(clipName))
+    output->stop(clip);
+}
+
+void Resources::stopAllAudio() { outputFor("stop all audio clips")->stopAll(); }
+
+bool Resources::startAudioOutput() { return outputFor("start audio output")->start(); }
+
+bool Resources::startAudioInput() {
+  if (!audioInput_)
+    fail("Trying to start audio input but no audio input has been created");
+  return audioInput_->start();
+}
+
+void Resources::setTrackVolume(float volume, int track) {
+  outputFor("set track volume")->setTrackVolume(volume, track);
+}
+
+float Resources::getTrackVolume(int track) {
+  return outputFor("get track volume")->getTrackVolume(track);
+}
+
+} // namespace game
