@@ -3,6 +3,7 @@
 // made once by ImageMagick and cjpeg from a generated picture.
 #include <benchmark/benchmark.h>
 
+#include "../tests/img/ImageBytes.h"
 #include "gr/SurfaceFormat.h"
 #include "img/ImageReader.h"
 #include "io/ByteArrayInputStream.h"
@@ -22,19 +23,6 @@
 namespace {
 
 const int SIZE = 2048;
-
-std::vector<unsigned char> readAll(const std::string& path) {
-  std::vector<unsigned char> bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f)
-    return bytes;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
-  return bytes;
-}
 
 // Smooth gradients with some noise: compresses like a photograph or a sprite sheet.
 struct Files {
@@ -62,8 +50,8 @@ struct Files {
     std::fclose(f);
     const std::string cd = "cd " + dir + " && ";
     if (std::system((cd + "convert source.ppm image.png && cjpeg -quality 85 source.ppm > image.jpg").c_str()) == 0) {
-      png = readAll(dir + "/image.png");
-      jpeg = readAll(dir + "/image.jpg");
+      png = readers::readFile(dir + "/image.png");
+      jpeg = readers::readFile(dir + "/image.jpg");
     }
     if (std::system(("rm -rf " + dir).c_str()) != 0)
       std::fprintf(stderr, "could not remove %s\n", dir.c_str());

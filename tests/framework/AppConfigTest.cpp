@@ -3,22 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 using framework::AppConfig;
 
-TEST(AppConfig, InitialValues) {
-  AppConfig c;
-  EXPECT_EQ(c.name, "");
-  EXPECT_EQ(c.width, 0);
-  EXPECT_EQ(c.height, 0);
-  EXPECT_TRUE(c.fullscreen);
-  EXPECT_TRUE(c.showCursor);
-  EXPECT_FALSE(c.captureMouse);
-  EXPECT_EQ(c.iconId, 0);
-  EXPECT_EQ(c.orientation, 0);
-  EXPECT_EQ(c.framerate, 60);
-  EXPECT_EQ(c.publisher, "");
-  EXPECT_EQ(c.product, "");
+namespace {
+
+// Every field of c, in declaration order, one "name=value" each.
+std::string fields(const AppConfig& c) {
+  std::ostringstream s;
+  s << "name=" << c.name.c_str() << " width=" << c.width << " height=" << c.height
+    << " fullscreen=" << c.fullscreen << " showCursor=" << c.showCursor
+    << " captureMouse=" << c.captureMouse << " iconId=" << c.iconId
+    << " orientation=" << c.orientation << " framerate=" << c.framerate
+    << " publisher=" << c.publisher.c_str() << " product=" << c.product.c_str();
+  return s.str();
 }
+
+const char* const kInitial = "name= width=0 height=0 fullscreen=1 showCursor=1 captureMouse=0 "
+                             "iconId=0 orientation=0 framerate=60 publisher= product=";
+
+} // namespace
+
+TEST(AppConfig, InitialValues) { EXPECT_EQ(fields(AppConfig()), kInitial); }
 
 TEST(AppConfig, SetConfigCopiesEveryFieldAndResets) {
   AppConfig c;
@@ -35,20 +43,11 @@ TEST(AppConfig, SetConfigCopiesEveryFieldAndResets) {
   c.product = "Game";
   AppConfig& global = framework::setConfig(c);
   EXPECT_EQ(&global, &framework::appConfig());
-  EXPECT_EQ(global.name, c.name);
-  EXPECT_EQ(global.width, 1024);
-  EXPECT_EQ(global.height, 768);
-  EXPECT_FALSE(global.fullscreen);
-  EXPECT_FALSE(global.showCursor);
-  EXPECT_TRUE(global.captureMouse);
-  EXPECT_EQ(global.iconId, 101);
-  EXPECT_EQ(global.orientation, 3);
-  EXPECT_EQ(global.framerate, 0);
-  EXPECT_EQ(global.publisher, "Studio");
-  EXPECT_EQ(global.product, "Game");
+  EXPECT_EQ(fields(global),
+            "name=A game with a long window title width=1024 height=768 fullscreen=0 "
+            "showCursor=0 captureMouse=1 iconId=101 orientation=3 framerate=0 "
+            "publisher=Studio product=Game");
 
   framework::setConfig(AppConfig());
-  EXPECT_EQ(framework::appConfig().framerate, 60);
-  EXPECT_TRUE(framework::appConfig().fullscreen);
-  EXPECT_EQ(framework::appConfig().name, "");
+  EXPECT_EQ(fields(framework::appConfig()), kInitial);
 }

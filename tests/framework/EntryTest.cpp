@@ -20,11 +20,10 @@
 
 using namespace framework;
 using namespace platform;
+using shelltest::Lines;
 using shelltest::RecordingApp;
 
 namespace {
-
-typedef std::vector<std::string> Lines;
 
 int indexOf(const Lines& lines, const std::string& line) {
   auto at = std::find(lines.begin(), lines.end(), line);

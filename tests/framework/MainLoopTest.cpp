@@ -10,12 +10,11 @@
 
 using namespace framework;
 using namespace platform;
+using shelltest::Lines;
 using shelltest::RecordingApp;
 using shelltest::ShellKit;
 
 namespace {
-
-typedef std::vector<std::string> Lines;
 
 // Microseconds; each 1 ms sleep moves it on by 1000.
 int64_t s_now = 0;

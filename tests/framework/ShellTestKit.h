@@ -19,6 +19,9 @@
 
 namespace shelltest {
 
+// Calls written down, one line each, in order.
+typedef std::vector<std::string> Lines;
+
 // Writes down every call the shell makes on it, one line each ("keyDown 65",
 // "mouseMoved 0 0", "update 3", ...); the dt of every update goes to dts.
 class RecordingApp : public framework::App {
@@ -52,13 +55,13 @@ public:
     return true;
   }
 
-  std::vector<std::string> take() {
-    std::vector<std::string> out;
+  Lines take() {
+    Lines out;
     out.swap(calls);
     return out;
   }
 
-  std::vector<std::string> calls;
+  Lines calls;
   std::vector<float> dts;
   std::function<void(RecordingApp&)> onUpdate;
   std::function<void()> onDelete;

@@ -12,12 +12,11 @@
 
 using namespace framework;
 using namespace platform;
+using shelltest::Lines;
 using shelltest::RecordingApp;
 using shelltest::ShellKit;
 
 namespace {
-
-typedef std::vector<std::string> Lines;
 
 TEST(WindowProc, RepeatedKeyDownsReachTheAppOnce) {
   ShellKit kit;

@@ -17,13 +17,10 @@ const int windowHeight = 48;
 
 // The window's pixels, top row first, true where the red channel is lit.
 std::vector<bool> litPixels() {
-  std::vector<unsigned char> rgba(windowWidth * windowHeight * 4);
-  gl1::gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl1::gl.ReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  const std::vector<unsigned char> rgba = grtest::readPixels(windowWidth, windowHeight);
   std::vector<bool> lit(windowWidth * windowHeight);
-  for (int row = 0; row < windowHeight; ++row)
-    for (int x = 0; x < windowWidth; ++x)
-      lit[(windowHeight - 1 - row) * windowWidth + x] = rgba[(row * windowWidth + x) * 4] > 127;
+  for (size_t i = 0; i < lit.size(); ++i)
+    lit[i] = rgba[i * 4] > 127;
   return lit;
 }
 
@@ -63,12 +60,14 @@ void setClip(Context& context, const Context::Rect& r) {
 // and not square so that every turn and mirror shows.
 const Context::Rect target = {5, 7, 29, 20};
 
+class ContextReadbackTest : public grtest::RealContextTest {
+protected:
+  ContextReadbackTest() : RealContextTest(windowWidth, windowHeight) {}
+};
+
 } // namespace
 
-TEST(ContextReadbackTest, ClearReachesOnlyTheClipRectangle) {
-  TREB_NEED_DISPLAY();
-  grtest::RealContext real;
-  ASSERT_TRUE(real.open(windowWidth, windowHeight, 0));
+TEST_F(ContextReadbackTest, ClearReachesOnlyTheClipRectangle) {
   Context& context = real.context();
   for (int orientation = 0; orientation < 4; ++orientation) {
     SCOPED_TRACE(orientation);
@@ -85,10 +84,7 @@ TEST(ContextReadbackTest, ClearReachesOnlyTheClipRectangle) {
   }
 }
 
-TEST(ContextReadbackTest, ProjectionTurnsClipSpaceWithTheOrientation) {
-  TREB_NEED_DISPLAY();
-  grtest::RealContext real;
-  ASSERT_TRUE(real.open(windowWidth, windowHeight, 0));
+TEST_F(ContextReadbackTest, ProjectionTurnsClipSpaceWithTheOrientation) {
   Context& context = real.context();
   for (int orientation = 0; orientation < 4; ++orientation) {
     SCOPED_TRACE(orientation);

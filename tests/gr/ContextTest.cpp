@@ -7,7 +7,7 @@
 #include "gr/SurfaceFormat.h"
 #include "gr/Texture.h"
 #include "gr/gl1/GL1_StateCache.h"
-#include "gr/support/GLRecorder.h"
+#include "gr/support/RecordedContext.h"
 #include "lang/Ptr.h"
 #include "platform/FakeWindow.h"
 #include "platform/FakeWindowSystem.h"
@@ -22,18 +22,9 @@
 #include <vector>
 
 using namespace gr;
+using grtest::call;
 
 namespace {
-
-std::string viewportCall(int x, int y, int w, int h) {
-  return "Viewport(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) +
-         ", " + std::to_string(h) + ")";
-}
-
-std::string scissorCall(int x, int y, int w, int h) {
-  return "Scissor(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) +
-         ", " + std::to_string(h) + ")";
-}
 
 // A texture that only has a size, to stand as a render target.
 class SizedTexture : public Texture {
@@ -46,28 +37,12 @@ private:
   int w_, h_;
 };
 
-// A context on a fake 800 x 600 window, every OpenGL call recorded.
-class ContextTest : public ::testing::Test {
+// A fake 800 x 600 window, every OpenGL call recorded; each test opens its
+// contexts itself.
+class ContextTest : public grtest::RecordedContextTest {
 protected:
+  ContextTest() : RecordedContextTest(800, 600) {}
   void SetUp() override { restoreStateCache(); }
-
-  void make(int orientation, int width = 800, int height = 600) {
-    platform::WindowParams params;
-    params.width = width;
-    params.height = height;
-    window.reset(desktop.createWindow(params));
-    context = GL1_createContext(*window, orientation);
-  }
-
-  platform::FakeWindowSystem desktop;
-  grtest::GLRecorder gl{false};
-  std::unique_ptr<platform::Window> window;
-  lang::Ptr<GL1_Context> context;
-
-  void TearDown() override {
-    context.reset();
-    window.reset();
-  }
 };
 
 } // namespace
@@ -77,12 +52,12 @@ TEST_F(ContextTest, CreationMakesTheSurfaceCurrentAndSetsTheWholeViewport) {
     SCOPED_TRACE(orientation);
     restoreStateCache();
     gl.clear();
-    make(orientation);
+    open(orientation);
     EXPECT_EQ(desktop.takeCalls(),
               (std::vector<std::string>{"createWindow 800 600 windowed", "createGLSurface",
                                         "makeCurrent", "setSwapInterval 1"}));
     EXPECT_EQ(gl.calls(),
-              (std::vector<std::string>{viewportCall(0, 0, 800, 600), "ColorMask(1, 1, 1, 0)"}));
+              (std::vector<std::string>{call("Viewport", {0, 0, 800, 600}), "ColorMask(1, 1, 1, 0)"}));
     bool turned = orientation & 1;
     EXPECT_EQ(context->getWidth(), turned ? 600 : 800);
     EXPECT_EQ(context->getHeight(), turned ? 800 : 600);
@@ -151,13 +126,13 @@ TEST_F(ContextTest, ViewportsTurnWithTheOrientation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " rect " << c.rect[0]
                                     << "," << c.rect[1] << "," << c.rect[2] << "," << c.rect[3]);
-    make(c.orientation);
+    open(c.orientation);
     // Forget the construction's viewport, so that every rectangle is sent.
     restoreStateCache();
     gl.clear();
     context->setViewport(c.rect);
     EXPECT_EQ(gl.calls(), std::vector<std::string>{
-                              viewportCall(c.device[0], c.device[1], c.device[2], c.device[3])});
+                              call("Viewport", {c.device[0], c.device[1], c.device[2], c.device[3]})});
     int out[4];
     context->toDeviceRect(c.rect, out);
     EXPECT_EQ(std::vector<int>(out, out + 4), std::vector<int>(c.device, c.device + 4));
@@ -165,7 +140,7 @@ TEST_F(ContextTest, ViewportsTurnWithTheOrientation) {
 }
 
 TEST_F(ContextTest, ViewportChangesOnlyWhenTheSizeOrOrientationDoes) {
-  make(0);
+  open(0);
   gl.clear();
   context->resize(800, 600);
   context->setOrientation(0);
@@ -181,7 +156,7 @@ TEST_F(ContextTest, ViewportChangesOnlyWhenTheSizeOrOrientationDoes) {
 
   gl.clear();
   context->resize(640, 480);
-  EXPECT_EQ(gl.calls(), std::vector<std::string>{viewportCall(0, 0, 640, 480)});
+  EXPECT_EQ(gl.calls(), std::vector<std::string>{call("Viewport", {0, 0, 640, 480})});
   EXPECT_EQ(context->getWidth(), 480);
   EXPECT_EQ(context->getHeight(), 640);
   // The projection is not touched by either.
@@ -196,7 +171,7 @@ TEST_F(ContextTest, ViewportChangesOnlyWhenTheSizeOrOrientationDoes) {
 }
 
 TEST_F(ContextTest, ProjectionsCarryTheOrientationUnlessARenderTargetIsBound) {
-  make(1);
+  open(1);
   gl.clear();
   context->setIdentityProjection();
   const math::float4x4& p = context->getProjectionTransform();
@@ -206,7 +181,7 @@ TEST_F(ContextTest, ProjectionsCarryTheOrientationUnlessARenderTargetIsBound) {
   EXPECT_NEAR(r(1, 0), -1.f, 1e-6f);
   EXPECT_NEAR(r(0, 0), 0.f, 1e-6f);
   EXPECT_EQ(gl.named("MatrixMode"),
-            std::vector<std::string>{"MatrixMode(" + std::to_string(GL_PROJECTION) + ")"});
+            std::vector<std::string>{call("MatrixMode", {GL_PROJECTION})});
   EXPECT_EQ(gl.named("LoadMatrixf").size(), 1u);
   EXPECT_EQ(stateCache().matrixModeSelected, GLenum(GL_PROJECTION));
 
@@ -242,29 +217,28 @@ TEST_F(ContextTest, ProjectionsCarryTheOrientationUnlessARenderTargetIsBound) {
 }
 
 TEST_F(ContextTest, RenderTargetsUseTheirOwnSizeUnturned) {
-  make(3);
+  open(3);
   SizedTexture target(256, 128);
   gl.setFramebufferObject(true);
   gl.clear();
   context->setRenderTarget(&target);
   ASSERT_EQ(gl.named("BindFramebufferEXT").size(), 1u);
-  EXPECT_EQ(gl.named("Viewport"), std::vector<std::string>{viewportCall(0, 0, 256, 128)});
+  EXPECT_EQ(gl.named("Viewport"), std::vector<std::string>{call("Viewport", {0, 0, 256, 128})});
   gl.clear();
   Context::Rect r = {0, 0, 100, 50};
   context->setViewport(r);
-  EXPECT_EQ(gl.calls(), std::vector<std::string>{viewportCall(0, 78, 100, 50)});
+  EXPECT_EQ(gl.calls(), std::vector<std::string>{call("Viewport", {0, 78, 100, 50})});
 
   gl.clear();
   context->setRenderTarget(nullptr);
-  EXPECT_EQ(gl.calls(), (std::vector<std::string>{"BindFramebufferEXT(" +
-                                                      std::to_string(GL_FRAMEBUFFER_EXT) + ", 0)",
-                                                  viewportCall(0, 0, 800, 600)}));
+  EXPECT_EQ(gl.calls(), (std::vector<std::string>{call("BindFramebufferEXT", {GL_FRAMEBUFFER_EXT, 0}),
+                                                  call("Viewport", {0, 0, 800, 600})}));
 
   // Without the extension only the target and the viewport change.
   gl.setFramebufferObject(false);
   gl.clear();
   context->setRenderTarget(&target);
-  EXPECT_EQ(gl.calls(), std::vector<std::string>{viewportCall(0, 0, 256, 128)});
+  EXPECT_EQ(gl.calls(), std::vector<std::string>{call("Viewport", {0, 0, 256, 128})});
   context->setRenderTarget(nullptr);
 }
 
@@ -275,8 +249,8 @@ TEST_F(ContextTest, ClearScissorsToTheClipRectangle) {
     bool colourBit, depthBit, stencilBit;
     std::vector<std::string> expected;
   };
-  const std::string scissor = scissorCall(10, 500, 90, 80);
-  const std::string enable = "Enable(" + std::to_string(GL_SCISSOR_TEST) + ")";
+  const std::string scissor = call("Scissor", {10, 500, 90, 80});
+  const std::string enable = call("Enable", {GL_SCISSOR_TEST});
   const std::vector<Case> cases = {
       {"nothing to clear", 0xFFFFFFFF, false, false, false, {enable, scissor}},
       {"colour",
@@ -285,27 +259,26 @@ TEST_F(ContextTest, ClearScissorsToTheClipRectangle) {
        false,
        false,
        {enable, scissor, "ClearColor(1, 0, 0.25098, 0.501961)",
-        "Clear(" + std::to_string(GL_COLOR_BUFFER_BIT) + ")"}},
+        call("Clear", {GL_COLOR_BUFFER_BIT})}},
       {"depth writes only while clearing",
        0,
        false,
        true,
        false,
-       {enable, scissor, "Clear(" + std::to_string(GL_DEPTH_BUFFER_BIT) + ")", "DepthMask(0)"}},
+       {enable, scissor, call("Clear", {GL_DEPTH_BUFFER_BIT}), "DepthMask(0)"}},
       {"all three at once",
        0xFF000000,
        true,
        true,
        true,
        {enable, scissor, "ClearColor(0, 0, 0, 1)",
-        "Clear(" +
-            std::to_string(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT) + ")",
+        call("Clear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT}),
         "DepthMask(0)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restoreStateCache();
-    make(0);
+    open(0);
     context->getRenderState().clipRect[0] = 10;
     context->getRenderState().clipRect[1] = 20;
     context->getRenderState().clipRect[2] = 100;
@@ -318,23 +291,21 @@ TEST_F(ContextTest, ClearScissorsToTheClipRectangle) {
   gl.clear();
   context->clear(0xFF000000, true, true, true);
   EXPECT_EQ(gl.calls(),
-            (std::vector<std::string>{"DepthMask(1)",
-                                      "Clear(" +
-                                          std::to_string(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
-                                                         GL_STENCIL_BUFFER_BIT) +
-                                          ")",
-                                      "DepthMask(0)"}));
+            (std::vector<std::string>{
+                "DepthMask(1)",
+                call("Clear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT}),
+                "DepthMask(0)"}));
 }
 
 TEST_F(ContextTest, FrontFaceTogglesFromClockwise) {
-  make(0);
+  open(0);
   EXPECT_EQ(context->getFrontFace(), GLenum(GL_CW));
   gl.clear();
   context->flipFrontFace();
   EXPECT_EQ(context->getFrontFace(), GLenum(GL_CCW));
   EXPECT_TRUE(gl.calls().empty()); // OpenGL already has GL_CCW
   context->flipFrontFace();
-  EXPECT_EQ(gl.calls(), std::vector<std::string>{"FrontFace(" + std::to_string(GL_CW) + ")"});
+  EXPECT_EQ(gl.calls(), std::vector<std::string>{call("FrontFace", {GL_CW})});
 }
 
 TEST_F(ContextTest, RotatePointMapsWindowPixelsToLogicalOnes) {
@@ -347,7 +318,7 @@ TEST_F(ContextTest, RotatePointMapsWindowPixelsToLogicalOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.orientation);
     restoreStateCache();
-    make(c.orientation);
+    open(c.orientation);
     int x = c.x, y = c.y;
     Context::rotatePoint(x, y, *context);
     EXPECT_EQ(x, c.lx);
@@ -356,7 +327,7 @@ TEST_F(ContextTest, RotatePointMapsWindowPixelsToLogicalOnes) {
 }
 
 TEST_F(ContextTest, ModelViewAppliesScaleAndBiasBeforeViewAndWorld) {
-  make(0);
+  open(0);
   std::mt19937 random(5);
   std::uniform_real_distribution<float> value(-2.f, 2.f);
   math::float4x4 world, view;
@@ -386,7 +357,7 @@ TEST_F(ContextTest, ModelViewAppliesScaleAndBiasBeforeViewAndWorld) {
 }
 
 TEST_F(ContextTest, FixedAnswersAndStoredValues) {
-  make(2);
+  open(2);
   EXPECT_EQ(context->getSurfaceFormat(), SurfaceFormat(SurfaceFormat::R5G6B5));
   EXPECT_EQ(context->getPlatform(), Context::PLATFORM_OPENGL1);
   EXPECT_TRUE(context->isReady());
@@ -422,7 +393,7 @@ TEST_F(ContextTest, FixedAnswersAndStoredValues) {
 }
 
 TEST_F(ContextTest, PresentSwapsAndReleaseOnlyLogs) {
-  make(0);
+  open(0);
   desktop.takeCalls();
   gl.clear();
   support::LogCapture log;
@@ -464,7 +435,7 @@ TEST_F(ContextTest, ScopeGuardsCloseOnEveryWayOut) {
   EXPECT_EQ(object->objectType(), ContextObject::OBJECT_PRIMITIVE);
 
   // SceneScope ends the scene: on OpenGL 1 that draws nothing and keeps the context alive.
-  make(0);
+  open(0);
   gl.clear();
   {
     SceneScope scope(context);

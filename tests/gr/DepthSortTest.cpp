@@ -7,7 +7,7 @@
 #include "gr/gl1/GL1_Context.h"
 #include "gr/gl1/GL1_Primitive.h"
 #include "gr/gl1/GL1_StateCache.h"
-#include "gr/support/GLRecorder.h"
+#include "gr/support/RecordedContext.h"
 #include "lang/Ptr.h"
 #include "platform/FakeWindowSystem.h"
 #include "platform/Window.h"
@@ -38,13 +38,6 @@ typedef std::array<int, 3> Triple;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// Buffer names for the recorder, which hands out none itself.
-GLuint lastBufferName = 0;
-void GLAPIENTRY makeBufferNames(GLsizei n, GLuint* names) {
-  for (GLsizei i = 0; i < n; ++i)
-    names[i] = ++lastBufferName;
-}
-
 // The indices of every upload to the element buffer and of every indexed draw.
 std::vector<uint16_t> elementUpload;
 std::vector<std::vector<int>> drawnIndices;
@@ -69,37 +62,23 @@ void GLAPIENTRY captureDrawElements(GLenum, GLsizei count, GLenum, const void* i
   drawnIndices.push_back(drawn);
 }
 
-// A context on a fake window; OpenGL calls recorded, not forwarded, except
-// that element uploads and indexed draws are captured.
-class DepthSortTest : public ::testing::Test {
+// A context on a fake 320 x 240 window; OpenGL calls recorded, not
+// forwarded, except that element uploads and indexed draws are captured.
+class DepthSortTest : public grtest::RecordedContextTest {
 protected:
-  void SetUp() override {
-    restoreStateCache();
-    platform::WindowParams params;
-    params.width = 320;
-    params.height = 240;
-    window.reset(desktop.createWindow(params));
-    context = GL1_createContext(*window, 0);
-    gl1::gl.GenBuffers = &makeBufferNames;
+  DepthSortTest() : RecordedContextTest(320, 240) {}
+  void prepare() override {
+    nameBuffers();
     gl1::gl.BufferData = &captureBufferData;
     gl1::gl.DrawElements = &captureDrawElements;
     elementUpload.clear();
     drawnIndices.clear();
-  }
-  void TearDown() override {
-    context.reset();
-    window.reset();
   }
 
   lang::Ptr<Primitive> make(const VF& format, int vertices, int indices,
                             int usage = Primitive::USAGE_CLIENT) {
     return context->createPrimitive(Primitive::PRIM_TRI, format, vertices, indices, usage);
   }
-
-  platform::FakeWindowSystem desktop;
-  grtest::GLRecorder gl{false};
-  std::unique_ptr<platform::Window> window;
-  lang::Ptr<GL1_Context> context;
 };
 
 DIPrimitive& di(const lang::Ptr<Primitive>& p) { return *static_cast<DIPrimitive*>(p.get()); }

@@ -43,36 +43,19 @@ std::string ppm(const std::vector<unsigned char>& rgb, int w, int h) {
          std::string(rgb.begin(), rgb.end());
 }
 
-// The back buffer's pixels, top row first.
-std::vector<unsigned char> readBack() {
-  std::vector<unsigned char> rgb(W * H * 3), flipped(W * H * 3);
-  gl1::gl.Finish();
-  gl1::gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl1::gl.ReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  for (int row = 0; row < H; ++row)
-    std::copy(rgb.begin() + row * W * 3, rgb.begin() + (row + 1) * W * 3,
-              flipped.begin() + (H - 1 - row) * W * 3);
-  return flipped;
-}
-
 // Draws on an 800 x 600 window and compares what OpenGL made with what
 // ImageMagick draws from the same description.
-class Draw2DReadbackTest : public ::testing::Test {
+class Draw2DReadbackTest : public grtest::RealContextTest {
 protected:
-  void SetUp() override {
-    if (!grtest::RealContext::displayPresent())
-      GTEST_SKIP() << "no display: run under xvfb-run";
-    ASSERT_TRUE(real.open(W, H, 0));
-    context().clear(0xFF000000, true, true, true);
-  }
-  GL1_Context& context() { return real.context(); }
+  Draw2DReadbackTest() : RealContextTest(W, H) {}
+  void prepare() override { context().clear(0xFF000000, true, true, true); }
 
   // The number of pixels that differ by more than fuzz between the back
   // buffer and the image that convert arguments make (the arguments end
   // before the output file).
   long differingPixels(const std::string& convertArguments, const std::string& fuzz = "0") {
     context().flushBatch();
-    folder.write("actual.ppm", ppm(readBack(), W, H));
+    folder.write("actual.ppm", ppm(grtest::readPixels(W, H, GL_RGB), W, H));
     int status = 0;
     std::string out = run("cd " + folder.path() + " && convert " + convertArguments + " expected.ppm",
                           &status);
@@ -105,7 +88,6 @@ protected:
     return image;
   }
 
-  grtest::RealContext real;
   support::TempFolder folder;
 };
 
@@ -208,7 +190,7 @@ TEST_F(Draw2DReadbackTest, LinesHaveTheirWidthWhereTheyAreDrawn) {
     context().drawLine(0xFFFF0000, c.x0, c.y0, c.x1, c.y1, c.width);
     context().flushBatch();
     s = RenderState();
-    std::vector<unsigned char> rgb = readBack();
+    std::vector<unsigned char> rgb = grtest::readPixels(W, H, GL_RGB);
     // Across the line at its middle, in window pixels.
     float mx = (c.x0 + c.x1) * 0.5f * c.scaleX, my = (c.y0 + c.y1) * 0.5f * c.scaleY;
     int count;

@@ -6,7 +6,7 @@
 #include "gr/SurfaceFormat.h"
 #include "gr/Texture.h"
 #include "gr/gl1/GL1_StateCache.h"
-#include "gr/support/GLRecorder.h"
+#include "gr/support/RecordedContext.h"
 #include "lang/Ptr.h"
 #include "platform/FakeWindowSystem.h"
 
@@ -23,26 +23,24 @@ using namespace gr;
 namespace {
 
 // A context on a fake 800 x 600 window; OpenGL calls are recorded, not made.
-class Draw2DTest : public ::testing::Test {
+class Draw2DTest : public grtest::RecordedContextTest {
 public:
-  void SetUp() override {
-    restoreStateCache();
-    platform::WindowParams params;
-    params.width = 800;
-    params.height = 600;
-    window.reset(desktop.createWindow(params));
-    context = GL1_createContext(*window, 0);
-    gl.clear();
-  }
+  Draw2DTest() : RecordedContextTest(800, 600) {}
   void TearDown() override {
     image.reset();
     other.reset();
-    context.reset();
-    window.reset();
+    RecordedContextTest::TearDown();
   }
 
   const GL1_DrawBatch& batch() { return context->drawBatch(); }
   RenderState& state() { return context->getRenderState(); }
+  // An empty batch and a fresh render state, changed by set when given.
+  void restart(const std::function<void(RenderState&)>& set = nullptr) {
+    context->drawBatch().clear();
+    state() = RenderState();
+    if (set)
+      set(state());
+  }
   // Draw calls sent since the last look.
   int drawCalls() {
     int n = int(gl.named("DrawArrays").size());
@@ -53,10 +51,6 @@ public:
     return context->createImage(w, h, 0, f, 0);
   }
 
-  platform::FakeWindowSystem desktop;
-  grtest::GLRecorder gl{false};
-  std::unique_ptr<platform::Window> window;
-  lang::Ptr<GL1_Context> context;
   lang::Ptr<Image> image, other;
 };
 
@@ -121,10 +115,7 @@ TEST_F(Draw2DTest, RectanglesAreTransformedIntoClipSpaceAndCulled) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    context->drawBatch().clear();
-    state() = RenderState();
-    if (c.set)
-      c.set(state());
+    restart(c.set);
     context->fillRect(0xFFFFFFFF, c.x, c.y, c.w, c.h);
     if (c.corners.empty()) {
       EXPECT_TRUE(batch().isEmpty());
@@ -180,8 +171,7 @@ TEST_F(Draw2DTest, LineWidthsFollowTheScaleAcrossTheLineAndAreAtLeastOnePixel) {
     ASSERT_FALSE(batch().isEmpty());
     EXPECT_EQ(batch().lineWidth(), c.pixels);
   }
-  context->drawBatch().clear();
-  state() = RenderState();
+  restart();
 
   // The width reaches OpenGL at the flush.
   context->drawLine(0xFFFFFFFF, 0, 0, 0, 100, 5);
@@ -373,10 +363,7 @@ TEST_F(Draw2DTest, ScreenAlignedImageDrawsUseOnlyTranslationAndScale) {
   image = makeImage(16, 16);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    context->drawBatch().clear();
-    state() = RenderState();
-    if (c.set)
-      c.set(state());
+    restart(c.set);
     image->drawRegion(nullptr, c.x, c.y, 0, 0, 16, 16, c.w, c.h);
     if (c.corners.empty()) {
       EXPECT_TRUE(batch().isEmpty());
@@ -387,8 +374,7 @@ TEST_F(Draw2DTest, ScreenAlignedImageDrawsUseOnlyTranslationAndScale) {
   }
 
   // Any other angle takes the whole transform and its culling.
-  context->drawBatch().clear();
-  state() = RenderState();
+  restart();
   state().angle = 1e-7f;
   skew(state());
   image->drawRegion(nullptr, 0, 0, 0, 0, 16, 16, 100, 0);

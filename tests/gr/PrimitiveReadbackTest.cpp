@@ -11,20 +11,12 @@
 #include <vector>
 
 using namespace gr;
-using gl1::gl;
 
 namespace {
 
 typedef VertexFormat VF;
 
 const int side = 48;
-
-std::vector<uint8_t> readPixels() {
-  std::vector<uint8_t> rgba(side * side * 4);
-  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl.ReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  return rgba;
-}
 
 // A fan and an indexed list over clip space, coloured and textured, drawn
 // with usage into a cleared window; returns its pixels.
@@ -79,7 +71,7 @@ std::vector<uint8_t> drawScene(GL1_Context& context, Shader& shader, int usage) 
     }
     shader.end();
   }
-  return readPixels();
+  return grtest::readPixels(side, side);
 }
 
 int distinctColours(const std::vector<uint8_t>& rgba) {
@@ -89,12 +81,14 @@ int distinctColours(const std::vector<uint8_t>& rgba) {
   return int(colours.size());
 }
 
+class PrimitiveReadbackTest : public grtest::RealContextTest {
+protected:
+  PrimitiveReadbackTest() : RealContextTest(side, side) {}
+};
+
 } // namespace
 
-TEST(PrimitiveReadbackTest, ClientMemoryAndBufferObjectsDrawTheSamePixels) {
-  TREB_NEED_DISPLAY();
-  grtest::RealContext real;
-  ASSERT_TRUE(real.open(side, side, 0));
+TEST_F(PrimitiveReadbackTest, ClientMemoryAndBufferObjectsDrawTheSamePixels) {
   GL1_Context& context = real.context();
 
   // A 4 x 4 checker of grey levels, repeated by the texture coordinates.
@@ -115,8 +109,9 @@ TEST(PrimitiveReadbackTest, ClientMemoryAndBufferObjectsDrawTheSamePixels) {
     EXPECT_TRUE(client == buffers);
     // The scene is there: shaded colours, not a blank window.
     EXPECT_GT(distinctColours(client), 50);
-    // The fan's first corner is red, textured or not (texel white or grey).
-    size_t corner = (size_t(side) * 3 + 3) * 4;
+    // The fan's first corner, at the bottom left, is red, textured or not
+    // (texel white or grey).
+    size_t corner = (size_t(side) * (side - 4) + 3) * 4;
     EXPECT_GT(client[corner], 100);
     EXPECT_LT(client[corner + 1], 40);
   }

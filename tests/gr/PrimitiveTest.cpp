@@ -2,7 +2,7 @@
 #include "gr/gl1/GL1_Context.h"
 #include "gr/gl1/GL1_Primitive.h"
 #include "gr/gl1/GL1_StateCache.h"
-#include "gr/support/GLRecorder.h"
+#include "gr/support/RecordedContext.h"
 #include "lang/OutOfMemoryException.h"
 #include "lang/Ptr.h"
 #include "platform/FakeWindowSystem.h"
@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace gr;
+using grtest::call;
 
 namespace {
 
@@ -35,48 +36,18 @@ const VF spriteFormat = makeFormat(
 
 std::string str(int n) { return std::to_string(n); }
 
-// Buffer names for the recorder, which hands out none itself.
-int buffersMade = 0;
-GLuint lastBufferName = 0;
-void GLAPIENTRY makeBufferNames(GLsizei n, GLuint* names) {
-  for (GLsizei i = 0; i < n; ++i)
-    names[i] = ++lastBufferName;
-  buffersMade += n;
-}
-
-// A context on a fake window, every OpenGL call recorded, not forwarded.
-class PrimitiveTest : public ::testing::Test {
+// A context on a fake 320 x 240 window, every OpenGL call recorded, with
+// buffer names handed out.
+class PrimitiveTest : public grtest::RecordedContextTest {
 protected:
-  void SetUp() override {
-    restoreStateCache();
-    platform::WindowParams params;
-    params.width = 320;
-    params.height = 240;
-    window.reset(desktop.createWindow(params));
-    context = GL1_createContext(*window, 0);
-    gl1::gl.GenBuffers = &makeBufferNames;
-    buffersMade = 0;
-    gl.clear();
-  }
-  void TearDown() override {
-    context.reset();
-    window.reset();
-  }
+  PrimitiveTest() : RecordedContextTest(320, 240) {}
+  void prepare() override { nameBuffers(); }
 
   lang::Ptr<Primitive> make(int type, const VF& format, int vertices, int indices,
                             int usage = Primitive::USAGE_CLIENT) {
     return context->createPrimitive(type, format, vertices, indices, usage);
   }
-
-  platform::FakeWindowSystem desktop;
-  grtest::GLRecorder gl{false};
-  std::unique_ptr<platform::Window> window;
-  lang::Ptr<GL1_Context> context;
 };
-
-bool same(const math::float4& a, const math::float4& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
 
 } // namespace
 
@@ -132,18 +103,18 @@ TEST_F(PrimitiveTest, ElementsAreConvertedInAndOut) {
   p->setTexCoords(0, 1, in, 3);
   math::float4 out[3];
   p->getDiffuseColors(0, out, 3);
-  EXPECT_TRUE(same(out[0], math::float4(1, -2, 3, 9)));
-  EXPECT_TRUE(same(out[1], math::float4(-1, -128, 127, 7)));
+  EXPECT_EQ(out[0], math::float4(1, -2, 3, 9));
+  EXPECT_EQ(out[1], math::float4(-1, -128, 127, 7));
   EXPECT_EQ(out[2].x, 0.f);
   EXPECT_EQ(out[2].y, -1.f);
   p->getNormals(0, out, 3);
-  EXPECT_TRUE(same(out[1], math::float4(255, 128, -129, 0)));
-  EXPECT_TRUE(same(out[2], math::float4(0, 32767, 40000 - 65536, 0)));
+  EXPECT_EQ(out[1], math::float4(255, 128, -129, 0));
+  EXPECT_EQ(out[2], math::float4(0, 32767, 40000 - 65536, 0));
   p->getPositions(0, out, 3);
-  EXPECT_TRUE(same(out[0], math::float4(1.5f, -2.f, 3.f, 0.f)));
+  EXPECT_EQ(out[0], math::float4(1.5f, -2.f, 3.f, 0.f));
   p->getTexCoords(0, 1, out, 3);
   for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(same(out[i], in[i]));
+    EXPECT_EQ(out[i], in[i]);
   uint8_t* colours;
   int stride;
   p->getVertexStream(VF::DT_DIFFUSE, &colours, &stride);
@@ -153,9 +124,9 @@ TEST_F(PrimitiveTest, ElementsAreConvertedInAndOut) {
   const int16_t shorts[3] = {-5, 6, 700};
   p->setVertexData(VF::DT_POSITION, 1, shorts, VF::DF_V3_16, 1);
   p->getPositions(1, out, 1);
-  EXPECT_TRUE(same(out[0], math::float4(-5, 6, 700, 0)));
+  EXPECT_EQ(out[0], math::float4(-5, 6, 700, 0));
   p->getPositions(2, out, 1);
-  EXPECT_TRUE(same(out[0], math::float4(-0.9f, 32767.f, 40000.f, 0.f)));
+  EXPECT_EQ(out[0], math::float4(-0.9f, 32767.f, 40000.f, 0.f));
 }
 
 TEST_F(PrimitiveTest, RangesOutsideTheCountsStoreNothingAndReadZeros) {
@@ -180,7 +151,7 @@ TEST_F(PrimitiveTest, RangesOutsideTheCountsStoreNothingAndReadZeros) {
       int indicesOut[4] = {9, 9, 9, 9};
       p->getIndices(r.first, indicesOut, r.count);
       for (int i = 0; i < r.count; ++i) {
-        EXPECT_TRUE(same(out[i], math::float4()));
+        EXPECT_EQ(out[i], math::float4());
         EXPECT_EQ(indicesOut[i], 0);
       }
     }
@@ -188,7 +159,7 @@ TEST_F(PrimitiveTest, RangesOutsideTheCountsStoreNothingAndReadZeros) {
   math::float4 out[4];
   p->getPositions(0, out, 4);
   for (const math::float4& v : out)
-    EXPECT_TRUE(same(v, math::float4(1, 1, 1, 0)));
+    EXPECT_EQ(v, math::float4(1, 1, 1, 0));
   int indicesOut[4];
   p->getIndices(0, indicesOut, 4);
   for (int i : indicesOut)
@@ -198,10 +169,10 @@ TEST_F(PrimitiveTest, RangesOutsideTheCountsStoreNothingAndReadZeros) {
   p->setTexCoords(0, 4, twos, 4);
   p->setVertexData(VF::DataType(12), 0, twos, VF::DF_V4_32, 4);
   p->getNormals(0, out, 4);
-  EXPECT_TRUE(same(out[3], math::float4()));
+  EXPECT_EQ(out[3], math::float4());
   out[0] = twos[0];
   p->getTexCoords(0, 7, out, 1);
-  EXPECT_TRUE(same(out[0], math::float4()));
+  EXPECT_EQ(out[0], math::float4());
 }
 
 TEST_F(PrimitiveTest, IndexWidths) {
@@ -263,9 +234,9 @@ TEST_F(PrimitiveTest, TexCoordScaleBias) {
   EXPECT_FALSE(p->isTexCoordScaleBiasIdentity());
   EXPECT_FALSE(p->setTexCoordScaleBias(math::float4(1, 0, 0, 1)));
   EXPECT_TRUE(p->setTexCoordScaleBias(math::float4(1, 0, 0, 0)));
-  EXPECT_TRUE(same(p->getPositionScaleBias(), math::float4(1, 0, 0, 0)));
+  EXPECT_EQ(p->getPositionScaleBias(), math::float4(1, 0, 0, 0));
   p->setPositionScaleBias(math::float4(3, 4, 5, 6));
-  EXPECT_TRUE(same(p->getPositionScaleBias(), math::float4(3, 4, 5, 6)));
+  EXPECT_EQ(p->getPositionScaleBias(), math::float4(3, 4, 5, 6));
   p->setBound(math::float3(-1, -2, -3), math::float3(1, 2, 3), 4.f);
   EXPECT_EQ(p->getBoundBoxMin().y, -2.f);
   EXPECT_EQ(p->getBoundBoxMax().z, 3.f);
@@ -289,9 +260,9 @@ TEST_F(PrimitiveTest, UsedBones) {
   EXPECT_EQ(p->getUsedBones()[1], 7);
   math::float4 out[3];
   p->getBoneIndices(0, out, 3);
-  EXPECT_TRUE(same(out[0], math::float4(1, 0, 0, 0)));
-  EXPECT_TRUE(same(out[1], math::float4(0, 1, 1, 1)));
-  EXPECT_TRUE(same(out[2], math::float4(1, 0, 0, 0)));
+  EXPECT_EQ(out[0], math::float4(1, 0, 0, 0));
+  EXPECT_EQ(out[1], math::float4(0, 1, 1, 1));
+  EXPECT_EQ(out[2], math::float4(1, 0, 0, 0));
 
   // The same with room for larger numbers.
   VF wide = makeFormat({{VF::DT_BONEWEIGHTS, VF::DF_V4_32}, {VF::DT_BONEINDICES, VF::DF_V4_32}});
@@ -305,8 +276,8 @@ TEST_F(PrimitiveTest, UsedBones) {
   EXPECT_EQ(std::vector<int>(q->getUsedBones(), q->getUsedBones() + 3),
             (std::vector<int>{0, 12, 254}));
   q->getBoneIndices(0, out, 2);
-  EXPECT_TRUE(same(out[0], math::float4(2, 0, 0, 0)));
-  EXPECT_TRUE(same(out[1], math::float4(0, 1, 0, 0)));
+  EXPECT_EQ(out[0], math::float4(2, 0, 0, 0));
+  EXPECT_EQ(out[1], math::float4(0, 1, 0, 0));
 
   // setUsedBones copies; nothing, or a count of 0, leaves none.
   const uint8_t palette[3] = {4, 5, 6};
@@ -353,7 +324,7 @@ TEST_F(PrimitiveTest, DynamicPrimitivesAreCachedFirstFit) {
   EXPECT_THROW(context->getDynamicPrimitive(Primitive::PRIM_TRI, spriteFormat, 3, 65536),
                GraphicsException);
   // Client memory: no buffer objects.
-  EXPECT_EQ(buffersMade, 0);
+  EXPECT_EQ(grtest::BufferNames::made, 0);
   // createPrimitive caches nothing.
   lang::Ptr<Primitive> g = make(Primitive::PRIM_TRI, spriteFormat, 64, 0);
   EXPECT_NE(g.get(), a);
@@ -367,16 +338,16 @@ TEST_F(PrimitiveTest, ClientDrawsAndStatistics) {
   EXPECT_EQ(strip->getShader(), shader.get());
   strip->render();
   std::vector<std::string> expected = {
-      "EnableClientState(" + str(GL_VERTEX_ARRAY) + ")",
+      call("EnableClientState", {GL_VERTEX_ARRAY}),
       "VertexPointer(3, " + str(GL_FLOAT) + ", 12, p)",
-      "EnableClientState(" + str(GL_COLOR_ARRAY) + ")",
+      call("EnableClientState", {GL_COLOR_ARRAY}),
       "ColorPointer(4, " + str(GL_UNSIGNED_BYTE) + ", 4, p)",
-      "EnableClientState(" + str(GL_TEXTURE_COORD_ARRAY) + ")",
+      call("EnableClientState", {GL_TEXTURE_COORD_ARRAY}),
       "TexCoordPointer(2, " + str(GL_FLOAT) + ", 8, p)",
-      "DrawArrays(" + str(GL_TRIANGLE_STRIP) + ", 0, 4)",
-      "DisableClientState(" + str(GL_VERTEX_ARRAY) + ")",
-      "DisableClientState(" + str(GL_COLOR_ARRAY) + ")",
-      "DisableClientState(" + str(GL_TEXTURE_COORD_ARRAY) + ")",
+      call("DrawArrays", {GL_TRIANGLE_STRIP, 0, 4}),
+      call("DisableClientState", {GL_VERTEX_ARRAY}),
+      call("DisableClientState", {GL_COLOR_ARRAY}),
+      call("DisableClientState", {GL_TEXTURE_COORD_ARRAY}),
   };
   EXPECT_EQ(gl.calls(), expected);
   EXPECT_EQ(context->statistics[Context::Statistics::VERTICES], 4);
@@ -498,9 +469,9 @@ TEST_F(PrimitiveTest, TextureLayersLoadTheirMatricesAndLeaveNoArrayOn) {
   const std::string matrix = "LoadMatrixf(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0.5, 0.25, 0, 1)";
   EXPECT_EQ(gl.named("LoadMatrixf"), (std::vector<std::string>{matrix, matrix}));
   EXPECT_EQ(gl.named("MatrixMode"),
-            std::vector<std::string>{"MatrixMode(" + str(GL_TEXTURE) + ")"});
+            std::vector<std::string>{call("MatrixMode", {GL_TEXTURE})});
   EXPECT_EQ(gl.named("ActiveTexture"),
-            std::vector<std::string>{"ActiveTexture(" + str(GL_TEXTURE1) + ")"});
+            std::vector<std::string>{call("ActiveTexture", {GL_TEXTURE1})});
   EXPECT_FALSE(stateCache().texCoordArray[0]);
   EXPECT_FALSE(stateCache().texCoordArray[1]);
   EXPECT_EQ(gl.named("DisableClientState").size(), 3u);
@@ -517,7 +488,7 @@ TEST_F(PrimitiveTest, TextureLayersLoadTheirMatricesAndLeaveNoArrayOn) {
 TEST_F(PrimitiveTest, BufferObjectsAreFilledOnUnlock) {
   lang::Ptr<Primitive> p = make(Primitive::PRIM_TRI, spriteFormat, 4, 6, Primitive::USAGE_STATIC);
   // One buffer per component and one for the indices, each given a store.
-  EXPECT_EQ(buffersMade, 4);
+  EXPECT_EQ(grtest::BufferNames::made, 4);
   EXPECT_EQ(
       gl.named("BufferData"),
       (std::vector<std::string>{

@@ -4,7 +4,7 @@
 #include "gr/gl1/GL1_Context.h"
 #include "gr/gl1/GL1_Shader_Default.h"
 #include "gr/gl1/GL1_StateCache.h"
-#include "gr/support/GLRecorder.h"
+#include "gr/support/RecordedContext.h"
 #include "io/IOException.h"
 #include "lang/Ptr.h"
 #include "platform/FakeWindowSystem.h"
@@ -18,43 +18,24 @@
 #include <vector>
 
 using namespace gr;
+using grtest::call;
 
 namespace {
 
-// A context on a fake window with every OpenGL call recorded, not forwarded.
-class ShaderTest : public ::testing::Test {
+// A context on a fake 320 x 240 window, every OpenGL call recorded.
+class ShaderTest : public grtest::RecordedContextTest {
 protected:
-  void SetUp() override {
-    restoreStateCache();
-    platform::WindowParams params;
-    params.width = 320;
-    params.height = 240;
-    window.reset(desktop.createWindow(params));
-    context = GL1_createContext(*window, 0);
-    gl.clear();
-  }
-  void TearDown() override {
-    context.reset();
-    window.reset();
-  }
+  ShaderTest() : RecordedContextTest(320, 240) {}
 
   GL1_Shader_Default& make(const char* name) {
     shaders.push_back(context->createShader(name, 0));
     return static_cast<GL1_Shader_Default&>(*shaders.back());
   }
 
-  platform::FakeWindowSystem desktop;
-  grtest::GLRecorder gl{false};
-  std::unique_ptr<platform::Window> window;
-  lang::Ptr<GL1_Context> context;
   std::vector<lang::Ptr<Shader>> shaders;
 };
 
 std::string message(const GraphicsException& e) { return e.getMessageText().c_str(); }
-
-bool sameVector(const math::float4& a, const math::float4& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
 
 } // namespace
 
@@ -129,12 +110,12 @@ TEST_F(ShaderTest, TheTwelveTemplatesInSearchOrder) {
     EXPECT_EQ(t.getPass(), 0);
     EXPECT_EQ(t.shared().context, context.get());
     // Colours start at OpenGL's defaults.
-    EXPECT_TRUE(sameVector(t.diffuseColor(), math::float4(1, 1, 1, 1)));
-    EXPECT_TRUE(sameVector(t.ambientColor(), math::float4(0.2f, 0.2f, 0.2f, 1)));
-    EXPECT_TRUE(sameVector(t.lightColor(), math::float4(1, 1, 1, 1)));
-    EXPECT_TRUE(sameVector(t.lightPosition(), math::float4(0, 0, 1, 0)));
-    EXPECT_TRUE(sameVector(t.specularColor(), math::float4(0, 0, 0, 1)));
-    EXPECT_TRUE(sameVector(t.scaleBias(), math::float4(1, 0, 0, 0)));
+    EXPECT_EQ(t.diffuseColor(), math::float4(1, 1, 1, 1));
+    EXPECT_EQ(t.ambientColor(), math::float4(0.2f, 0.2f, 0.2f, 1));
+    EXPECT_EQ(t.lightColor(), math::float4(1, 1, 1, 1));
+    EXPECT_EQ(t.lightPosition(), math::float4(0, 0, 1, 0));
+    EXPECT_EQ(t.specularColor(), math::float4(0, 0, 0, 1));
+    EXPECT_EQ(t.scaleBias(), math::float4(1, 0, 0, 0));
     EXPECT_EQ(t.lineWidth(), 1.f);
   }
 }
@@ -155,9 +136,9 @@ TEST_F(ShaderTest, ClonesShareFlagsBlendingAndSortMode) {
   a.setFloat("LINE_WIDTH", 3.f);
   lang::Ptr<Shader> c = a.clone();
   auto& copy = static_cast<GL1_Shader_Default&>(*c);
-  EXPECT_TRUE(sameVector(copy.diffuseColor(), math::float4(0.5f, 0, 0, 1)));
+  EXPECT_EQ(copy.diffuseColor(), math::float4(0.5f, 0, 0, 1));
   EXPECT_EQ(copy.lineWidth(), 3.f);
-  EXPECT_TRUE(sameVector(b.diffuseColor(), math::float4(1, 1, 1, 1)));
+  EXPECT_EQ(b.diffuseColor(), math::float4(1, 1, 1, 1));
   EXPECT_EQ(b.lineWidth(), 1.f);
   EXPECT_EQ(&copy.shared(), &a.shared());
 }
@@ -168,9 +149,9 @@ TEST_F(ShaderTest, ParametersByNameAndByNumber) {
 
   s.setVector(Shader::PARAM_LIGHTP3, v);
   s.setVector(Shader::PARAM_LIGHTP0, w);
-  EXPECT_TRUE(sameVector(s.lightPosition(), w));
+  EXPECT_EQ(s.lightPosition(), w);
   s.setVector(Shader::PARAM_LIGHTC7, v);
-  EXPECT_TRUE(sameVector(s.lightColor(), v));
+  EXPECT_EQ(s.lightColor(), v);
 
   const struct {
     const char* name;
@@ -182,10 +163,10 @@ TEST_F(ShaderTest, ParametersByNameAndByNumber) {
   for (const auto& p : vectors) {
     SCOPED_TRACE(p.name);
     s.setVector(p.name, v);
-    EXPECT_TRUE(sameVector((s.*p.get)(), v));
+    EXPECT_EQ((s.*p.get)(), v);
     // Names compare exactly, and the by-number setter has no such names.
     s.setVector(std::string(p.name).substr(0, 4).c_str(), w);
-    EXPECT_TRUE(sameVector((s.*p.get)(), v));
+    EXPECT_EQ((s.*p.get)(), v);
   }
   s.setVector(static_cast<const char*>(nullptr), w);
   s.setVector(Shader::PARAM_TIME, w);
@@ -197,7 +178,7 @@ TEST_F(ShaderTest, ParametersByNameAndByNumber) {
 
   // Getters answer zero on this back end.
   EXPECT_EQ(s.getFloat("LINE_WIDTH"), 0.f);
-  EXPECT_TRUE(sameVector(s.getVector("DIFFUSEC"), math::float4()));
+  EXPECT_EQ(s.getVector("DIFFUSEC"), math::float4());
   EXPECT_EQ(s.getTexture("BASEMAP"), nullptr);
   for (float e : s.getMatrix("WORLDTM").m)
     EXPECT_EQ(e, 0.f);
@@ -226,10 +207,10 @@ TEST_F(ShaderTest, CameraPositionIsTakenOnlyWhileSorting) {
   GL1_Shader_Default& s = make("sprite-alpha");
   context->cameraPosition() = math::float4(9, 9, 9, 9);
   s.setVector(Shader::PARAM_CAMERAP, math::float4(1, 2, 3, 1));
-  EXPECT_TRUE(sameVector(context->cameraPosition(), math::float4(9, 9, 9, 9)));
+  EXPECT_EQ(context->cameraPosition(), math::float4(9, 9, 9, 9));
   s.setSortMode(2);
   s.setVector(Shader::PARAM_CAMERAP, math::float4(1, 2, 3, 1));
-  EXPECT_TRUE(sameVector(context->cameraPosition(), math::float4(1, 2, 3, 1)));
+  EXPECT_EQ(context->cameraPosition(), math::float4(1, 2, 3, 1));
 }
 
 TEST_F(ShaderTest, MatricesGoToTheContext) {
@@ -266,13 +247,13 @@ TEST_F(ShaderTest, BeginOnSpriteAlpha) {
         return true;
     return false;
   };
-  EXPECT_TRUE(has("Enable(" + std::to_string(GL_BLEND) + ")"));
-  EXPECT_TRUE(has("BlendFunc(1, " + std::to_string(GL_ONE_MINUS_SRC_ALPHA) + ")"));
+  EXPECT_TRUE(has(call("Enable", {GL_BLEND})));
+  EXPECT_TRUE(has(call("BlendFunc", {1, GL_ONE_MINUS_SRC_ALPHA})));
   // No colour material: the current colour is white.
   EXPECT_TRUE(has("Color4f(1, 1, 1, 1)"));
   EXPECT_FALSE(stateCache().capabilities[GL_COLOR_MATERIAL]);
-  EXPECT_TRUE(has("Enable(" + std::to_string(GL_NORMALIZE) + ")"));
-  EXPECT_TRUE(has("Disable(" + std::to_string(GL_DITHER) + ")"));
+  EXPECT_TRUE(has(call("Enable", {GL_NORMALIZE})));
+  EXPECT_TRUE(has(call("Disable", {GL_DITHER})));
   EXPECT_TRUE(has("DepthMask(0)"));
   // Depth test and culling are off already on a fresh context: nothing sent.
   EXPECT_TRUE(gl.named("DepthFunc").empty());
@@ -311,7 +292,7 @@ TEST_F(ShaderTest, ColourMaterialSetsTheDiffuseColour) {
   tex.begin();
   EXPECT_EQ(gl.named("Color4f"), std::vector<std::string>{"Color4f(1, 1, 1, 1)"});
   EXPECT_EQ(gl.named("Disable"),
-            std::vector<std::string>{"Disable(" + std::to_string(GL_COLOR_MATERIAL) + ")"});
+            std::vector<std::string>{call("Disable", {GL_COLOR_MATERIAL})});
 }
 
 TEST_F(ShaderTest, LitPassLoadsTheLightInWorldSpaceThenTheModelView) {
@@ -329,8 +310,8 @@ TEST_F(ShaderTest, LitPassLoadsTheLightInWorldSpaceThenTheModelView) {
   gl.clear();
   s.beginPass(0);
   std::vector<std::string> expected = {
-      "Enable(" + std::to_string(GL_LIGHTING) + ")",
-      "Enable(" + std::to_string(GL_LIGHT0) + ")",
+      call("Enable", {GL_LIGHTING}),
+      call("Enable", {GL_LIGHT0}),
       "LoadMatrixf(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1)",
       "Lightfv(16384, 4611, p)",
       "Lightfv(16384, 4608, p)",
@@ -352,7 +333,7 @@ TEST_F(ShaderTest, LitPassLoadsTheLightInWorldSpaceThenTheModelView) {
   gl.clear();
   unlit.beginPass(0);
   EXPECT_EQ(gl.named("Disable"),
-            std::vector<std::string>{"Disable(" + std::to_string(GL_LIGHTING) + ")"});
+            std::vector<std::string>{call("Disable", {GL_LIGHTING})});
 }
 
 TEST_F(ShaderTest, GuardsCloseTheProtocolWhenDrawingThrows) {

@@ -10,6 +10,7 @@
 
 using namespace gr;
 using gl1::gl;
+using grtest::integer;
 
 namespace {
 
@@ -98,12 +99,6 @@ void randomCall(std::mt19937& random, const GLuint* textures, const GLuint* buff
   }
 }
 
-GLint integer(GLenum name) {
-  GLint v[4] = {0, 0, 0, 0};
-  gl.GetIntegerv(name, v);
-  return v[0];
-}
-
 // Every cached value against what OpenGL reports.
 void expectCacheMatchesOpenGL() {
   const GL1_StateCache& c = stateCache();
@@ -176,12 +171,14 @@ void expectCacheMatchesOpenGL() {
   EXPECT_EQ(mask != 0, c.depthMask);
 }
 
+class StateCacheRealTest : public grtest::RealContextTest {
+protected:
+  StateCacheRealTest() : RealContextTest(64, 48) {}
+};
+
 } // namespace
 
-TEST(StateCacheRealTest, RandomCallsLeaveTheCacheEqualToOpenGL) {
-  TREB_NEED_DISPLAY();
-  grtest::RealContext real;
-  ASSERT_TRUE(real.open(64, 48, 0));
+TEST_F(StateCacheRealTest, RandomCallsLeaveTheCacheEqualToOpenGL) {
   if (integer(GL_MAX_TEXTURE_UNITS) < GL1_StateCache::TEXTURE_UNITS)
     GTEST_SKIP() << "fewer than 8 texture units";
   // A fresh context matches the starting values.

@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace gr;
+using grtest::call;
 
 namespace {
 
@@ -29,8 +30,6 @@ struct Case {
   std::vector<std::string> expected;
 };
 
-std::string str(GLenum e) { return std::to_string(e); }
-
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"enable twice sends one glEnable",
@@ -38,11 +37,11 @@ const std::vector<Case>& cases() {
          enableCached(GL_BLEND);
          enableCached(GL_BLEND);
        },
-       {"Enable(" + str(GL_BLEND) + ")"}},
+       {call("Enable", {GL_BLEND})}},
       {"disabling what starts disabled sends nothing", [] { disableCached(GL_FOG); }, {}},
       {"dithering starts enabled",
        [] { disableCached(GL_DITHER); },
-       {"Disable(" + str(GL_DITHER) + ")"}},
+       {call("Disable", {GL_DITHER})}},
       {"multisampling starts enabled", [] { enableCached(GL_MULTISAMPLE); }, {}},
       {"an unknown capability counts as disabled",
        [] {
@@ -50,7 +49,7 @@ const std::vector<Case>& cases() {
          enableCached(GL_POLYGON_STIPPLE);
          enableCached(GL_POLYGON_STIPPLE);
        },
-       {"Enable(" + str(GL_POLYGON_STIPPLE) + ")"}},
+       {call("Enable", {GL_POLYGON_STIPPLE})}},
       {"texturing is kept per unit",
        [] {
          setActiveTextureCached(1);
@@ -61,9 +60,9 @@ const std::vector<Case>& cases() {
          setActiveTextureCached(1);
          enableCached(GL_TEXTURE_2D);
        },
-       {"ActiveTexture(" + str(GL_TEXTURE1) + ")", "Enable(" + str(GL_TEXTURE_2D) + ")",
-        "ActiveTexture(" + str(GL_TEXTURE0) + ")", "Enable(" + str(GL_TEXTURE_2D) + ")",
-        "Disable(" + str(GL_TEXTURE_2D) + ")", "ActiveTexture(" + str(GL_TEXTURE1) + ")"}},
+       {call("ActiveTexture", {GL_TEXTURE1}), call("Enable", {GL_TEXTURE_2D}),
+        call("ActiveTexture", {GL_TEXTURE0}), call("Enable", {GL_TEXTURE_2D}),
+        call("Disable", {GL_TEXTURE_2D}), call("ActiveTexture", {GL_TEXTURE1})}},
       {"after a reset every capability is sent again",
        [] {
          enableCached(GL_DITHER);
@@ -71,7 +70,7 @@ const std::vector<Case>& cases() {
          enableCached(GL_DITHER);
          disableCached(GL_FOG);
        },
-       {"Enable(" + str(GL_DITHER) + ")"}},
+       {call("Enable", {GL_DITHER})}},
       {"viewport on a change only",
        [] {
          setViewportCached(0, 0, 800, 600);
@@ -117,9 +116,9 @@ const std::vector<Case>& cases() {
          loadMatrixCached(numbered());
          loadMatrixCached(identity());
        },
-       {"MatrixMode(" + str(GL_PROJECTION) + ")",
+       {call("MatrixMode", {GL_PROJECTION}),
         "LoadMatrixf(1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16)",
-        "MatrixMode(" + str(GL_MODELVIEW) + ")",
+        call("MatrixMode", {GL_MODELVIEW}),
         "LoadMatrixf(1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16)",
         "LoadMatrixf(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)"}},
       {"negative zero differs from zero",
@@ -139,9 +138,9 @@ const std::vector<Case>& cases() {
          setActiveTextureCached(3);
          loadMatrixCached(numbered());
        },
-       {"ActiveTexture(" + str(GL_TEXTURE3) + ")", "MatrixMode(" + str(GL_TEXTURE) + ")",
+       {call("ActiveTexture", {GL_TEXTURE3}), call("MatrixMode", {GL_TEXTURE}),
         "LoadMatrixf(1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16)",
-        "ActiveTexture(" + str(GL_TEXTURE2) + ")", "ActiveTexture(" + str(GL_TEXTURE3) + ")"}},
+        call("ActiveTexture", {GL_TEXTURE2}), call("ActiveTexture", {GL_TEXTURE3})}},
       {"texture units outside 0 to 7 are ignored",
        [] {
          setActiveTextureCached(8);
@@ -157,8 +156,8 @@ const std::vector<Case>& cases() {
          setActiveTextureCached(2);
          bindTextureCached(7);
        },
-       {"BindTexture(" + str(GL_TEXTURE_2D) + ", 7)", "ActiveTexture(" + str(GL_TEXTURE2) + ")",
-        "BindTexture(" + str(GL_TEXTURE_2D) + ", 7)"}},
+       {call("BindTexture", {GL_TEXTURE_2D, 7}), call("ActiveTexture", {GL_TEXTURE2}),
+        call("BindTexture", {GL_TEXTURE_2D, 7})}},
       {"a deleted texture is bound on no unit",
        [] {
          bindTextureCached(7);
@@ -173,11 +172,11 @@ const std::vector<Case>& cases() {
          setActiveTextureCached(2);
          bindTextureCached(0);
        },
-       {"BindTexture(" + str(GL_TEXTURE_2D) + ", 7)", "ActiveTexture(" + str(GL_TEXTURE2) + ")",
-        "BindTexture(" + str(GL_TEXTURE_2D) + ", 7)", "ActiveTexture(" + str(GL_TEXTURE1) + ")",
-        "BindTexture(" + str(GL_TEXTURE_2D) + ", 8)", "DeleteTextures(1, p)",
-        "ActiveTexture(" + str(GL_TEXTURE0) + ")", "BindTexture(" + str(GL_TEXTURE_2D) + ", 7)",
-        "ActiveTexture(" + str(GL_TEXTURE2) + ")"}},
+       {call("BindTexture", {GL_TEXTURE_2D, 7}), call("ActiveTexture", {GL_TEXTURE2}),
+        call("BindTexture", {GL_TEXTURE_2D, 7}), call("ActiveTexture", {GL_TEXTURE1}),
+        call("BindTexture", {GL_TEXTURE_2D, 8}), "DeleteTextures(1, p)",
+        call("ActiveTexture", {GL_TEXTURE0}), call("BindTexture", {GL_TEXTURE_2D, 7}),
+        call("ActiveTexture", {GL_TEXTURE2})}},
       {"deleting texture 0 sends nothing", [] { deleteTextureCached(0); }, {}},
       {"buffer bindings, and a deleted buffer is bound no longer",
        [] {
@@ -188,9 +187,9 @@ const std::vector<Case>& cases() {
          bindArrayBufferCached(0);
          bindElementArrayBufferCached(4);
        },
-       {"BindBuffer(" + str(GL_ARRAY_BUFFER) + ", 4)",
-        "BindBuffer(" + str(GL_ELEMENT_ARRAY_BUFFER) + ", 4)", "DeleteBuffers(1, p)",
-        "BindBuffer(" + str(GL_ELEMENT_ARRAY_BUFFER) + ", 4)"}},
+       {call("BindBuffer", {GL_ARRAY_BUFFER, 4}),
+        call("BindBuffer", {GL_ELEMENT_ARRAY_BUFFER, 4}), "DeleteBuffers(1, p)",
+        call("BindBuffer", {GL_ELEMENT_ARRAY_BUFFER, 4})}},
       {"client arrays, texture coordinates per client unit",
        [] {
          enableClientStateCached(GL_VERTEX_ARRAY);
@@ -203,12 +202,12 @@ const std::vector<Case>& cases() {
          enableClientStateCached(GL_TEXTURE_COORD_ARRAY);
          disableClientStateCached(GL_TEXTURE_COORD_ARRAY);
        },
-       {"EnableClientState(" + str(GL_VERTEX_ARRAY) + ")",
-        "EnableClientState(" + str(GL_TEXTURE_COORD_ARRAY) + ")",
-        "ClientActiveTexture(" + str(GL_TEXTURE1) + ")",
-        "EnableClientState(" + str(GL_TEXTURE_COORD_ARRAY) + ")",
-        "ClientActiveTexture(" + str(GL_TEXTURE0) + ")",
-        "DisableClientState(" + str(GL_TEXTURE_COORD_ARRAY) + ")"}},
+       {call("EnableClientState", {GL_VERTEX_ARRAY}),
+        call("EnableClientState", {GL_TEXTURE_COORD_ARRAY}),
+        call("ClientActiveTexture", {GL_TEXTURE1}),
+        call("EnableClientState", {GL_TEXTURE_COORD_ARRAY}),
+        call("ClientActiveTexture", {GL_TEXTURE0}),
+        call("DisableClientState", {GL_TEXTURE_COORD_ARRAY})}},
       {"blend factors, depth function, depth mask and front face on a change only",
        [] {
          setBlendFuncCached(GL_ONE, GL_ZERO);
@@ -221,8 +220,8 @@ const std::vector<Case>& cases() {
          setFrontFaceCached(GL_CCW);
          setFrontFaceCached(GL_CW);
        },
-       {"BlendFunc(1, " + str(GL_ONE_MINUS_SRC_ALPHA) + ")", "DepthFunc(" + str(GL_LESS) + ")",
-        "DepthMask(0)", "FrontFace(" + str(GL_CW) + ")"}},
+       {call("BlendFunc", {1, GL_ONE_MINUS_SRC_ALPHA}), call("DepthFunc", {GL_LESS}),
+        "DepthMask(0)", call("FrontFace", {GL_CW})}},
       {"a line width not above 0 is refused and not remembered",
        [] {
          setLineWidthCached(1.f);

@@ -13,7 +13,9 @@
 #include <vector>
 
 using namespace gr;
+using grtest::call;
 using gl1::gl;
+using grtest::integer;
 
 namespace {
 
@@ -48,12 +50,6 @@ const Expected templates[] = {
 
 bool enabled(GLenum capability) { return gl.IsEnabled(capability) == GL_TRUE; }
 
-GLint integer(GLenum name) {
-  GLint v = 0;
-  gl.GetIntegerv(name, &v);
-  return v;
-}
-
 // GL_TEXTURE_2D and its binding on unit; leaves unit 1 active, as begin does.
 void unitState(int unit, bool& on, GLint& binding) {
   gl.ActiveTexture(GL_TEXTURE0 + unit);
@@ -68,12 +64,14 @@ lang::Ptr<Texture> makeTexture(Context& context) {
   return t;
 }
 
+class TemplateTest : public grtest::RealContextTest {
+protected:
+  TemplateTest() : RealContextTest(32, 32) {}
+};
+
 } // namespace
 
-TEST(TemplateTest, BeginSetsTheStateOfTheTemplateTable) {
-  TREB_NEED_DISPLAY();
-  grtest::RealContext real;
-  ASSERT_TRUE(real.open(32, 32, 0));
+TEST_F(TemplateTest, BeginSetsTheStateOfTheTemplateTable) {
   GL1_Context& context = real.context();
   lang::Ptr<Texture> base = makeTexture(context);
   lang::Ptr<Texture> mask = makeTexture(context);
@@ -156,10 +154,7 @@ TEST(TemplateTest, BeginSetsTheStateOfTheTemplateTable) {
   }
 }
 
-TEST(TemplateTest, OnlyTheSecondTextureIsBoundWithTheCombiner) {
-  TREB_NEED_DISPLAY();
-  grtest::RealContext real;
-  ASSERT_TRUE(real.open(32, 32, 0));
+TEST_F(TemplateTest, OnlyTheSecondTextureIsBoundWithTheCombiner) {
   GL1_Context& context = real.context();
   lang::Ptr<Texture> mask = makeTexture(context);
   GLuint maskName = static_cast<GL1_Texture&>(*mask).textureName();
@@ -178,11 +173,10 @@ TEST(TemplateTest, OnlyTheSecondTextureIsBoundWithTheCombiner) {
     tex->begin();
     EXPECT_EQ(
         record.named("TexEnvi"),
-        (std::vector<std::string>{"TexEnvi(8960, 8704, " + std::to_string(GL_COMBINE) + ")",
-                                  "TexEnvi(8960, " + std::to_string(GL_COMBINE_RGB) + ", 7681)",
-                                  "TexEnvi(8960, " + std::to_string(GL_SOURCE0_RGB) + ", " +
-                                      std::to_string(GL_PREVIOUS) + ")",
-                                  "TexEnvi(8960, " + std::to_string(GL_OPERAND0_RGB) + ", 768)"}));
+        (std::vector<std::string>{call("TexEnvi", {8960, 8704, GL_COMBINE}),
+                                  call("TexEnvi", {8960, GL_COMBINE_RGB, 7681}),
+                                  call("TexEnvi", {8960, GL_SOURCE0_RGB, GL_PREVIOUS}),
+                                  call("TexEnvi", {8960, GL_OPERAND0_RGB, 768})}));
   }
   bool on;
   GLint binding;

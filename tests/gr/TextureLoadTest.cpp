@@ -175,8 +175,10 @@ const ToolFile kToolFiles[] = {
      SurfaceFormat::B8G8R8, ToolFile::MAGICK},
 };
 
-class TextureLoad : public testing::Test {
+class TextureLoad : public grtest::RealContextTest {
 protected:
+  TextureLoad() : RealContextTest(64, 48) {}
+
   static void SetUpTestSuite() {
     tools_ = grtest::RealContext::displayPresent() &&
              readers::haveTools({"convert", "cjpeg", "djpeg"});
@@ -209,13 +211,11 @@ protected:
   }
 
   void SetUp() override {
-    TREB_NEED_DISPLAY();
     if (!tools_)
       GTEST_SKIP() << "ImageMagick or libjpeg's tools are missing";
-    ASSERT_TRUE(real.open(64, 48, 0));
+    RealContextTest::SetUp();
   }
 
-  gr::GL1_Context& context() { return real.context(); }
   static std::string path(const std::string& name) { return *folder_ / name; }
 
   // Loads the file as a texture and as an image and checks what both hold
@@ -269,7 +269,6 @@ protected:
 
   static bool tools_;
   static support::TempFolder* folder_;
-  grtest::RealContext real;
 };
 
 bool TextureLoad::tools_ = false;

@@ -6,7 +6,7 @@
 #include "gr/SurfaceFormat.h"
 #include "gr/gl1/GL1_Context.h"
 #include "gr/gl1/GL1_StateCache.h"
-#include "gr/support/GLRecorder.h"
+#include "gr/support/RecordedContext.h"
 #include "gr/support/RealContext.h"
 #include "lang/Ptr.h"
 #include "platform/FakeWindowSystem.h"
@@ -20,36 +20,19 @@
 #include <vector>
 
 using namespace gr;
+using grtest::call;
 
 namespace {
 
-std::string call(const std::string& name, const std::vector<long long>& args) {
-  std::string s = name + "(";
-  for (size_t i = 0; i < args.size(); ++i)
-    s += (i ? ", " : "") + std::to_string(args[i]);
-  return s + ")";
-}
-
 std::string texImage(int level, int format, int w, int h, int type) {
-  return call("TexImage2D", {GL_TEXTURE_2D, level, format, w, h, 0, format, type}) + "";
+  return call("TexImage2D", {GL_TEXTURE_2D, level, format, w, h, 0, format, type});
 }
 
 // A context on a fake 800 x 600 window; OpenGL calls are recorded, not made.
-class TextureTest : public ::testing::Test {
+class TextureTest : public grtest::RecordedContextTest {
 protected:
-  void SetUp() override {
-    restoreStateCache();
-    platform::WindowParams params;
-    params.width = 800;
-    params.height = 600;
-    window.reset(desktop.createWindow(params));
-    context = GL1_createContext(*window, 0);
-    gl.clear();
-  }
-  void TearDown() override {
-    context.reset();
-    window.reset();
-  }
+  TextureTest() : RecordedContextTest(800, 600) {}
+
   // The calls to name, with the trailing pointer argument of TexImage2D
   // dropped.
   std::vector<std::string> named(const std::string& name) {
@@ -61,11 +44,6 @@ protected:
     }
     return out;
   }
-
-  platform::FakeWindowSystem desktop;
-  grtest::GLRecorder gl{false};
-  std::unique_ptr<platform::Window> window;
-  lang::Ptr<GL1_Context> context;
 };
 
 } // namespace

@@ -52,15 +52,9 @@ std::string expectedRGBA(SurfaceFormat::Type format, const std::vector<unsigned 
   return lines.empty() ? "" : lines[0];
 }
 
-class TextureUploadTest : public ::testing::Test {
+class TextureUploadTest : public grtest::RealContextTest {
 protected:
-  void SetUp() override {
-    if (!grtest::RealContext::displayPresent())
-      GTEST_SKIP() << "no display: run under xvfb-run";
-    ASSERT_TRUE(real.open(64, 48, 0));
-  }
-  GL1_Context& context() { return real.context(); }
-  grtest::RealContext real;
+  TextureUploadTest() : RealContextTest(64, 48) {}
 };
 
 } // namespace

@@ -49,6 +49,21 @@ Bytes block(const std::vector<Record>& records, const std::vector<unsigned>& sym
   return b;
 }
 
+// The deepest table: complete codes of 1, 2, ..., 30 bits and two of 31
+// bits, symbol = length (32 for the second of 31 bits).
+Bytes deepBlock(std::int32_t bitCount, const Bytes& bits) {
+  std::vector<Record> records;
+  std::vector<unsigned> symbols;
+  for (int length = 1; length <= 30; ++length) {
+    records.push_back({length, 1});
+    symbols.push_back(unsigned(length));
+  }
+  records.push_back({31, 2});
+  symbols.push_back(31);
+  symbols.push_back(32);
+  return block(records, symbols, bitCount, bits);
+}
+
 // Decodes into an output of exactly outWords words (so that the sanitizer
 // sees any write past it); returns the symbols written.
 std::vector<unsigned> decode(HuffmanDecoder& decoder, const Bytes& data, int outWords) {
@@ -92,17 +107,7 @@ TEST(HuffmanDecoder, DecodesHandMadeTables) {
     std::vector<unsigned> expected;
     int poolSize;
   };
-  // Complete codes of 1, 2, ..., 30 bits and two of 31 bits, symbol = length.
-  std::vector<Record> deep;
-  std::vector<unsigned> deepSymbols;
-  for (int length = 1; length <= 30; ++length) {
-    deep.push_back({length, 1});
-    deepSymbols.push_back(unsigned(length));
-  }
-  deep.push_back({31, 2});
-  deepSymbols.push_back(31);
-  deepSymbols.push_back(32);
-  // 32 has the code of 31 ones, 30 that of 29 ones and a 0: 60 ones, then a 0.
+  // In the deepest table 32 has the code of 31 ones, 30 that of 29 ones and a 0: 60 ones, then a 0.
   Bytes deepBits{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F};
   const Case cases[] = {
       // 3 gets the code 0 and 7 the code 1.
@@ -113,7 +118,7 @@ TEST(HuffmanDecoder, DecodesHandMadeTables) {
       {"four of 2 bits", block({{2, 4}}, {1, 2, 3, 4}, 8, {0xE4}), {1, 3, 2, 4}, 8},
       {"five symbols", block({{2, 3}, {3, 2}}, {10, 11, 12, 13, 14}, 3, {0x07}), {14}, 16},
       {"trailing bits", block({{2, 4}}, {1, 2, 3, 4}, 3, {0xE4}), {1}, 8},
-      {"31-bit codes", block(deep, deepSymbols, 61, deepBits), {32, 30}, 64},
+      {"31-bit codes", deepBlock(61, deepBits), {32, 30}, 64},
       {"no symbols", block({}, {}, 0, {}), {}, 2},
   };
   HuffmanDecoder decoder;
@@ -196,16 +201,7 @@ TEST(HuffmanDecoder, RefusesMalformedBlocks) {
 
 TEST(HuffmanDecoder, LogsNewMaxima) {
   HuffmanDecoder decoder;
-  std::vector<Record> deep;
-  std::vector<unsigned> deepSymbols;
-  for (int length = 1; length <= 30; ++length) {
-    deep.push_back({length, 1});
-    deepSymbols.push_back(unsigned(length));
-  }
-  deep.push_back({31, 2});
-  deepSymbols.push_back(31);
-  deepSymbols.push_back(32);
-  Bytes deepTable = block(deep, deepSymbols, 0, {});
+  Bytes deepTable = deepBlock(0, {});
 
   int levelsBefore = HuffmanDecoder::maxLevelCounts();
   support::LogCapture log;

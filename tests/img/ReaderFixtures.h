@@ -1,8 +1,10 @@
 #ifndef TESTS_IMG_READERFIXTURES_H
 #define TESTS_IMG_READERFIXTURES_H
 
-// Helpers of the image reader tests: running the image tools, decoding a file
-// through img::ImageReader, and little-endian byte builders for made-up files.
+// Helpers of the image reader tests: running the image tools and decoding a
+// file through img::ImageReader (file bytes and their builder: ImageBytes.h).
+#include "ImageBytes.h"
+
 #include "gr/SurfaceFormat.h"
 #include "img/ImageReader.h"
 #include "io/ByteArrayInputStream.h"
@@ -20,8 +22,6 @@
 #include <vector>
 
 namespace readers {
-
-using Bytes = std::vector<unsigned char>;
 
 // Runs a shell command (stdin closed); its standard output, and whether it
 // exited with 0.
@@ -111,44 +111,12 @@ inline std::string failureOf(const Bytes& file, int kind) {
   return "";
 }
 
-// Little-endian builder.
-struct Writer {
-  Bytes bytes;
-  Writer& u8(unsigned v) {
-    bytes.push_back(static_cast<unsigned char>(v));
-    return *this;
-  }
-  Writer& u16(unsigned v) { return u8(v & 0xFF).u8(v >> 8 & 0xFF); }
-  Writer& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-  Writer& fill(size_t n, unsigned v) {
-    bytes.insert(bytes.end(), n, static_cast<unsigned char>(v));
-    return *this;
-  }
-  Writer& append(const Bytes& b) {
-    bytes.insert(bytes.end(), b.begin(), b.end());
-    return *this;
-  }
-};
-
 inline void writeFile(const std::string& path, const Bytes& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_TRUE(f) << path;
   if (!bytes.empty())
     std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-}
-
-inline Bytes readFile(const std::string& path) {
-  Bytes bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f)
-    return bytes;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
-  return bytes;
 }
 
 // ImageMagick's decode of a file as 8-bit R, G, B, A bytes; with depth16 the

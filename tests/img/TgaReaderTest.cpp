@@ -18,6 +18,7 @@ struct Tga {
   int height = 2;
   int depth = 24;
   int descriptor = 0;
+  Bytes map; // the colour map's bytes; empty: mapLength entries of 0x11
 };
 
 Writer tgaHeader(const Tga& t) {
@@ -25,7 +26,9 @@ Writer tgaHeader(const Tga& t) {
   w.u8(t.idLength).u8(t.mapType).u8(t.imageType).u16(t.mapFirst).u16(t.mapLength).u8(t.mapBits);
   w.u16(0).u16(0).u16(t.width).u16(t.height).u8(t.depth).u8(t.descriptor);
   w.fill(t.idLength, 'i');
-  w.fill(size_t(t.mapLength) * t.mapBits / 8, 0x11);
+  if (t.map.empty())
+    w.fill(size_t(t.mapLength) * t.mapBits / 8, 0x11);
+  w.append(t.map);
   return w;
 }
 
@@ -97,17 +100,21 @@ TEST(TgaReader, ColourMapEntriesAndGreyRamp) {
   t.depth = 8;
   t.width = 2;
   t.height = 1;
-  Writer w;
-  w.u8(0).u8(1).u8(1).u16(0).u16(2).u8(32).u16(0).u16(0).u16(2).u16(1).u8(8).u8(0);
-  w.u8(10).u8(20).u8(30).u8(40).u8(50).u8(60).u8(70).u8(80); // blue, green, red, alpha
+  t.map = {10, 20, 30, 40, 50, 60, 70, 80}; // blue, green, red, alpha
+  Writer w = tgaHeader(t);
   w.u8(1).u8(0);
   const readers::Decoded d = readers::decodeBytes(w.bytes, io::FILETYPE_TGA, SurfaceFormat::A8B8G8R8);
   EXPECT_EQ(d.format, SurfaceFormat(SurfaceFormat::P8));
   // X8B8G8R8 entries: the stored alpha is kept in the unused byte, the pixels are opaque.
   EXPECT_EQ(d.pixels, (Bytes{70, 60, 50, 255, 30, 20, 10, 255}));
 
-  Writer grey;
-  grey.u8(0).u8(0).u8(3).u16(0).u16(0).u8(0).u16(0).u16(0).u16(3).u16(1).u8(8).u8(0);
+  Tga g;
+  g.imageType = 3;
+  g.mapBits = 0;
+  g.width = 3;
+  g.height = 1;
+  g.depth = 8;
+  Writer grey = tgaHeader(g);
   grey.u8(0).u8(128).u8(255);
   EXPECT_EQ(readers::decodeBytes(grey.bytes, io::FILETYPE_TGA, SurfaceFormat::L8).pixels, (Bytes{0, 128, 255}));
 }

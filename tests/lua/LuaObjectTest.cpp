@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ScriptTestSupport.h"
+#include "support/LogCapture.h"
 #include "lua/LuaException.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaStackRestore.h"
@@ -64,7 +65,7 @@ public:
 
 class Binding : public ::testing::Test {
 protected:
-  scripttest::QuietLog quiet;
+  support::LogCapture quiet;
   lua::LuaState state;
   Game game{&state};
 };

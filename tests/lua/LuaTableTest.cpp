@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ScriptTestSupport.h"
+#include "support/LogCapture.h"
 #include "io/IOException.h"
 #include "lauxlib.h"
 #include "lua/LuaException.h"
@@ -22,7 +23,7 @@ class LuaTableTest : public ::testing::Test {
 protected:
   lua_State* L() { return state.lua(); }
 
-  scripttest::QuietLog quiet;
+  support::LogCapture quiet;
   lua::LuaState state;
 };
 

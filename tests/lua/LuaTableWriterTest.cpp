@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "io/IOException.h"
 #include "lua/LuaException.h"
 #include "lua/LuaStackRestore.h"
@@ -110,8 +112,7 @@ protected:
   // and checks that both give t's dump.
   void roundTrip(const lua::LuaTable& t, const std::string& what) {
     std::string source = written(t);
-    std::string path = dir.file("data.lua");
-    scripttest::writeFile(path, source);
+    dir.write("data.lua", source);
 
     lua::LuaTable back(&state);
     scripttest::TextInputStream in("data.lua", source);
@@ -119,19 +120,18 @@ protected:
     std::string expected = dumpOf(t);
     EXPECT_EQ(dumpOf(back), expected) << what << "\n" << source;
 
-    scripttest::writeFile(dir.file("dump.lua"),
-                          std::string(kDump) +
+    dir.write("dump.lua", std::string(kDump) +
                               "local t = {} local f = assert(loadfile(arg[1])) setfenv(f, t) f() "
                               "io.write(dump(t))");
     int status = 0;
     std::string stock =
-        scripttest::shellOutput("lua5.1 '" + dir.file("dump.lua") + "' '" + path + "'", &status);
+        scripttest::shellOutput("lua5.1 '" + dir / "dump.lua" + "' '" + dir / "data.lua" + "'", &status);
     ASSERT_EQ(status, 0) << what << ": " << stock;
     EXPECT_EQ(canonical(stock), expected) << what << "\n" << source;
   }
 
-  scripttest::QuietLog quiet;
-  scripttest::TempDir dir;
+  support::LogCapture quiet;
+  support::TempFolder dir;
   lua::LuaState state;
 };
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "ScriptTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "lua/LuaState.h"
 
 namespace {
@@ -14,13 +16,13 @@ namespace {
 class Profiler : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_FALSE(dir.path.empty());
+    ASSERT_FALSE(dir.path().empty());
     ASSERT_TRUE(getcwd(previous, sizeof previous));
-    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
   }
   void TearDown() override {
     if (HasFailure())
-      std::fprintf(stderr, "%s", scripttest::readFile(dir.file("lprof_run.out")).c_str());
+      std::fprintf(stderr, "%s", dir.read("lprof_run.out").c_str());
     EXPECT_EQ(chdir(previous), 0);
   }
 
@@ -40,7 +42,7 @@ protected:
   // The records of a written file, split into fields.
   std::vector<std::vector<std::string>> records(const std::string& file) {
     std::vector<std::vector<std::string>> rows;
-    std::istringstream in(scripttest::readFile(dir.file(file)));
+    std::istringstream in(dir.read(file));
     for (std::string line; std::getline(in, line);) {
       std::vector<std::string> fields;
       std::istringstream f(line);
@@ -51,8 +53,8 @@ protected:
     return rows;
   }
 
-  scripttest::QuietLog quiet;
-  scripttest::TempDir dir;
+  support::LogCapture quiet;
+  support::TempFolder dir;
   char previous[4096];
   lua::LuaState state;
 };
@@ -118,7 +120,7 @@ TEST_F(Profiler, MisuseReturnsNilAndAText) {
   // The default name.
   run("profiler.start() ok = profiler.stop()");
   EXPECT_EQ(global("ok"), "true");
-  EXPECT_FALSE(scripttest::readFile(dir.file("lprof_lua.out")).empty());
+  EXPECT_FALSE(dir.read("lprof_lua.out").empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ScriptTestSupport.h"
+#include "support/LogCapture.h"
 #include "io/IOException.h"
 #include "lauxlib.h"
 #include "lua/LuaException.h"
@@ -56,7 +57,7 @@ protected:
     return luaError([&] { host.call(name); });
   }
 
-  scripttest::QuietLog quiet;
+  support::LogCapture quiet;
   lua::LuaState state;
   Host host{&state};
 };

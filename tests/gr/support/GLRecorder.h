@@ -115,6 +115,14 @@ private:
   std::vector<std::string> calls_;
 };
 
+// A call with integer arguments as GLRecorder writes it: "Name(1, 2)".
+inline std::string call(const std::string& name, const std::vector<long long>& args) {
+  std::string s = name + "(";
+  for (size_t i = 0; i < args.size(); ++i)
+    s += (i ? ", " : "") + std::to_string(args[i]);
+  return s + ")";
+}
+
 } // namespace grtest
 
 #endif

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -73,10 +75,58 @@ private:
 
 } // namespace grtest
 
+// Skips the test when there is no display.
 #define TREB_NEED_DISPLAY()                                                                        \
   do {                                                                                             \
     if (!grtest::RealContext::displayPresent())                                                    \
       GTEST_SKIP() << "no display: run under xvfb-run";                                            \
   } while (0)
+
+namespace grtest {
+
+// A test on a real context of the size given at construction, orientation
+// 0: SetUp skips without a display, opens it and runs prepare.
+class RealContextTest : public ::testing::Test {
+protected:
+  RealContextTest(int width, int height) : width_(width), height_(height) {}
+
+  void SetUp() override {
+    TREB_NEED_DISPLAY();
+    ASSERT_TRUE(real.open(width_, height_, 0));
+    prepare();
+  }
+  // Extra set-up once the context is open.
+  virtual void prepare() {}
+
+  gr::GL1_Context& context() { return real.context(); }
+
+  RealContext real;
+
+private:
+  int width_, height_;
+};
+
+// The bottom-left width x height pixels of the current framebuffer as 8-bit
+// channels of format (GL_RGBA or GL_RGB), top row first.
+inline std::vector<unsigned char> readPixels(int width, int height, GLenum format = GL_RGBA) {
+  const size_t row = size_t(width) * (format == GL_RGB ? 3 : 4);
+  std::vector<unsigned char> bottomUp(row * size_t(height)), topDown(bottomUp.size());
+  gr::gl1::gl.Finish();
+  gr::gl1::gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gr::gl1::gl.ReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, bottomUp.data());
+  for (int y = 0; y < height; ++y)
+    std::copy(bottomUp.begin() + y * row, bottomUp.begin() + (y + 1) * row,
+              topDown.begin() + (height - 1 - y) * row);
+  return topDown;
+}
+
+// The first value OpenGL reports for name.
+inline GLint integer(GLenum name) {
+  GLint v[4] = {0, 0, 0, 0};
+  gr::gl1::gl.GetIntegerv(name, v);
+  return v[0];
+}
+
+} // namespace grtest
 
 #endif
