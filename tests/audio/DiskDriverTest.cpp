@@ -12,6 +12,7 @@
 #include "support/Python.h"
 #include "support/Eventually.h"
 #include "support/ScopedEnv.h"
+#include "support/Shell.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -105,16 +106,12 @@ std::string playThroughDisk(const TempFolder& folder, float masterVolume) {
 
 // sox's RMS amplitude of raw stereo 16-bit samples (0 to 1), -1 on failure.
 double soxRms(const std::string& path) {
-  std::string cmd = "sox -t raw -r 44100 -e signed-integer -b 16 -c 2 '" + path +
-                    "' -n stat 2>&1 </dev/null";
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f)
-    return -1;
+  std::string out = support::shellOutput(
+      "sox -t raw -r 44100 -e signed-integer -b 16 -c 2 '" + path + "' -n stat");
+  // "RMS     amplitude:     0.5": the blanks in the pattern match any run.
   double rms = -1;
-  char line[256];
-  while (std::fgets(line, sizeof line, f))
-    std::sscanf(line, "RMS amplitude: %lf", &rms);
-  pclose(f);
+  for (size_t at = out.find("RMS"); at != std::string::npos && rms < 0; at = out.find("RMS", at + 1))
+    std::sscanf(out.c_str() + at, "RMS amplitude: %lf", &rms);
   return rms;
 }
 

@@ -6,6 +6,7 @@
 #include "gr/gl1/GL1_Context.h"
 #include "gr/support/RealContext.h"
 #include "support/LogCapture.h"
+#include "support/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,6 @@ namespace {
 const int W = 160;
 const int H = 120;
 
-// Output and exit status of a shell command.
-std::string shell(const std::string& command, int* status) {
-  std::string out;
-  FILE* f = popen((command + " 2>&1 </dev/null").c_str(), "r");
-  if (!f) {
-    *status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    out.append(buf, n);
-  *status = pclose(f);
-  return out;
-}
 
 // The w x h rectangle at (x, y) of the back buffer (top-left origin) as a binary PPM.
 std::string readBack(int x, int y, int w, int h) {
@@ -72,14 +58,15 @@ TEST(SpriteSheetReadbackTest, OneToOneDrawEqualsTheCropOfTheSheet) {
     fixtures.write("drawn.ppm", readBack(c.atX, c.atY, c.w, c.h));
     std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
     int status = 0;
-    std::string out = shell("cd '" + fixtures.folder() + "' && convert sheet.png -crop " + size + "+" +
-                                std::to_string(c.x) + "+" + std::to_string(c.y) +
-                                " +repage -alpha off crop.ppm",
-                            &status);
+    std::string out = support::shellOutput("cd '" + fixtures.folder() +
+                                               "' && convert sheet.png -crop " + size + "+" +
+                                               std::to_string(c.x) + "+" + std::to_string(c.y) +
+                                               " +repage -alpha off crop.ppm",
+                                           &status);
     ASSERT_EQ(status, 0) << out;
-    out = shell("compare -metric AE '" + fixtures.path("drawn.ppm") + "' '" +
-                    fixtures.path("crop.ppm") + "' null:",
-                &status);
+    out = support::shellOutput("compare -metric AE '" + fixtures.path("drawn.ppm") + "' '" +
+                                   fixtures.path("crop.ppm") + "' null:",
+                               &status);
     EXPECT_EQ(out, "0") << "pixels that differ";
   }
 }

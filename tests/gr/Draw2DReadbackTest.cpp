@@ -5,6 +5,7 @@
 #include "gr/SurfaceFormat.h"
 #include "gr/support/RealContext.h"
 #include "lang/Ptr.h"
+#include "support/Shell.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,6 @@ namespace {
 const int W = 800;
 const int H = 600;
 
-// Output and exit status of a shell command.
-std::string run(const std::string& command, int* status) {
-  std::string out;
-  FILE* f = popen((command + " 2>&1 </dev/null").c_str(), "r");
-  if (!f) {
-    *status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    out.append(buf, n);
-  *status = pclose(f);
-  return out;
-}
 
 // w x h RGB pixels, top row first, as a binary PPM.
 std::string ppm(const std::vector<unsigned char>& rgb, int w, int h) {
@@ -57,12 +43,12 @@ protected:
     context().flushBatch();
     folder.write("actual.ppm", ppm(grtest::readPixels(W, H, GL_RGB), W, H));
     int status = 0;
-    std::string out = run("cd " + folder.path() + " && convert " + convertArguments + " expected.ppm",
-                          &status);
+    std::string out = support::shellOutput(
+        "cd " + folder.path() + " && convert " + convertArguments + " expected.ppm", &status);
     EXPECT_EQ(status, 0) << out;
-    out = run("compare -metric AE -fuzz " + fuzz + " " + folder / "actual.ppm" + " " +
-                  folder / "expected.ppm" + " " + folder / "diff.png",
-              &status);
+    out = support::shellOutput("compare -metric AE -fuzz " + fuzz + " " + folder / "actual.ppm" +
+                                   " " + folder / "expected.ppm" + " " + folder / "diff.png",
+                               &status);
     char* end = nullptr;
     long n = std::strtol(out.c_str(), &end, 10);
     EXPECT_NE(end, out.c_str()) << out;

@@ -9,6 +9,7 @@
 #include "img/ImageReader.h"
 #include "io/ByteArrayInputStream.h"
 #include "io/FileInputStream.h"
+#include "support/Shell.h"
 #include "io/FileType.h"
 #include "io/IOException.h"
 #include "lang/Ptr.h"
@@ -26,18 +27,11 @@ namespace readers {
 // Runs a shell command (stdin closed); its standard output, and whether it
 // exited with 0.
 inline bool runCommand(const std::string& command, std::string* output = nullptr) {
-  FILE* f = popen(("(" + command + ") </dev/null 2>/dev/null").c_str(), "r");
-  if (!f)
-    return false;
-  std::string out;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    out.append(buf, n);
-  const bool ok = pclose(f) == 0;
+  int status = 0;
+  std::string out = support::shellOutput(command + " 2>/dev/null", &status, false);
   if (output)
     *output = out;
-  return ok;
+  return status == 0;
 }
 
 // True when every named program is on the PATH.

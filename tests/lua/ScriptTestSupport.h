@@ -8,6 +8,7 @@
 #include "lua/LuaException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
+#include "support/Shell.h"
 
 namespace scripttest {
 
@@ -30,24 +31,7 @@ std::string luaError(F f) {
   return "(no exception)";
 }
 
-// Output of a shell command (stdin closed); status receives its exit status.
-inline std::string shellOutput(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* f = popen((command + " </dev/null 2>&1").c_str(), "r");
-  if (!f) {
-    if (status)
-      *status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    out.append(buf, n);
-  int rc = pclose(f);
-  if (status)
-    *status = rc;
-  return out;
-}
+using support::shellOutput;
 
 } // namespace scripttest
 

@@ -1,9 +1,10 @@
 #ifndef SUPPORT_PYTHON_H
 #define SUPPORT_PYTHON_H
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/Shell.h"
 
 namespace support {
 
@@ -15,18 +16,11 @@ inline std::vector<std::string> pythonLines(const std::string& program,
   std::string cmd = "python3 -c '" + program + "'";
   for (const std::string& a : args)
     cmd += " '" + a + "'";
-  cmd += " </dev/null";
+  int status = 0;
+  std::string out = shellOutput(cmd, &status, false);
   std::vector<std::string> lines;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f)
+  if (status != 0)
     return lines;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    out.append(buf, n);
-  if (pclose(f) != 0)
-    return {};
   size_t at = 0;
   for (size_t nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
     lines.push_back(out.substr(at, nl - at));
