@@ -163,8 +163,8 @@ public:
 private:
   // fileName normalised and joined to the resource folder.
   lang::String resolve(const lang::String& fileName) const;
-  IFont* fontFor(const char* purpose) const;
-  audio::AudioOutput* outputFor(const char* purpose) const;
+  IFont* fontFor(const char* message) const;
+  audio::AudioOutput* outputFor(const char* message) const;
   void addSprites(const SpriteSheet& sheet);
   void removeSprites(const SpriteSheet& sheet);
   // Resolves every composite again and ends the lookups handed out.

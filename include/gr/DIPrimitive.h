@@ -88,7 +88,8 @@ public:
   void deallocate() override;
 
   // Empties the primitive: no used bones, the default vertex format, counts
-  // and ranges 0, then deallocate.
+  // and ranges 0, then deallocate. (Not named release: lang::Object::release
+  // drops a reference.)
   void releaseData();
 
   // Depth sort of an indexed triangle list: triangle k is indices 3k, 3k + 1,

@@ -91,6 +91,10 @@ public:
   // contains itself, nests too deeply, or (without commas) has a key that is
   // not a name.
   void write(io::OutputStream& out, int indent, bool comma) const;
+  // Writes the value at the top of table's interpreter stack the same way (a
+  // table with its fields at indent + 4; nil for an empty stack); the stack is
+  // left as it was.
+  static void writeValue(int indent, const LuaTable& table, io::OutputStream& out);
   // count blanks, one byte per write.
   static void writeIndent(int count, io::OutputStream& out);
   // The 0-terminated text, one byte per write.

@@ -226,10 +226,9 @@ void Resources::useFont(const lang::String& name) {
   }
 }
 
-IFont* Resources::fontFor(const char* purpose) const {
+IFont* Resources::fontFor(const char* message) const {
   if (!currentFont_)
-    lang::throwException(
-        lang::Exception(lang::Format("No font is set while trying to {0}", purpose)));
+    fail(message);
   return currentFont_;
 }
 
@@ -262,26 +261,33 @@ const lang::String& Resources::getString(const lang::String& set, const lang::St
 
 void Resources::drawString(const lang::String& set, const lang::String& id, float x, float y,
                            int vertical, int horizontal) {
-  IFont* font = fontFor("draw string");
+  IFont* font = fontFor("No font is set while trying to draw string");
   font->drawString(context_, getString(set, id), x, y, vertical, horizontal);
 }
 
 int Resources::getStringWidth(const lang::String& text, int start, int count) {
-  return fontFor("get string width")->getStringWidth(text, start, count);
+  return fontFor("No font is set while trying to get string width")
+      ->getStringWidth(text, start, count);
 }
 
-int Resources::getFontMaxAscending() { return fontFor("get font max ascending")->getMaxAscending(); }
+int Resources::getFontMaxAscending() {
+  return fontFor("No font is set while trying to get font max ascending")->getMaxAscending();
+}
 
 int Resources::getFontMaxDescending() {
-  return fontFor("get font max descending")->getMaxDescending();
+  return fontFor("No font is set while trying to get font max descending")->getMaxDescending();
 }
 
-int Resources::getFontLeading() { return fontFor("get font leading")->getLeading(); }
+int Resources::getFontLeading() {
+  return fontFor("No font is set while trying to get font leading")->getLeading();
+}
 
-int Resources::getFontTracking() { return fontFor("get font tracking")->getTracking(); }
+int Resources::getFontTracking() {
+  return fontFor("No font is set while trying to get font tracking")->getTracking();
+}
 
 int Resources::getFontHeight() {
-  IFont* font = fontFor("get font height!");
+  IFont* font = fontFor("No font is set while trying to get font height!");
   return font->getMaxAscending() + font->getMaxDescending();
 }
 
@@ -312,16 +318,16 @@ audio::AudioInput* Resources::createAudioInput(const audio::AudioFormat& format)
   return audioInput_;
 }
 
-audio::AudioOutput* Resources::outputFor(const char* purpose) const {
+audio::AudioOutput* Resources::outputFor(const char* message) const {
   if (!audioOutput_)
-    lang::throwException(lang::Exception(
-        lang::Format("Trying to {0} but no audio output has been created", purpose)));
+    fail(message);
   return audioOutput_;
 }
 
 audio::AudioClip* Resources::createAudio(const lang::String& fileName,
                                          const lang::String& clipName) {
-  audio::AudioOutput* output = outputFor("create audio");
+  audio::AudioOutput* output =
+      outputFor("Trying to create audio but no audio output has been created");
   lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(output, resolve(fileName));
   if (audio::AudioClip* old = audioClips_.get(clipName))
     output->stop(old);
@@ -334,20 +340,26 @@ audio::AudioClip* Resources::getAudioClip(const lang::String& clipName) const {
 }
 
 int Resources::playAudio(const lang::String& clipName, float volume, bool loop, int track) {
-  audio::AudioOutput* output = outputFor("play audio clip");
+  audio::AudioOutput* output =
+      outputFor("Trying to play audio clip but no audio output has been created");
   audio::AudioClip* clip = audioClips_.get(clipName);
   return clip ? output->play(clip, volume, loop, track) : -1;
 }
 
 void Resources::stopAudio(const lang::String& clipName) {
-  audio::AudioOutput* output = outputFor("stop audio clip");
+  audio::AudioOutput* output =
+      outputFor("Trying to stop audio clip but no audio output has been created");
   if (audio::AudioClip* clip = audioClips_.get(clipName))
     output->stop(clip);
 }
 
-void Resources::stopAllAudio() { outputFor("stop all audio clips")->stopAll(); }
+void Resources::stopAllAudio() {
+  outputFor("Trying to stop all audio clips but no audio output has been created")->stopAll();
+}
 
-bool Resources::startAudioOutput() { return outputFor("start audio output")->start(); }
+bool Resources::startAudioOutput() {
+  return outputFor("Trying to start audio output but no audio output has been created")->start();
+}
 
 bool Resources::startAudioInput() {
   if (!audioInput_)
@@ -356,11 +368,13 @@ bool Resources::startAudioInput() {
 }
 
 void Resources::setTrackVolume(float volume, int track) {
-  outputFor("set track volume")->setTrackVolume(volume, track);
+  outputFor("Trying to set track volume but no audio output has been created")
+      ->setTrackVolume(volume, track);
 }
 
 float Resources::getTrackVolume(int track) {
-  return outputFor("get track volume")->getTrackVolume(track);
+  return outputFor("Trying to get track volume but no audio output has been created")
+      ->getTrackVolume(track);
 }
 
 } // namespace game

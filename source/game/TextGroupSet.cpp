@@ -48,9 +48,9 @@ TextGroup* TextGroupSet::loadTextGroup(const lang::String& language) {
   }
   int index = languages_.indexOf(language);
   if (index < 0)
-    throwLanguage("Trying to load TextGroup for language not present in data file. "
-                  "Language: \"{0}\"",
-                  language);
+    throwLanguage(
+        "Trying to load TextGroup for language not present in data file. Language: \"{0}\"",
+        language);
   VolmFile file(fileName_);
   lang::Ptr<TextGroup> group = readGroup(file, languages_, index);
   groups_.put(language, group);
@@ -63,9 +63,9 @@ void TextGroupSet::releaseTextGroup(const lang::String& language) {
     return;
   }
   if (languages_.indexOf(language) < 0)
-    throwLanguage("Trying to release TextGroup for language not present in data file. "
-                  "Language: \"{0}\"",
-                  language);
+    throwLanguage(
+        "Trying to release TextGroup for language not present in data file. Language: \"{0}\"",
+        language);
   groups_.remove(language);
 }
 

@@ -184,22 +184,6 @@ public:
     }
   }
 
-private:
-  void key(int index) {
-    int type = lua_type(L_, index);
-    if (type == LUA_TSTRING) {
-      size_t n;
-      const char* s = lua_tolstring(L_, index, &n);
-      if (isName(s, n)) {
-        LuaTable::writeText(out_, s);
-        return;
-      }
-    }
-    LuaTable::writeText(out_, "[");
-    value(index, 0);
-    LuaTable::writeText(out_, "]");
-  }
-
   void value(int index, int indent) {
     switch (lua_type(L_, index)) {
     case LUA_TBOOLEAN:
@@ -225,6 +209,22 @@ private:
       LuaTable::writeText(out_, "nil");
       break;
     }
+  }
+
+private:
+  void key(int index) {
+    int type = lua_type(L_, index);
+    if (type == LUA_TSTRING) {
+      size_t n;
+      const char* s = lua_tolstring(L_, index, &n);
+      if (isName(s, n)) {
+        LuaTable::writeText(out_, s);
+        return;
+      }
+    }
+    LuaTable::writeText(out_, "[");
+    value(index, 0);
+    LuaTable::writeText(out_, "]");
   }
 
   void string(int index) {
@@ -265,6 +265,20 @@ void LuaTable::write(io::OutputStream& out, int indent, bool comma) const {
   Writer writer(L, out);
   writer.check(index, 0, !comma);
   writer.table(index, indent, comma);
+}
+
+void LuaTable::writeValue(int indent, const LuaTable& table, io::OutputStream& out) {
+  lua_State* L = table.lua();
+  LuaStackRestore restore(L);
+  int index = lua_gettop(L);
+  Writer writer(L, out);
+  if (index < 1) {
+    writeText(out, "nil");
+    return;
+  }
+  if (lua_istable(L, index))
+    writer.check(index, 0, false);
+  writer.value(index, indent);
 }
 
 void LuaTable::writeIndent(int count, io::OutputStream& out) {

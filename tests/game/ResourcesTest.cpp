@@ -265,17 +265,23 @@ TEST_F(ResourcesTest, TextsInTheCurrentLanguage) {
 
 TEST_F(ResourcesTest, FontCallsNeedAFont) {
   const std::pair<std::function<void()>, const char*> calls[] = {
-      {[&] { res.drawString("", "x", 0, 0, 0, 0); }, "draw string"},
-      {[&] { res.getStringWidth("x", 0, 1); }, "get string width"},
-      {[&] { res.getFontMaxAscending(); }, "get font max ascending"},
-      {[&] { res.getFontMaxDescending(); }, "get font max descending"},
-      {[&] { res.getFontLeading(); }, "get font leading"},
-      {[&] { res.getFontTracking(); }, "get font tracking"},
-      {[&] { res.getFontHeight(); }, "get font height!"},
+      {[&] { res.drawString("", "x", 0, 0, 0, 0); },
+       "No font is set while trying to draw string"},
+      {[&] { res.getStringWidth("x", 0, 1); },
+       "No font is set while trying to get string width"},
+      {[&] { res.getFontMaxAscending(); },
+       "No font is set while trying to get font max ascending"},
+      {[&] { res.getFontMaxDescending(); },
+       "No font is set while trying to get font max descending"},
+      {[&] { res.getFontLeading(); },
+       "No font is set while trying to get font leading"},
+      {[&] { res.getFontTracking(); },
+       "No font is set while trying to get font tracking"},
+      {[&] { res.getFontHeight(); },
+       "No font is set while trying to get font height!"},
   };
   for (const auto& call : calls) {
-    EXPECT_EQ(support::thrown<lang::Exception>(call.first),
-              std::string("No font is set while trying to ") + call.second);
+    EXPECT_EQ(support::thrown<lang::Exception>(call.first), call.second);
   }
   res.createBitmapFont("font.dat", false);
   res.useFont("font.dat");
@@ -320,17 +326,23 @@ TEST_F(ResourcesTest, SelectedFontSurvivesReleaseAndFollowsReload) {
 
 TEST_F(ResourcesTest, AudioNeedsAnOutput) {
   const std::pair<std::function<void()>, const char*> calls[] = {
-      {[&] { res.createAudio("a.wav", "a"); }, "create audio"},
-      {[&] { res.playAudio("a", 1, false, 0); }, "play audio clip"},
-      {[&] { res.stopAudio("a"); }, "stop audio clip"},
-      {[&] { res.stopAllAudio(); }, "stop all audio clips"},
-      {[&] { res.startAudioOutput(); }, "start audio output"},
-      {[&] { res.setTrackVolume(0.5f, 1); }, "set track volume"},
-      {[&] { res.getTrackVolume(1); }, "get track volume"},
+      {[&] { res.createAudio("a.wav", "a"); },
+       "Trying to create audio but no audio output has been created"},
+      {[&] { res.playAudio("a", 1, false, 0); },
+       "Trying to play audio clip but no audio output has been created"},
+      {[&] { res.stopAudio("a"); },
+       "Trying to stop audio clip but no audio output has been created"},
+      {[&] { res.stopAllAudio(); },
+       "Trying to stop all audio clips but no audio output has been created"},
+      {[&] { res.startAudioOutput(); },
+       "Trying to start audio output but no audio output has been created"},
+      {[&] { res.setTrackVolume(0.5f, 1); },
+       "Trying to set track volume but no audio output has been created"},
+      {[&] { res.getTrackVolume(1); },
+       "Trying to get track volume but no audio output has been created"},
   };
   for (const auto& call : calls) {
-    EXPECT_EQ(support::thrown<lang::Exception>(call.first),
-              std::string("Trying to ") + call.second + " but no audio output has been created");
+    EXPECT_EQ(support::thrown<lang::Exception>(call.first), call.second);
   }
   EXPECT_EQ(support::thrown<lang::Exception>([&] { res.startAudioInput(); }),
             "Trying to start audio input but no audio input has been created");

@@ -163,6 +163,43 @@ TEST_F(Writer, KeepsTheLayoutOfFilesAndNestedTables) {
   EXPECT_EQ(written(table("{n = 1}"), 2, true), "  n = 1,\n");
 }
 
+TEST_F(Writer, WritesTheValueOnTopOfTheStack) {
+  struct Case {
+    const char* value;
+    int indent;
+    const char* text;
+  } cases[] = {
+      {"true", 0, "true"},
+      {"2.5", 0, "2.5"},
+      {"'a\"b'", 0, "\"a\\\"b\""},
+      {"print", 0, "nil"},
+      {"{n = 1}", 2, "{\n      n = 1,\n\n  }"},
+      {"{1, 2}", 0, "{\n    1,2\n}"},
+  };
+  lua_State* L = state.lua();
+  for (const Case& c : cases) {
+    lua::LuaTable holder = table("{v = " + std::string(c.value) + "}");
+    lua::LuaStackRestore restore(L);
+    holder.pushValue("v");
+    scripttest::TextOutputStream out;
+    lua::LuaTable::writeValue(c.indent, holder, out);
+    EXPECT_EQ(out.text, c.text) << c.value;
+    EXPECT_EQ(lua_gettop(L), 1) << c.value;
+  }
+  scripttest::TextOutputStream out;
+  lua::LuaTable::writeValue(0, state.globals(), out);
+  EXPECT_EQ(out.text, "nil");
+  // A table inside itself is refused before anything is written.
+  lua::LuaTable looped = table("{} made.self = made");
+  lua::LuaStackRestore restore(L);
+  state.pushTable(&looped);
+  scripttest::TextOutputStream refused;
+  EXPECT_EQ(luaError([&] { lua::LuaTable::writeValue(0, looped, refused); }),
+            "Cannot write a table that contains itself");
+  EXPECT_EQ(refused.writes, 0);
+  EXPECT_EQ(lua_gettop(L), 1);
+}
+
 TEST_F(Writer, WritesKeysThatAreNotNamesInBrackets) {
   struct Case {
     const char* table;

@@ -52,6 +52,9 @@ GL1_Context::GL1_Context(platform::Window& window, int orientation)
   floatPair_[0] = 1.f;
   floatPair_[1] = 0.f;
 
+  // The window was made with its pixel format, so there is none to choose or
+  // set here. A context that cannot be made reports as one not made current;
+  // there is no system error code to give.
   surface_.reset(window.createGLSurface());
   if (!surface_ || !surface_->makeCurrent())
     throwGraphicsException(
