@@ -37,7 +37,9 @@ add_library(lua51 STATIC ${lua_sources})
 target_include_directories(lua51 PUBLIC "${LUA_BUILD_DIR}")
 target_include_directories(lua51 PRIVATE "${CMAKE_SOURCE_DIR}/include")
 target_compile_definitions(lua51 PUBLIC LUA_USE_LINUX)
-target_compile_options(lua51 PRIVATE -w -x c++)
+# The interpreter's integer arithmetic relies on wrap-around (luaH_getnum
+# computes key - 1 for any int key); -fwrapv makes that defined.
+target_compile_options(lua51 PRIVATE -w -x c++ -fwrapv)
 if(TREB_SANITIZE)
   # The interpreter turns out-of-range floats into ints as the hardware does
   # (lua_number2int on huge numbers); clang's sanitizer reports that as undefined.

@@ -95,7 +95,8 @@ void dump(lua_State* L, const std::string& path, std::vector<std::string>& out, 
       break;
     }
     case LUA_TNUMBER:
-      std::snprintf(text, sizeof text, "n%.9g", static_cast<double>(lua_tonumber(L, -2)));
+      // -0 and 0 are one key: the sign the table keeps is whichever came first.
+      std::snprintf(text, sizeof text, "n%.9g", static_cast<double>(lua_tonumber(L, -2)) + 0.0);
       key = text;
       break;
     default:
@@ -109,7 +110,8 @@ void dump(lua_State* L, const std::string& path, std::vector<std::string>& out, 
       break;
     case LUA_TNUMBER: {
       float f = static_cast<float>(lua_tonumber(L, -1));
-      std::snprintf(text, sizeof text, "%.9g", std::isnan(f) ? 0.0 : static_cast<double>(f));
+      // The writer writes -0 as 0 (equal for Lua).
+      std::snprintf(text, sizeof text, "%.9g", std::isnan(f) ? 0.0 : static_cast<double>(f) + 0.0);
       out.push_back(p + "=" + (std::isnan(f) ? "nan" : text));
       break;
     }

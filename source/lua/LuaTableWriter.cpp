@@ -7,7 +7,9 @@
 // names stay bare; other strings, numbers and booleans go in brackets; keys of
 // other types cannot be written back and are left out, like the "_G" field at
 // every level. Values: true/false; numbers by the shortest of "%.6g" to "%.9g"
-// that reads back as the same float, infinities and NaN as 1/0, -1/0 and 0/0;
+// that reads back as the same float, infinities and NaN as 1/0, -1/0 and 0/0,
+// negative zero as 0 (the interpreter keeps one constant for 0 and -0 in a
+// chunk, so a -0 in the file could load other zeros of it as -0);
 // strings quoted with \" \\ \n \r \t and \ddd for the other control bytes;
 // tables nested; anything else as nil.
 #include "lua/LuaTable.h"
@@ -78,6 +80,8 @@ void formatNumber(float x, char* text) {
     std::strcpy(text, x > 0 ? "1/0" : "-1/0");
     return;
   }
+  if (x == 0)
+    x = 0; // -0 == 0: the same table key and the same value for Lua.
   for (int digits = 6; digits <= 9; ++digits) {
     std::snprintf(text, 32, "%.*g", digits, static_cast<double>(x));
     // The interpreter reads a numeral with strtod and narrows it to a float.

@@ -241,6 +241,10 @@ TEST_F(Writer, WritesNumbersAsTheShortestTextThatReadsBack) {
   EXPECT_EQ(written(table("{a = 1/0}")), "a = 1/0\n");
   EXPECT_EQ(written(table("{a = -1/0}")), "a = -1/0\n");
   EXPECT_EQ(written(table("{a = 0/0}")), "a = 0/0\n");
+  // Negative zero (here -1 / inf) is written as 0: the interpreter keeps one
+  // constant for 0 and -0 per chunk, so a "-0" could turn other zeros negative.
+  EXPECT_EQ(written(table("{a = -1/1e39}")), "a = 0\n");
+  EXPECT_EQ(written(table("{t = {[-1/1e39] = 0, [1] = -1/1e39}}")), "t = {\n    [0] = 0,\n    [1] = 0,\n\n}\n");
 }
 
 TEST_F(Writer, EscapesStrings) {
