@@ -25,6 +25,10 @@ bool pathExists(const char* path);
 // count of nanoseconds; false when its status cannot be read.
 bool modificationTime(const char* path, std::int64_t* nanoseconds);
 
+// Gives the file from the name to (replacing a file there); false when
+// refused (errno set).
+bool renameFile(const char* from, const char* to);
+
 // Makes the folder (its parent folders matched as openFile matches them for
 // writing); true also when a folder of that name exists already.
 bool makeFolder(const char* path);

@@ -161,6 +161,10 @@ bool modificationTime(const char* path, std::int64_t* nanoseconds) {
   return true;
 }
 
+bool renameFile(const char* from, const char* to) {
+  return from && to && std::rename(withSlashes(from).c_str(), withSlashes(to).c_str()) == 0;
+}
+
 bool makeFolder(const char* path) {
   if (!path || !*path)
     return false;
