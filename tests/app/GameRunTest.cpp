@@ -41,10 +41,22 @@ public:
   }
 };
 
-// The game, pressing Escape after the third frame.
+// The game, pressing Escape after the third frame. Other tests' windows on
+// the same display may take the focus: it is given back at once, so that the
+// frames go on.
 class WatchedGame : public GameApp {
 public:
   WatchedGame(framework::OSInterface* os, gr::Context* context) : GameApp(os, context) {}
+  void activate(bool active) override {
+    GameApp::activate(active);
+    if (active)
+      return;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+  }
   void update(float dt, gr::Context* context, int flags) override {
     GameApp::update(dt, context, flags);
     if (s_frames != 3)
