@@ -136,6 +136,7 @@ TEST_F(LuaTableTest, SettersAndGettersAreRawAndTyped) {
   t.setNumber("late", 7);
 
   EXPECT_EQ(t.getNumber("speed"), 2.5f);
+
   EXPECT_EQ(t.getNumber(lang::String("late")), 7.0f);
   EXPECT_EQ(text(t.getString("name")), "box");
   EXPECT_EQ(text(t.getString(3)), "three");
@@ -215,12 +216,39 @@ TEST_F(LuaTableTest, HandlesShareTablesAndKeepThemAlive) {
   EXPECT_EQ(lua_gettop(L()), 0);
 }
 
+TEST_F(LuaTableTest, EverySetterTakesNameStringAndIndexKeys) {
+  lua::LuaTable t(&state);
+  lua::LuaTable inner(&state);
+  t.setNumber(1, 11);
+  t.setBoolean(2, true);
+  t.setString(lang::String("s"), "x");
+  t.setTable(4, &inner);
+  t.setNumber(lang::String("byString"), 5);
+  t.setBoolean("b", false);
+  EXPECT_EQ(t.getNumber(1), 11.0f);
+  EXPECT_TRUE(t.getBoolean(2));
+  EXPECT_EQ(text(t.getString("s")), "x");
+  EXPECT_EQ(t.getTable(4).ref() >= 0, true);
+  EXPECT_EQ(t.getNumber("byString"), 5.0f);
+  EXPECT_FALSE(t.getBoolean("b"));
+  EXPECT_EQ(t.size(), 6);
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
 TEST_F(LuaTableTest, CallsScriptFunctionsByName) {
   lua::LuaTable t(&state);
   run(t, "function update(a, b) total = (total or 0) + a * b end\nnotAFunction = 3\n");
   t.call("update", 2, 3);
   t.call("update", 1, 4);
   EXPECT_EQ(t.getNumber("total"), 10.0f);
+  // Mixed arguments arrive with their own types, in order.
+  lua::LuaTable globals = state.globals();
+  run(globals, "function collide(...) seen = '' for i = 1, select('#', ...) do "
+               "seen = seen .. type((select(i, ...))) .. '=' .. tostring((select(i, ...))) .. ' ' end end");
+  globals.call("collide", "a", lang::String("b"), 1.5f, 2.25, -3, true, false);
+  EXPECT_EQ(text(globals.getString("seen")),
+            "string=a string=b number=1.5 number=2.25 number=-3 boolean=true boolean=false ");
+  EXPECT_EQ(lua_gettop(L()), 0);
   EXPECT_EQ(luaError([&] { t.call("notAFunction"); }),
             "attempt to call a number value (call stack not available)");
   t.pushValue("notAFunction");
