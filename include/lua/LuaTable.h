@@ -105,7 +105,7 @@ public:
   }
 
   // Writes the table as Lua source that loads back to an equal table (see
-  // LuaTableWriter.cpp); a whole file is written with indent 0 and no commas.
+  // LuaTable_writer.cpp); a whole file is written with indent 0 and no commas.
   // Throws lua::LuaException before writing anything for a table that
   // contains itself, nests too deeply, or (without commas) has a key that is
   // not a name.

@@ -78,7 +78,7 @@ TEST_F(LuaTableTest, ChunkWithEnvironmentSeesOnlyItsTable) {
   EXPECT_FALSE(env.getBoolean("hasMath"));
   EXPECT_FALSE(state.globals().isNumber("answer"));
   // Without an environment the chunk runs in the global table.
-  scripttest::TextInputStream in("g.lua", "answer = 1");
+  support::MemoryInputStream in("g.lua", "answer = 1");
   state.compile(nullptr, in, in.available(), "g.lua");
   EXPECT_EQ(state.globals().getNumber("answer"), 1.0f);
 }
@@ -86,7 +86,7 @@ TEST_F(LuaTableTest, ChunkWithEnvironmentSeesOnlyItsTable) {
 TEST_F(LuaTableTest, LoadingReportsStreamErrorsAndRefusesPrecompiledChunksOnRequest) {
   lua::LuaTable env(&state);
   std::string source = "x = 1 " + std::string(5000, ' ') + " y = 2";
-  scripttest::TextInputStream failing("broken.lua", source, 3000);
+  support::MemoryInputStream failing("broken.lua", source, 3000);
   try {
     env.compile(failing);
     FAIL() << "no exception";
@@ -105,11 +105,11 @@ TEST_F(LuaTableTest, LoadingReportsStreamErrorsAndRefusesPrecompiledChunksOnRequ
   std::string binary(bytes, n);
   lua_settop(L(), 0);
 
-  scripttest::TextInputStream refused("level.lua", binary);
+  support::MemoryInputStream refused("level.lua", binary);
   EXPECT_EQ(luaError([&] { env.compileSource(refused); }),
             "Error while compiling Lua: level.lua: precompiled chunks are not accepted");
   EXPECT_FALSE(env.isNumber("z"));
-  scripttest::TextInputStream accepted("script.luac", binary);
+  support::MemoryInputStream accepted("script.luac", binary);
   env.compile(accepted);
   EXPECT_EQ(env.getNumber("z"), 3.0f);
 }
@@ -209,7 +209,7 @@ TEST_F(LuaTableTest, HandlesShareTablesAndKeepThemAlive) {
   const std::string kMessage = "Excepted type TABLE at stack position -1 but found NIL";
   EXPECT_EQ(luaError([&] { empty.getNumber("n"); }), kMessage);
   EXPECT_EQ(luaError([&] { empty.pushValue("n"); }), kMessage);
-  scripttest::TextOutputStream out;
+  support::MemoryOutputStream out;
   EXPECT_EQ(luaError([&] { empty.write(out, 0, false); }), kMessage);
   lua::LuaTable unreferenced(&state);
   unreferenced = lua::LuaTable();
