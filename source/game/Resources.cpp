@@ -22,10 +22,6 @@ namespace {
 
 const char kAllLanguages[] = "ALL";
 
-[[noreturn]] void fail(const char* message) {
-  lang::throwException(lang::Exception(lang::Format(message)));
-}
-
 // The key of a resource made from a file: its base name.
 lang::String keyOf(const lang::String& fileName) { return io::PathName(fileName).baseName(); }
 
@@ -219,7 +215,7 @@ void Resources::useFont(const lang::String& name) {
 
 IFont* Resources::fontFor(const char* message) const {
   if (!currentFont_)
-    fail(message);
+    lang::throwFormatted(message);
   return currentFont_;
 }
 
@@ -311,7 +307,7 @@ audio::AudioInput* Resources::createAudioInput(const audio::AudioFormat& format)
 
 audio::AudioOutput* Resources::outputFor(const char* message) const {
   if (!audioOutput_)
-    fail(message);
+    lang::throwFormatted(message);
   return audioOutput_;
 }
 
@@ -354,7 +350,7 @@ bool Resources::startAudioOutput() {
 
 bool Resources::startAudioInput() {
   if (!audioInput_)
-    fail("Trying to start audio input but no audio input has been created");
+    lang::throwFormatted("Trying to start audio input but no audio input has been created");
   return audioInput_->start();
 }
 

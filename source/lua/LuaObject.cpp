@@ -70,7 +70,7 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
 void* LuaObject::liveObject(lua_State* L) {
   void* object = lua_touserdata(L, lua_upvalueindex(1));
   if (!object)
-    lang::throwException(lang::Exception(lang::Format(lua_tostring(L, lua_upvalueindex(3)))));
+    lang::throwFormatted(lua_tostring(L, lua_upvalueindex(3)));
   return object;
 }
 
