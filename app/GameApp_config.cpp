@@ -6,6 +6,7 @@
 #include "game/Resources.h"
 #include "io/FileInputStream.h"
 #include "io/PathName.h"
+#include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "platform/Folders.h"
@@ -21,7 +22,7 @@ void readString(const lua::LuaTable& table, const char* key, lang::String& out) 
 
 void readInt(const lua::LuaTable& table, const char* key, int& out) {
   if (table.isNumber(key))
-    out = game::truncateToInt(table.getNumber(key));
+    out = lua::truncateToInt(table.getNumber(key));
 }
 
 void readBool(const lua::LuaTable& table, const char* key, bool& out) {

@@ -16,6 +16,7 @@
 #include "lang/Debug.h"
 #include "lang/Exception.h"
 #include "lua/LuaStackRestore.h"
+#include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
 #include "pf/VideoPlayer.h"
 #include "platform/File.h"
@@ -205,8 +206,8 @@ void GameLua::setRenderState(int count, const float values[7]) {
 }
 
 void GameLua::setLevelLimits(float left, float right) {
-  levelLimitLeft_ = game::truncateToInt(left);
-  levelLimitRight_ = game::truncateToInt(right);
+  levelLimitLeft_ = lua::truncateToInt(left);
+  levelLimitRight_ = lua::truncateToInt(right);
 }
 
 bool GameLua::checkForLuaFile(const lang::String& name) const {

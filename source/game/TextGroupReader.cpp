@@ -75,8 +75,8 @@ bool TextGroupReader::readGroup(VolmFile& file, int index, TextGroup& group) {
     }
     if (chunk.id == kGroup) {
       if (ids.size() == 0)
-        io::throwIOException(io::IOException(
-            lang::Format("Missing LIDS chunk before TXGP chunk in file {0}", file.fileName())));
+        lang::throwFormatted<io::IOException>("Missing LIDS chunk before TXGP chunk in file {0}",
+                                              file.fileName());
       if (groups++ == index) {
         readTexts(in, ids, group);
         return true;

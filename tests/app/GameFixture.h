@@ -4,7 +4,7 @@
 #include "GameApp.h"
 #include "GameConfig.h"
 #include "framework/OSInterface.h"
-#include "game/RecordingContext.h"
+#include "support/RecordingContext.h"
 #include "host/GameLua.h"
 #include "io/AppData.h"
 #include "io/FileBundle.h"
