@@ -12,4 +12,8 @@ bool startSdlSubsystem(Uint32 flags) { return SDL_InitSubSystem(flags) == 0; }
 // free either. Defined here, beside the one way into SDL, so that every
 // program that starts SDL links it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+// Libraries that SDL and the GL driver load at run time stay mapped to the
+// end, so the leak report at exit can name the code behind each block.
+extern "C" int dlclose(void*) { return 0; }
 #endif
