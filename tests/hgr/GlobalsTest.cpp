@@ -38,7 +38,16 @@ protected:
 };
 
 // A manager of another kind.
-class OtherManager : public ResourceManager {};
+class OtherManager : public ResourceManager {
+public:
+  gr::Shader* getShader(const lang::String&, int) override { return nullptr; }
+  gr::Texture* getTexture(const lang::String&) override { return nullptr; }
+  gr::CubeTexture* getCubeTexture(const lang::String&) override { return nullptr; }
+  ParticleSystem* getParticleSystem(const lang::String&, const lang::String&,
+                                    const lang::String&) override {
+    return nullptr;
+  }
+};
 
 TEST_F(HolderTest, InitReplacesTheHolderAndLetsGoOfItsManager) {
   EXPECT_EQ(nullptr, globals());
