@@ -10,6 +10,7 @@
 #include "lang/TempBuffer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace hgr {
@@ -73,6 +74,13 @@ int readWord(const io::PropertyParser& parser, const char* key, const char* cons
 const char* const kAnimationWords[] = {"LOOP", "LIFE", "RANDOM"};
 const char* const kViewWords[] = {"CAMERAUP", "WORLDUP"};
 const char* const kKillWords[] = {"NONE", "OLDEST", "RANDOM"};
+
+// A count in decimal digits, however large.
+lang::String decimal(long long n) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%lld", n);
+  return text;
+}
 
 bool isKill(int k) { return k >= ParticleSystem::KILL_NONE && k <= ParticleSystem::KILL_RANDOM; }
 
@@ -165,7 +173,7 @@ void ParticleSystem::Description::validate(const lang::String& name) const {
   if (particles > MAX_PARTICLES)
     io::throwIOException(io::IOException(lang::Format(
         "Invalid value in \"{0}\": SystemMaxEmissions*MaxParticles={1} (out-of-range, max is {2})",
-        name, particles, MAX_PARTICLES)));
+        name, decimal(particles), decimal(MAX_PARTICLES))));
   if (!isKill(emissionLimitKill))
     io::throwIOException(io::IOException(
         lang::Format("Invalid value  in \"{0}\": emissionLimitKill invalid", name)));
@@ -190,7 +198,7 @@ void ParticleSystem::Description::validate(const lang::String& name) const {
   if (textureFrames > MAX_TEXTURE_FRAMES)
     io::throwIOException(io::IOException(
         lang::Format("Invalid value in \"{0}\": TextureFrames={1} (out-of-range, max is {2})", name,
-                     textureFrames, int(MAX_TEXTURE_FRAMES))));
+                     decimal(textureFrames), int(MAX_TEXTURE_FRAMES))));
   if (textureAnimation < ANIMATION_LOOP || textureAnimation > ANIMATION_RANDOM)
     io::throwIOException(io::IOException(
         lang::Format("Invalid value  in \"{0}\": textureAnimation invalid", name)));
