@@ -197,14 +197,8 @@ TEST_F(DescriptionTest, EveryMessageNamesItsKeyAndFile) {
       {{{"EmissionPosition", "EmissionPosition = disk 0 0 0 0 0 1 1 2"}}, ""},
   };
   for (const auto& row : table) {
-    std::vector<std::string> lines = scenetest::baseLines();
-    for (const auto& change : row.lines)
-      for (std::string& l : lines)
-        if (l.compare(0, change.first.size(), change.first) == 0 &&
-            (l.size() == change.first.size() || l[change.first.size()] == ' '))
-          l = change.second;
     SCOPED_TRACE(row.lines.front().second);
-    EXPECT_EQ(named(row.message), load(scenetest::joined(lines)));
+    EXPECT_EQ(named(row.message), load(scenetest::edited(row.lines)));
   }
 }
 

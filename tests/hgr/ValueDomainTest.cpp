@@ -24,74 +24,9 @@ ValueDomain domain(int type, std::vector<float> values) {
   return d;
 }
 
-// The samplers of math/random.h, each operation rounded to float32.
-const char* kModel = R"PY(
-TWO_PI = f(6.2831855)
-def v(*xs): return [f(x) for x in xs]
-def add(a, b): return [f(x + y) for x, y in zip(a, b)]
-def sub(a, b): return [f(x - y) for x, y in zip(a, b)]
-def mul(a, s): return [f(x * s) for x in a]
-def cross(a, b): return v(f(a[1]*b[2]) - f(a[2]*b[1]), f(a[2]*b[0]) - f(a[0]*b[2]), f(a[0]*b[1]) - f(a[1]*b[0]))
-def lensq(a): return f(f(f(a[0]*a[0]) + f(a[1]*a[1])) + f(a[2]*a[2]))
-def normalize(a):
-  l = f(math.sqrt(lensq(a)))
-  return mul(a, f(1.0 / l)) if l >= 1.1754944e-38 else [0.0, 0.0, 0.0]
-def basis(d):
-  for c in ([0.0, 1.0, 0.0], [1.0, 0.0, 0.0], [0.0, 0.0, 1.0], [0.0, 1.0, 0.0]):
-    e = cross(c, d)
-    if lensq(e) >= f(1e-10): break
-  l = f(math.sqrt(lensq(e)))
-  u = [f(x / l) for x in e]
-  return u, cross(d, u)
-def annulus(D, a, b):
-  u1 = D.u(); u2 = D.u()
-  r = f(b + f(f(a - b) * f(u1 * u1)))
-  t = f(u2 * TWO_PI)
-  return [f(r * f(math.cos(t))), f(r * f(math.sin(t)))]
-def sample(D, t, n):
-  if t == 0: return [0.0, 0.0, 0.0]
-  if t == 1: return [n[0], 0.0, 0.0]
-  if t == 2: return [f(n[0] + f(f(n[1] - n[0]) * D.u())), 0.0, 0.0]
-  if t == 3: return n[0:3]
-  if t == 11: return [n[0], n[1], 0.0]
-  if t == 4:
-    u1 = D.u(); u2 = D.u(); u3 = D.u()
-    z0 = f(f(u1 - 0.5) * 2.0); s = f(math.sqrt(f(1.0 - f(z0 * z0)))); th = f(u2 * TWO_PI)
-    r = f(n[4] + f(f(n[3] - n[4]) * f(f(u3 * u3) * u3)))
-    return add(n[0:3], [f(f(r * s) * f(math.cos(th))), f(f(r * s) * f(math.sin(th))), f(r * z0)])
-  if t == 5: return add(n[0:3], mul(sub(n[3:6], n[0:3]), D.u()))
-  if t == 6:
-    u1 = D.u(); u2 = D.u(); u3 = D.u()
-    return [f(n[i] + f(f(n[3 + i] - n[i]) * u)) for i, u in ((0, u3), (1, u2), (2, u1))]
-  if t == 7:
-    d = sub(n[3:6], n[0:3]); u, w = basis(normalize(d)); o = annulus(D, n[6], n[7]); s = D.u()
-    return add(add(add(n[0:3], mul(d, s)), mul(u, o[0])), mul(w, o[1]))
-  if t == 8:
-    u, w = basis(normalize(n[3:6])); o = annulus(D, n[6], n[7])
-    return add(add(n[0:3], mul(u, o[0])), mul(w, o[1]))
-  if t == 9:
-    u1 = D.u(); u2 = D.u()
-    return add(add(n[0:3], mul(n[3:6], u2)), mul(n[6:9], u1))
-  if t == 10:
-    s = D.u(); q = D.u()
-    if f(s + q) >= 1.0: s = f(1.0 - s); q = f(1.0 - q)
-    return add(add(n[0:3], mul(n[6:9], s)), mul(n[3:6], q))
-  if t == 12: return add(n[0:2], annulus(D, n[2], n[3])) + [0.0]
-  if t == 13: return add(n[0:2], mul(sub(n[2:4], n[0:2]), D.u())) + [0.0]
-  if t == 14:
-    u1 = D.u(); u2 = D.u()
-    return [f(n[0] + f(f(n[2] - n[0]) * u2)), f(n[1] + f(f(n[3] - n[1]) * u1)), 0.0]
-  if t == 15:
-    u1 = D.u(); u2 = D.u()
-    return add(add(n[0:2], mul(n[2:4], u2)), mul(n[4:6], u1)) + [0.0]
-  if t == 16:
-    s = D.u(); q = D.u()
-    if f(s + q) >= 1.0: s = f(1.0 - s); q = f(1.0 - q)
-    return add(add(n[0:2], mul(n[4:6], q)), mul(n[2:4], s)) + [0.0]
-)PY";
 
 std::string modelProgram() {
-  return std::string(scenetest::pythonDraws()) + kModel +
+  return std::string(scenetest::pythonDraws()) + scenetest::pythonSamplers() +
          "for arg in sys.argv[1:]:\n"
          "  xs = [float(x) for x in arg.split(\",\")]\n"
          "  D = Draws(int(xs[0])); t = int(xs[1]); n = v(*xs[2:])\n"
