@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "support/Fuzz.h"
 #include "hgr/ParticleSystemDescription.h"
 #include "io/ByteArrayInputStream.h"
 #include "io/IOException.h"
 #include "lang/Ptr.h"
+#include "support/Fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::quietLogs();
@@ -36,13 +36,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               (n.x != 0.f || n.y != 0.f || n.z != 0.f));
 
   // Every domain draws without fault.
-  const hgr::ValueDomain* domains[] = {
-      &d->systemRate, &d->systemStopTime, &d->systemLifeTime, &d->emissionRate,
-      &d->emissionStopTime, &d->emissionLifeTime, &d->emissionPosition, &d->particleLifeTime,
-      &d->particleStartVelocity, &d->particleStartPosition, &d->particleStartSize,
-      &d->particleEndSize, &d->particleStartAlpha, &d->particleEndAlpha, &d->particleStartColor,
-      &d->particleEndColor, &d->particleSpriteElasticity, &d->particleSpriteRotation,
-      &d->particleSpriteStartRotationSpeed, &d->particleSpriteEndRotationSpeed};
+  const hgr::ValueDomain* domains[] = {&d->systemRate,
+                                       &d->systemStopTime,
+                                       &d->systemLifeTime,
+                                       &d->emissionRate,
+                                       &d->emissionStopTime,
+                                       &d->emissionLifeTime,
+                                       &d->emissionPosition,
+                                       &d->particleLifeTime,
+                                       &d->particleStartVelocity,
+                                       &d->particleStartPosition,
+                                       &d->particleStartSize,
+                                       &d->particleEndSize,
+                                       &d->particleStartAlpha,
+                                       &d->particleEndAlpha,
+                                       &d->particleStartColor,
+                                       &d->particleEndColor,
+                                       &d->particleSpriteElasticity,
+                                       &d->particleSpriteRotation,
+                                       &d->particleSpriteStartRotationSpeed,
+                                       &d->particleSpriteEndRotationSpeed};
   for (const hgr::ValueDomain* v : domains) {
     fuzz::check(v->type >= 0 && v->type < hgr::ValueDomain::TYPE_COUNT);
     fuzz::check(!v->hasDegenerateDirection());

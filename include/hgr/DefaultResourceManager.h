@@ -49,8 +49,7 @@ public:
   gr::CubeTexture* getCubeTexture(const lang::String& name) override;
   // The first request for a base name loads the file and gets the cached
   // system itself; later ones get a copy of it.
-  ParticleSystem* getParticleSystem(const lang::String& name,
-                                    const lang::String& textureDirectory,
+  ParticleSystem* getParticleSystem(const lang::String& name, const lang::String& textureDirectory,
                                     const lang::String& shaderDirectory) override;
 
   // Entries in the caches, loaded or not.
@@ -65,7 +64,8 @@ private:
   lang::Ptr<gr::Context> context_;
   lang::Hashtable<lang::String, TextureResource, lang::Hash<lang::String>> textures_;
   lang::Hashtable<lang::String, lang::Ptr<gr::CubeTexture>, lang::Hash<lang::String>> cubeTextures_;
-  lang::Hashtable<lang::String, lang::Ptr<ParticleSystem>, lang::Hash<lang::String>> particleSystems_;
+  lang::Hashtable<lang::String, lang::Ptr<ParticleSystem>, lang::Hash<lang::String>>
+      particleSystems_;
 };
 
 } // namespace hgr

@@ -61,8 +61,8 @@ public:
   lang::String textureName, shaderName;
   lang::Ptr<gr::Texture> texture;
   lang::Ptr<gr::Shader> shader;
-  int textureAnimation; // AnimationType
-  int textureView;      // ViewType
+  int textureAnimation;                   // AnimationType
+  int textureView;                        // ViewType
   int emissionLimitKill, systemLimitKill; // KillType
   bool particleUpdateAlways;
   bool particleAlignedToUserNormal;

@@ -8,8 +8,7 @@
 
 namespace hgr {
 
-Node::Node()
-    : flags_(1), id_(-1), parent_(nullptr), previousSibling_(nullptr), words_{0, 0} {
+Node::Node() : flags_(1), id_(-1), parent_(nullptr), previousSibling_(nullptr), words_{0, 0} {
   transform_.setIdentity();
 }
 

@@ -65,8 +65,8 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 ParticleSystem::ParticleSystem(gr::Context* context, const lang::String& fileName,
                                ResourceManager* manager, const lang::String& textureDirectory,
                                const lang::String& shaderDirectory)
-    : description_(new Description), time_(0.f), renderMark_(0.f), pending_(0.f),
-      stopTime_(0.f), lifeTime_(0.f), rate_(0.f) {
+    : description_(new Description), time_(0.f), renderMark_(0.f), pending_(0.f), stopTime_(0.f),
+      lifeTime_(0.f), rate_(0.f) {
   setClassNumber(CLASS_PARTICLESYSTEM);
   load(context, fileName, manager, textureDirectory, shaderDirectory);
 }

@@ -30,7 +30,8 @@ const char* valueOf(const io::PropertyParser& parser, const char* key, lang::Arr
   return buffer.data();
 }
 
-ValueDomain readDomain(const io::PropertyParser& parser, const char* key, lang::Array<char>& buffer) {
+ValueDomain readDomain(const io::PropertyParser& parser, const char* key,
+                       lang::Array<char>& buffer) {
   const char* text = valueOf(parser, key, buffer);
   char word[256];
   lang::nextToken(text, word, &text);
@@ -98,12 +99,14 @@ void ParticleSystem::Description::read(io::InputStream& stream, const lang::Stri
   const lang::String streamName = stream.toString();
   int n = stream.available();
   if (n < 0 || n > MAX_TEXT_BYTES)
-    io::throwIOException(io::IOException(lang::Format("Failed to read particle system {0}", streamName)));
+    io::throwIOException(
+        io::IOException(lang::Format("Failed to read particle system {0}", streamName)));
   // Larger than the scratch arena: the buffer comes from the heap.
   lang::TempBuffer buffer(n + 1);
   char* text = static_cast<char*>(buffer.data());
   if (stream.read(text, n) != n)
-    io::throwIOException(io::IOException(lang::Format("Failed to read particle system {0}", streamName)));
+    io::throwIOException(
+        io::IOException(lang::Format("Failed to read particle system {0}", streamName)));
   text[n] = 0;
 
   lang::Ptr<io::PropertyParser> parser = new io::PropertyParser;
@@ -149,8 +152,8 @@ void ParticleSystem::Description::read(io::InputStream& stream, const lang::Stri
       readWord(p, "textureview", kViewWords, 2, "Failed to read ViewType {0} from {1}", value);
   emissionLimitKill = readWord(p, "emissionlimitkill", kKillWords, 3,
                                "Failed to read KillType {0} from {1}", value);
-  systemLimitKill = readWord(p, "systemlimitkill", kKillWords, 3,
-                             "Failed to read KillType {0} from {1}", value);
+  systemLimitKill =
+      readWord(p, "systemlimitkill", kKillWords, 3, "Failed to read KillType {0} from {1}", value);
   particleUpdateAlways = p.getBoolean("particleupdatealways");
   textureName = valueOf(p, "texturename", value);
   shaderName = valueOf(p, "shadername", value);
@@ -158,9 +161,9 @@ void ParticleSystem::Description::read(io::InputStream& stream, const lang::Stri
 
 void ParticleSystem::Description::validate(const lang::String& name) const {
   if (systemMaxEmissions < 1 || systemMaxEmissions > MAX_COUNT)
-    io::throwIOException(io::IOException(lang::Format(
-        "Invalid value in \"{0}\": SystemMaxEmissions={1} (out-of-range, max is {2})", name,
-        systemMaxEmissions, int(MAX_COUNT))));
+    io::throwIOException(io::IOException(
+        lang::Format("Invalid value in \"{0}\": SystemMaxEmissions={1} (out-of-range, max is {2})",
+                     name, systemMaxEmissions, int(MAX_COUNT))));
   if (!isKill(systemLimitKill))
     io::throwIOException(
         io::IOException(lang::Format("Invalid value  in \"{0}\": systemLimitKill invalid", name)));
@@ -189,19 +192,20 @@ void ParticleSystem::Description::validate(const lang::String& name) const {
                      "are mutually exclusive",
                      name)));
   if (!(textureFrameRate >= 0.f && textureFrameRate <= 100.f))
-    io::throwIOException(io::IOException(lang::Format(
-        "Invalid value in \"{0}\": textureFrameRate={1} (out-of-range 0-100)", name,
-        textureFrameRate)));
+    io::throwIOException(io::IOException(
+        lang::Format("Invalid value in \"{0}\": textureFrameRate={1} (out-of-range 0-100)", name,
+                     textureFrameRate)));
   if (textureFrames < 1 || !isPerfectSquare(textureFrames))
-    io::throwIOException(io::IOException(lang::Format(
-        "Invalid value in \"{0}\": TextureFrames={1} (not square of integer)", name, textureFrames)));
+    io::throwIOException(io::IOException(
+        lang::Format("Invalid value in \"{0}\": TextureFrames={1} (not square of integer)", name,
+                     textureFrames)));
   if (textureFrames > MAX_TEXTURE_FRAMES)
     io::throwIOException(io::IOException(
         lang::Format("Invalid value in \"{0}\": TextureFrames={1} (out-of-range, max is {2})", name,
                      decimal(textureFrames), int(MAX_TEXTURE_FRAMES))));
   if (textureAnimation < ANIMATION_LOOP || textureAnimation > ANIMATION_RANDOM)
-    io::throwIOException(io::IOException(
-        lang::Format("Invalid value  in \"{0}\": textureAnimation invalid", name)));
+    io::throwIOException(
+        io::IOException(lang::Format("Invalid value  in \"{0}\": textureAnimation invalid", name)));
   if (textureView < VIEW_CAMERAUP || textureView > VIEW_WORLDUP)
     io::throwIOException(
         io::IOException(lang::Format("Invalid value  in \"{0}\": particleView invalid", name)));

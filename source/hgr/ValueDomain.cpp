@@ -15,11 +15,10 @@ struct TypeInfo {
 };
 
 const TypeInfo kTypes[ValueDomain::TYPE_COUNT] = {
-    {"NONE", 0},     {"CONSTANT", 1},  {"RANGE", 2},        {"POINT", 3},
-    {"SPHERE", 5},   {"LINE", 6},      {"BOX", 6},          {"CYLINDER", 8},
-    {"DISK", 8},     {"RECTANGLE", 9}, {"TRIANGLE", 9},     {"POINT_2D", 2},
-    {"CIRCLE_2D", 4}, {"LINE_2D", 4},  {"BOX_2D", 4},       {"RECTANGLE_2D", 6},
-    {"TRIANGLE_2D", 6}};
+    {"NONE", 0},         {"CONSTANT", 1},   {"RANGE", 2},     {"POINT", 3},   {"SPHERE", 5},
+    {"LINE", 6},         {"BOX", 6},        {"CYLINDER", 8},  {"DISK", 8},    {"RECTANGLE", 9},
+    {"TRIANGLE", 9},     {"POINT_2D", 2},   {"CIRCLE_2D", 4}, {"LINE_2D", 4}, {"BOX_2D", 4},
+    {"RECTANGLE_2D", 6}, {"TRIANGLE_2D", 6}};
 
 math::float3 v3(const float* v) { return math::float3(v[0], v[1], v[2]); }
 math::float2 v2(const float* v) { return math::float2(v[0], v[1]); }

@@ -117,10 +117,12 @@ TEST_F(DescriptionTest, EveryMessageNamesItsKeyAndFile) {
     const char* message;
   } table[] = {
       // Reading.
-      {{{"SystemMaxEmissions", ""}}, "Failed to parse number, no key systemmaxemissions in \"{F}\""},
+      {{{"SystemMaxEmissions", ""}},
+       "Failed to parse number, no key systemmaxemissions in \"{F}\""},
       {{{"SystemMaxEmissions", "SystemMaxEmissions = 2.5"}},
        "Failed to parse integer systemmaxemissions from \"{F}\" (number is not integer)"},
-      {{{"SystemRate", ""}}, "Failed to value domain type string from variable systemrate in file {F}"},
+      {{{"SystemRate", ""}},
+       "Failed to value domain type string from variable systemrate in file {F}"},
       {{{"SystemRate", "SystemRate = ranges 2 5"}},
        "Invalid value domain type string in variable systemrate in file {F}"},
       {{{"EmissionPosition", "EmissionPosition = box 0 0 0 1 2ex 0"}},
@@ -133,7 +135,8 @@ TEST_F(DescriptionTest, EveryMessageNamesItsKeyAndFile) {
       {{{"TextureView", ""}}, "Failed to read ViewType textureview from {F}"},
       {{{"EmissionLimitKill", "EmissionLimitKill = oldest"}},
        "Failed to read KillType emissionlimitkill from {F}"},
-      {{{"SystemLimitKill", "SystemLimitKill = ALL"}}, "Failed to read KillType systemlimitkill from {F}"},
+      {{{"SystemLimitKill", "SystemLimitKill = ALL"}},
+       "Failed to read KillType systemlimitkill from {F}"},
       {{{"ParticleUpdateAlways", ""}},
        "Failed to parse boolean, no key particleupdatealways in \"{F}\""},
       {{{"ParticleUpdateAlways", "ParticleUpdateAlways = maybe"}},
@@ -148,10 +151,12 @@ TEST_F(DescriptionTest, EveryMessageNamesItsKeyAndFile) {
       {{{"EmissionMaxParticles", "EmissionMaxParticles = 10923"}},
        "Invalid value in \"{F}\": MaxParticles=10923 (out-of-range, max is 10922)"},
       {{{"SystemMaxEmissions", "SystemMaxEmissions = 10922"}},
-       "Invalid value in \"{F}\": SystemMaxEmissions*MaxParticles=174752 (out-of-range, max is 65536)"},
+       "Invalid value in \"{F}\": SystemMaxEmissions*MaxParticles=174752 (out-of-range, max is "
+       "65536)"},
       {{{"SystemMaxEmissions", "SystemMaxEmissions = 10922"},
         {"EmissionMaxParticles", "EmissionMaxParticles = 10922"}},
-       "Invalid value in \"{F}\": SystemMaxEmissions*MaxParticles=119290084 (out-of-range, max is 65536)"},
+       "Invalid value in \"{F}\": SystemMaxEmissions*MaxParticles=119290084 (out-of-range, max is "
+       "65536)"},
       {{{"SystemMaxEmissions", "SystemMaxEmissions = 10922"},
         {"EmissionMaxParticles", "EmissionMaxParticles = 6"}},
        ""},
@@ -204,7 +209,9 @@ TEST_F(DescriptionTest, EveryMessageNamesItsKeyAndFile) {
 
 TEST_F(DescriptionTest, MalformedLinesAndStreams) {
   std::string bad = load(scenetest::withLine("Gravity", "Gravity 9.5"));
-  EXPECT_EQ(0u, bad.find(named("Missing \"gravity=<value>\" on line 24 of property set \"{F}\":\n"))) << bad;
+  EXPECT_EQ(0u,
+            bad.find(named("Missing \"gravity=<value>\" on line 24 of property set \"{F}\":\n")))
+      << bad;
 
   lang::Ptr<Description> d = new Description;
   ShortStream shortStream;

@@ -1,9 +1,9 @@
 // The scene kit's global holder and the default resource manager's life.
+#include "hgr/Globals.h"
 #include "gr/gl1/GL1_Context.h"
 #include "gr/gl1/GL1_StateCache.h"
 #include "gr/support/GLRecorder.h"
 #include "hgr/DefaultResourceManager.h"
-#include "hgr/Globals.h"
 #include "lang/Ptr.h"
 #include "platform/FakeWindow.h"
 #include "platform/FakeWindowSystem.h"

@@ -225,8 +225,8 @@ TEST_F(NodeTest, RandomSequencesAgreeWithAModel) {
       bool alive = true;
     };
     std::vector<Model> model;
-    std::vector<Node*> nodes;                // valid while alive
-    std::map<int, lang::Ptr<Node>> holds;    // the test's own references
+    std::vector<Node*> nodes;             // valid while alive
+    std::map<int, lang::Ptr<Node>> holds; // the test's own references
     auto add = [&] {
       int id = int(model.size());
       lang::Ptr<Node> n = named(std::to_string(id).c_str());

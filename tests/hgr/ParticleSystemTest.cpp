@@ -1,5 +1,6 @@
 // Particle systems: loading through the manager, copies, the frame table,
 // the emission logic against a float32 model and drawing on OpenGL 1.
+#include "hgr/ParticleSystem.h"
 #include "SceneFiles.h"
 #include "gr/RenderState.h"
 #include "gr/Shader.h"
@@ -9,7 +10,6 @@
 #include "hgr/Camera.h"
 #include "hgr/DefaultResourceManager.h"
 #include "hgr/Globals.h"
-#include "hgr/ParticleSystem.h"
 #include "hgr/ParticleSystemDescription.h"
 #include "io/FileNotFoundException.h"
 #include "io/IOException.h"
@@ -34,25 +34,38 @@ namespace {
 // The description of the model test: every drawn quantity a RANGE or a BOX,
 // random kills within emissions and the oldest emission making room.
 std::string modelText() {
-  return scenetest::joined({"SystemMaxEmissions = 3", "SystemRate = constant 4",
-                            "SystemStopTime = constant 1", "SystemLifeTime = constant 5",
-                            "EmissionMaxParticles = 8", "EmissionRate = range 20 40",
-                            "EmissionStopTime = range 0.3 0.6", "EmissionLifeTime = constant 2",
+  return scenetest::joined({"SystemMaxEmissions = 3",
+                            "SystemRate = constant 4",
+                            "SystemStopTime = constant 1",
+                            "SystemLifeTime = constant 5",
+                            "EmissionMaxParticles = 8",
+                            "EmissionRate = range 20 40",
+                            "EmissionStopTime = range 0.3 0.6",
+                            "EmissionLifeTime = constant 2",
                             "EmissionPosition = box -1 -1 0 1 1 0",
                             "ParticleLifeTime = range 0.2 0.9",
                             "ParticleStartVelocity = box -1 2 0 1 4 0",
                             "ParticleStartPosition = point 0 0.5 0",
-                            "ParticleStartSize = range 0.1 0.2", "ParticleEndSize = constant 0.4",
-                            "ParticleStartAlpha = constant 1", "ParticleEndAlpha = constant 0",
-                            "ParticleStartColor = point 1 1 1", "ParticleEndColor = point 1 1 1",
+                            "ParticleStartSize = range 0.1 0.2",
+                            "ParticleEndSize = constant 0.4",
+                            "ParticleStartAlpha = constant 1",
+                            "ParticleEndAlpha = constant 0",
+                            "ParticleStartColor = point 1 1 1",
+                            "ParticleEndColor = point 1 1 1",
                             "ParticleSpriteElasticity = constant 0",
                             "ParticleSpriteRotation = range 0 1",
                             "ParticleSpriteStartRotationSpeed = constant 1",
-                            "ParticleSpriteEndRotationSpeed = constant 0", "Gravity = 9.5",
-                            "Wind = 0.5 0 0.25", "TextureFrameRate = 10", "TextureFrames = 4",
-                            "TextureAnimation = RANDOM", "TextureView = CAMERAUP",
-                            "EmissionLimitKill = RANDOM", "SystemLimitKill = OLDEST",
-                            "ParticleUpdateAlways = true", "TextureName = white.tga",
+                            "ParticleSpriteEndRotationSpeed = constant 0",
+                            "Gravity = 9.5",
+                            "Wind = 0.5 0 0.25",
+                            "TextureFrameRate = 10",
+                            "TextureFrames = 4",
+                            "TextureAnimation = RANDOM",
+                            "TextureView = CAMERAUP",
+                            "EmissionLimitKill = RANDOM",
+                            "SystemLimitKill = OLDEST",
+                            "ParticleUpdateAlways = true",
+                            "TextureName = white.tga",
                             "ShaderName = sprite-alpha"});
 }
 
@@ -204,8 +217,8 @@ TEST_F(ParticleSystemTest, FrameTablesRunLeftToRightThenDown) {
   for (const auto& row : table) {
     SCOPED_TRACE(row.frames);
     std::string name = "fx/f" + std::to_string(row.frames) + ".txt";
-    folder.write(name, scenetest::withLine("TextureFrames", "TextureFrames = " +
-                                                                 std::to_string(row.frames)));
+    folder.write(name, scenetest::withLine("TextureFrames",
+                                           "TextureFrames = " + std::to_string(row.frames)));
     lang::Ptr<ParticleSystem> ps = manager->getParticleSystem(path(name), path("fx"), "");
     const ParticleSystem::Description& d = *ps->description();
     EXPECT_EQ(row.size, d.frameSize);
@@ -262,9 +275,9 @@ TEST_F(ParticleSystemTest, RenderWithoutEmissionsReturnsAtOnce) {
 TEST_F(ParticleSystemTest, UpdatesAgreeWithTheFloat32ModelAndNeverAllocate) {
   folder.write("fx/model.txt", modelText());
   folder.write("fx/white.tga", scenetest::tgaFile(2, 2, 0xFFFFFFFF));
-  const std::vector<float> dts = {0.05f, 0.1f, 0.016f, 0.f, 0.2f, 0.033f, 0.07f, 0.12f, -1.f,
-                                  0.05f, 0.3f, 0.01f, 0.08f, 0.15f, 0.04f, 0.06f, 0.09f, 0.25f,
-                                  0.5f,  0.7f, 0.3f, 0.02f};
+  const std::vector<float> dts = {0.05f, 0.1f,  0.016f, 0.f,   0.2f,  0.033f, 0.07f, 0.12f,
+                                  -1.f,  0.05f, 0.3f,   0.01f, 0.08f, 0.15f,  0.04f, 0.06f,
+                                  0.09f, 0.25f, 0.5f,   0.7f,  0.3f,  0.02f};
   for (unsigned seed : {3u, 77u, 1234u}) {
     SCOPED_TRACE(seed);
     lang::Ptr<ParticleSystem> ps = get("fx/model.txt");
@@ -326,25 +339,25 @@ protected:
 TEST_F(ParticleReadbackTest, ParticlesShowWhereTheyAreAndNowhereElse) {
   gr::GL1_Context& c = context();
   folder.write("fx/puff.txt",
-               scenetest::edited({{"SystemMaxEmissions", "SystemMaxEmissions = 2"},
-                                  {"SystemRate", "SystemRate = constant 10"},
-                                  {"SystemStopTime", "SystemStopTime = constant 0.2"},
-                                  {"EmissionMaxParticles", "EmissionMaxParticles = 6"},
-                                  {"EmissionRate", "EmissionRate = constant 40"},
-                                  {"EmissionStopTime", "EmissionStopTime = constant 0.3"},
-                                  {"EmissionLifeTime", "EmissionLifeTime = constant 5"},
-                                  {"EmissionPosition", "EmissionPosition = box -2 -2 0 2 2 0"},
-                                  {"ParticleLifeTime", "ParticleLifeTime = constant 4"},
-                                  {"ParticleStartVelocity",
-                                   "ParticleStartVelocity = box -0.5 -0.5 0 0.5 0.5 0"},
-                                  {"ParticleStartSize", "ParticleStartSize = constant 0.5"},
-                                  {"ParticleEndSize", "ParticleEndSize = constant 0.5"},
-                                  {"ParticleEndAlpha", "ParticleEndAlpha = constant 1"},
-                                  {"ParticleStartColor", "ParticleStartColor = point 1 1 1"},
-                                  {"Gravity", "Gravity = 0"},
-                                  {"Wind", "Wind = 0 0 0"},
-                                  {"TextureFrames", "TextureFrames = 1"},
-                                  {"TextureName", "TextureName = white.tga"}}));
+               scenetest::edited(
+                   {{"SystemMaxEmissions", "SystemMaxEmissions = 2"},
+                    {"SystemRate", "SystemRate = constant 10"},
+                    {"SystemStopTime", "SystemStopTime = constant 0.2"},
+                    {"EmissionMaxParticles", "EmissionMaxParticles = 6"},
+                    {"EmissionRate", "EmissionRate = constant 40"},
+                    {"EmissionStopTime", "EmissionStopTime = constant 0.3"},
+                    {"EmissionLifeTime", "EmissionLifeTime = constant 5"},
+                    {"EmissionPosition", "EmissionPosition = box -2 -2 0 2 2 0"},
+                    {"ParticleLifeTime", "ParticleLifeTime = constant 4"},
+                    {"ParticleStartVelocity", "ParticleStartVelocity = box -0.5 -0.5 0 0.5 0.5 0"},
+                    {"ParticleStartSize", "ParticleStartSize = constant 0.5"},
+                    {"ParticleEndSize", "ParticleEndSize = constant 0.5"},
+                    {"ParticleEndAlpha", "ParticleEndAlpha = constant 1"},
+                    {"ParticleStartColor", "ParticleStartColor = point 1 1 1"},
+                    {"Gravity", "Gravity = 0"},
+                    {"Wind", "Wind = 0 0 0"},
+                    {"TextureFrames", "TextureFrames = 1"},
+                    {"TextureName", "TextureName = white.tga"}}));
   folder.write("fx/white.tga", scenetest::tgaFile(2, 2, 0xFFFFFFFF));
   lang::Ptr<DefaultResourceManager> manager = new DefaultResourceManager(&c);
   lang::Ptr<ParticleSystem> ps =

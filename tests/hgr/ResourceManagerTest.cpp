@@ -111,8 +111,9 @@ TEST_F(ResourceManagerTest, ShadersAreNewEveryTimeAndCubeTexturesAreRefused) {
   lang::Ptr<gr::Shader> b = manager->getShader("sprite-alpha", 0);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a.get(), b.get());
-  EXPECT_EQ("Shader template shaders/nothing.fx not found",
-            support::thrown<gr::GraphicsException>([&] { manager->getShader("shaders/nothing.fx", 0); }));
+  EXPECT_EQ(
+      "Shader template shaders/nothing.fx not found",
+      support::thrown<gr::GraphicsException>([&] { manager->getShader("shaders/nothing.fx", 0); }));
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ("Cube textures not supported",
               support::thrown<gr::GraphicsException>([&] { manager->getCubeTexture("sky.dds"); }));

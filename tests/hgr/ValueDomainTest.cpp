@@ -1,7 +1,7 @@
 // Value domains: names, number counts and random points, the latter against
 // a float32 model in Python drawing the same sequence.
-#include "SceneFiles.h"
 #include "hgr/ValueDomain.h"
+#include "SceneFiles.h"
 #include "support/Python.h"
 #include "support/Tools.h"
 
@@ -24,7 +24,6 @@ ValueDomain domain(int type, std::vector<float> values) {
   return d;
 }
 
-
 std::string modelProgram() {
   return std::string(scenetest::pythonDraws()) + scenetest::pythonSamplers() +
          "for arg in sys.argv[1:]:\n"
@@ -40,11 +39,11 @@ TEST(ValueDomainTest, NamesAndNumberCounts) {
   const struct {
     const char* name;
     int type, count;
-  } table[] = {{"NONE", 0, 0},         {"CONSTANT", 1, 1},      {"RANGE", 2, 2},
-               {"POINT", 3, 3},        {"SPHERE", 4, 5},        {"LINE", 5, 6},
-               {"BOX", 6, 6},          {"CYLINDER", 7, 8},      {"DISK", 8, 8},
-               {"RECTANGLE", 9, 9},    {"TRIANGLE", 10, 9},     {"POINT_2D", 11, 2},
-               {"CIRCLE_2D", 12, 4},   {"LINE_2D", 13, 4},      {"BOX_2D", 14, 4},
+  } table[] = {{"NONE", 0, 0},          {"CONSTANT", 1, 1},    {"RANGE", 2, 2},
+               {"POINT", 3, 3},         {"SPHERE", 4, 5},      {"LINE", 5, 6},
+               {"BOX", 6, 6},           {"CYLINDER", 7, 8},    {"DISK", 8, 8},
+               {"RECTANGLE", 9, 9},     {"TRIANGLE", 10, 9},   {"POINT_2D", 11, 2},
+               {"CIRCLE_2D", 12, 4},    {"LINE_2D", 13, 4},    {"BOX_2D", 14, 4},
                {"RECTANGLE_2D", 15, 6}, {"TRIANGLE_2D", 16, 6}};
   for (const auto& row : table) {
     EXPECT_EQ(row.type, ValueDomain::parseType(row.name)) << row.name;
@@ -143,10 +142,19 @@ TEST(ValueDomainTest, PerfectSquaresOverTheWholeIntegerRange) {
   const struct {
     int n;
     bool square;
-  } table[] = {{0, true},           {1, true},           {2, false},         {4, true},
-               {8, false},          {16, true},          {25, true},         {-4, false},
-               {46340 * 46340, true}, {46340 * 46340 + 1, false}, {2147483647, false},
-               {-2147483647 - 1, false}, {65536, true}};
+  } table[] = {{0, true},
+               {1, true},
+               {2, false},
+               {4, true},
+               {8, false},
+               {16, true},
+               {25, true},
+               {-4, false},
+               {46340 * 46340, true},
+               {46340 * 46340 + 1, false},
+               {2147483647, false},
+               {-2147483647 - 1, false},
+               {65536, true}};
   for (const auto& row : table)
     EXPECT_EQ(row.square, isPerfectSquare(row.n)) << row.n;
 }
