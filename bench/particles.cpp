@@ -118,18 +118,27 @@ void particleUpdate(benchmark::State& state) {
 }
 BENCHMARK(particleUpdate)->Args({8, 1024})->Args({64, 1024})->Unit(benchmark::kMicrosecond);
 
+// A full system of state's size and what drawing it takes.
+struct Drawing {
+  explicit Drawing(benchmark::State& state)
+      : ps(fullSystem(int(state.range(0)), int(state.range(1)))), cam(camera()),
+        pass(ps->description()->shader->getPass()) {}
+  void draw() { ps->render(scene().context, &cam, pass); }
+
+  lang::Ptr<hgr::ParticleSystem> ps;
+  const hgr::Camera cam;
+  const int pass;
+};
+
 void particleDraw(benchmark::State& state) {
   if (!ready(state))
     return;
-  gr::GL1_Context& c = *scene().context;
-  lang::Ptr<hgr::ParticleSystem> ps = fullSystem(int(state.range(0)), int(state.range(1)));
-  const hgr::Camera cam = camera();
-  const int pass = ps->description()->shader->getPass();
+  Drawing d(state);
   for (auto _ : state) {
-    ps->render(&c, &cam, pass);
+    d.draw();
     gr::gl1::gl.Finish();
   }
-  count(state, *ps);
+  count(state, *d.ps);
 }
 BENCHMARK(particleDraw)->Args({8, 1024})->Args({64, 1024})->Unit(benchmark::kMicrosecond);
 
@@ -138,21 +147,19 @@ void particleFrame(benchmark::State& state) {
   if (!ready(state))
     return;
   gr::GL1_Context& c = *scene().context;
-  lang::Ptr<hgr::ParticleSystem> ps = fullSystem(int(state.range(0)), int(state.range(1)));
-  const hgr::Camera cam = camera();
-  const int pass = ps->description()->shader->getPass();
+  Drawing d(state);
   gr::RenderState& rs = c.getRenderState();
   rs.clipRect[0] = rs.clipRect[1] = 0;
   rs.clipRect[2] = 800;
   rs.clipRect[3] = 600;
   for (auto _ : state) {
     c.clear(0xFF000000, true, true, true);
-    ps->update(1.f / 60.f);
-    ps->render(&c, &cam, pass);
+    d.ps->update(1.f / 60.f);
+    d.draw();
     c.present();
   }
   gr::gl1::gl.Finish();
-  count(state, *ps);
+  count(state, *d.ps);
 }
 BENCHMARK(particleFrame)->Args({8, 1024})->Args({64, 1024})->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 // Particle systems: loading through the manager, copies, the frame table,
 // the emission logic against a float32 model and drawing on OpenGL 1.
 #include "hgr/ParticleSystem.h"
+#include "ManagerTest.h"
 #include "SceneFiles.h"
 #include "gr/RenderState.h"
 #include "gr/Shader.h"
@@ -133,28 +134,16 @@ for a in sys.argv[2:]:
 )PY";
 
 // Loads through a manager on an OpenGL 1 context with every call recorded.
-class ParticleSystemTest : public grtest::RecordedContextTest {
+class ParticleSystemTest : public scenetest::ManagerTest {
 protected:
-  ParticleSystemTest() : RecordedContextTest(64, 64) {}
-  void prepare() override {
-    destroyGlobals();
+  void writeFiles() override {
     folder.write("fx/smoke.txt", scenetest::baseText());
     folder.write("fx/smoke.tga", scenetest::tgaFile(2, 2, 0xFFFFFFFF));
-    manager = new DefaultResourceManager(context);
   }
-  void TearDown() override {
-    manager.reset();
-    destroyGlobals();
-    RecordedContextTest::TearDown();
-  }
-  lang::String path(const std::string& name) const { return (folder / name).c_str(); }
   lang::Ptr<ParticleSystem> get(const std::string& name, const std::string& textures = "",
                                 const std::string& shaders = "") {
     return manager->getParticleSystem(path(name), textures.c_str(), shaders.c_str());
   }
-
-  support::TempFolder folder;
-  lang::Ptr<DefaultResourceManager> manager;
 };
 
 } // namespace

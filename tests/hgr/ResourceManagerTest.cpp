@@ -1,5 +1,6 @@
 // The default resource manager's caches and fallbacks on a recorded OpenGL 1
 // context, and its place in the shut-down order.
+#include "ManagerTest.h"
 #include "SceneFiles.h"
 #include "gr/CubeTexture.h"
 #include "gr/GraphicsException.h"
@@ -22,28 +23,16 @@ using namespace hgr;
 
 namespace {
 
-class ResourceManagerTest : public grtest::RecordedContextTest {
+class ResourceManagerTest : public scenetest::ManagerTest {
 protected:
-  ResourceManagerTest() : RecordedContextTest(64, 64) {}
-  void prepare() override {
-    destroyGlobals();
+  void writeFiles() override {
     folder.write("a/x.tga", scenetest::tgaFile(2, 2, 0xFFFF0000));
     folder.write("a/broken.tga", "not an image");
-    manager = new DefaultResourceManager(context);
   }
-  void TearDown() override {
-    manager.reset();
-    destroyGlobals();
-    RecordedContextTest::TearDown();
-  }
-  lang::String path(const std::string& name) const { return (folder / name).c_str(); }
   int loads() const { return context->statistics[gr::Context::Statistics::TEXTURES]; }
   template <class E> std::string fails(const std::string& name) {
     return support::thrown<E>([&] { manager->getTexture(path(name)); });
   }
-
-  support::TempFolder folder;
-  lang::Ptr<DefaultResourceManager> manager;
 };
 
 } // namespace
