@@ -104,11 +104,14 @@ public:
 private:
   void load(gr::Context* context, const lang::String& fileName, ResourceManager* manager,
             const lang::String& textureDirectory, const lang::String& shaderDirectory);
-  void startEmission();
+  // Starts n emissions as the system's limit and kill type allow.
+  void startEmissions(int n);
+  // Draws a new emission's values into e.
+  void drawEmission(Emission& e) const;
   void updateEmission(Emission& e, float dt);
-  void emitParticle(Emission& e);
-  // The index to make room at under kill, or -1 for none.
-  static int victim(int kill, int count);
+  // Emits n particles as the emission's limit and kill type allow.
+  void emitParticles(Emission& e, int n);
+  void drawParticle(const Emission& e, Particle& p) const;
   // Fills the primitive with the particles' quads; returns the vertex count.
   int buildQuads(const Camera& camera);
   void drawParticles(gr::Context* context, const Camera* camera);

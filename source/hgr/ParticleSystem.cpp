@@ -16,6 +16,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace hgr {
 
@@ -142,16 +143,6 @@ int ParticleSystem::particleCount() const {
   return n;
 }
 
-int ParticleSystem::victim(int kill, int count) {
-  if (kill == KILL_OLDEST)
-    return 0;
-  if (kill == KILL_RANDOM) {
-    int i = static_cast<int>(math::randomInRange(0.f, float(count)));
-    return i < count ? i : count - 1;
-  }
-  return -1;
-}
-
 // How many of the pending events are due now: the whole part of pending,
 // at most limit; pending keeps the fraction.
 static int due(float& pending, int limit) {
@@ -162,6 +153,38 @@ static int due(float& pending, int limit) {
   return whole < float(limit) ? static_cast<int>(whole) : limit;
 }
 
+// The element that a random kill removes from count elements.
+static int randomVictim(int count) {
+  int i = static_cast<int>(math::randomInRange(0.f, float(count)));
+  return i >= 0 && i < count ? i : count - 1;
+}
+
+static void swapEmissions(ParticleSystem::Emission& a, ParticleSystem::Emission& b) {
+  std::swap(a.time, b.time);
+  std::swap(a.stopTime, b.stopTime);
+  std::swap(a.lifeTime, b.lifeTime);
+  std::swap(a.rate, b.rate);
+  std::swap(a.pending, b.pending);
+  std::swap(a.origin, b.origin);
+  a.particles.swap(b.particles);
+}
+
+// Removes the first drop elements of items in one pass, keeping the order;
+// move(a, b) exchanges two elements.
+template <class T, class Move> static void dropOldest(lang::Array<T>& items, int drop, Move move) {
+  if (drop <= 0)
+    return;
+  for (int i = drop; i < items.size(); ++i)
+    move(items[i - drop], items[i]);
+  items.resize(items.size() - drop);
+}
+
+// Kills come in three kinds. NONE: what finds the store full is not made
+// (and draws nothing). OLDEST: each new one takes the place of the oldest,
+// so after n the newest limit of old and new are left, in order. RANDOM:
+// each new one takes the place of a random one, the last moved into its
+// slot. Every new one draws its values, also one that a later one kills.
+
 void ParticleSystem::update(float dt) {
   if (!(dt > 0.f) || !std::isfinite(dt))
     return;
@@ -170,33 +193,56 @@ void ParticleSystem::update(float dt) {
   time_ += dt;
   for (Emission& e : emissions_)
     updateEmission(e, dt);
-  for (int i = emissions_.size() - 1; i >= 0; --i)
-    if (emissions_[i].time >= emissions_[i].lifeTime && emissions_[i].particles.size() == 0)
-      emissions_.removeAt(i);
+  int kept = 0;
+  for (int i = 0; i < emissions_.size(); ++i) {
+    const Emission& e = emissions_[i];
+    if (e.time >= e.lifeTime && e.particles.size() == 0)
+      continue;
+    if (kept != i)
+      swapEmissions(emissions_[kept], emissions_[i]);
+    ++kept;
+  }
+  emissions_.resize(kept);
   if (emitting)
     pending_ += rate_ * dt;
-  for (int n = due(pending_, d.systemMaxEmissions); n > 0; --n)
-    startEmission();
+  startEmissions(due(pending_, d.systemMaxEmissions));
 }
 
-void ParticleSystem::startEmission() {
+void ParticleSystem::drawEmission(Emission& e) const {
   const Description& d = *description_;
-  int at = emissions_.size();
-  if (at >= d.systemMaxEmissions) {
-    int v = victim(d.systemLimitKill, at);
-    if (v < 0)
-      return;
-    emissions_.removeAt(v);
-    --at;
-  }
-  emissions_.resize(at + 1);
-  Emission& e = emissions_[at];
   e.time = 0.f;
   e.stopTime = d.emissionStopTime.getRandomValue().x;
   e.lifeTime = d.emissionLifeTime.getRandomValue().x;
   e.rate = d.emissionRate.getRandomValue().x;
   e.pending = 0.f;
   e.origin = d.emissionPosition.getRandomVector();
+}
+
+void ParticleSystem::startEmissions(int n) {
+  const Description& d = *description_;
+  const int limit = d.systemMaxEmissions;
+  if (d.systemLimitKill == KILL_NONE && n > limit - emissions_.size())
+    n = limit - emissions_.size();
+  int keep = n;
+  if (d.systemLimitKill == KILL_OLDEST) {
+    keep = n < limit ? n : limit;
+    dropOldest(emissions_, emissions_.size() + keep - limit, swapEmissions);
+  }
+  Emission discarded;
+  for (int i = 0; i < n; ++i) {
+    if (i < n - keep) {
+      drawEmission(discarded); // killed by a later one
+      continue;
+    }
+    if (emissions_.size() >= limit) {
+      // RANDOM: the last one takes the victim's slot.
+      int v = randomVictim(emissions_.size());
+      swapEmissions(emissions_[v], emissions_[emissions_.size() - 1]);
+      emissions_.resize(emissions_.size() - 1);
+    }
+    emissions_.resize(emissions_.size() + 1);
+    drawEmission(emissions_[emissions_.size() - 1]);
+  }
 }
 
 void ParticleSystem::updateEmission(Emission& e, float dt) {
@@ -236,20 +282,12 @@ void ParticleSystem::updateEmission(Emission& e, float dt) {
 
   if (emitting)
     e.pending += e.rate * dt;
-  for (int n = due(e.pending, d.emissionMaxParticles); n > 0; --n)
-    emitParticle(e);
+  emitParticles(e, due(e.pending, d.emissionMaxParticles));
 }
 
-void ParticleSystem::emitParticle(Emission& e) {
+void ParticleSystem::drawParticle(const Emission& e, Particle& p) const {
   const Description& d = *description_;
-  const int n = e.particles.size();
-  if (n >= d.emissionMaxParticles) {
-    int v = victim(d.emissionLimitKill, n);
-    if (v < 0)
-      return;
-    e.particles.removeAt(v);
-  }
-  Particle p = Particle();
+  p = Particle();
   p.lifeTime = d.particleLifeTime.getRandomValue().x;
   p.velocity = d.particleStartVelocity.getRandomVector();
   p.position = e.origin + d.particleStartPosition.getRandomVector();
@@ -270,7 +308,34 @@ void ParticleSystem::emitParticle(Emission& e) {
     int f = static_cast<int>(math::randomInRange(0.f, float(d.textureFrames)));
     p.frame = f >= 0 && f < d.textureFrames ? f : d.textureFrames - 1;
   }
-  e.particles.add(p);
+}
+
+void ParticleSystem::emitParticles(Emission& e, int n) {
+  const Description& d = *description_;
+  lang::Array<Particle>& ps = e.particles;
+  const int limit = d.emissionMaxParticles;
+  if (d.emissionLimitKill == KILL_NONE && n > limit - ps.size())
+    n = limit - ps.size();
+  int keep = n;
+  if (d.emissionLimitKill == KILL_OLDEST) {
+    keep = n < limit ? n : limit;
+    dropOldest(ps, ps.size() + keep - limit, [](Particle& a, Particle& b) { a = b; });
+  }
+  Particle p;
+  for (int i = 0; i < n; ++i) {
+    if (i < n - keep) {
+      drawParticle(e, p); // killed by a later one
+      continue;
+    }
+    if (ps.size() >= limit) {
+      // RANDOM: the last one takes the victim's slot.
+      int v = randomVictim(ps.size());
+      ps[v] = ps[ps.size() - 1];
+      ps.resize(ps.size() - 1);
+    }
+    drawParticle(e, p);
+    ps.add(p);
+  }
 }
 
 void ParticleSystem::getShaders(lang::Array<gr::Shader*>& shaders) {

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@ using namespace hgr;
 namespace {
 
 // The description of the model test: every drawn quantity a RANGE or a BOX,
-// random kills within emissions and the oldest emission making room.
-std::string modelText() {
+// with the kill types given.
+std::string modelText(const std::string& emissionKill, const std::string& systemKill) {
   return scenetest::joined({"SystemMaxEmissions = 3",
                             "SystemRate = constant 4",
                             "SystemStopTime = constant 1",
@@ -63,8 +64,8 @@ std::string modelText() {
                             "TextureFrames = 4",
                             "TextureAnimation = RANDOM",
                             "TextureView = CAMERAUP",
-                            "EmissionLimitKill = RANDOM",
-                            "SystemLimitKill = OLDEST",
+                            "EmissionLimitKill = " + emissionKill,
+                            "SystemLimitKill = " + systemKill,
                             "ParticleUpdateAlways = true",
                             "TextureName = white.tga",
                             "ShaderName = sprite-alpha"});
@@ -84,17 +85,24 @@ class E: pass
 class P: pass
 class S:
   time = 0.0; pending = 0.0; stop = 1.0; life = 5.0; rate = 4.0; em = []
-def victim(D, n):
-  i = int(rng(D, 0.0, float(n)))
-  return i if i < n else n - 1
+def kill_random(D, items):
+  n = len(items); i = int(rng(D, 0.0, float(n)))
+  if i >= n: i = n - 1
+  items[i] = items[-1]; items.pop()
 def start(D):
-  if len(S.em) >= MAXE: del S.em[0]
+  if len(S.em) >= MAXE:
+    if SKILL == "NONE": return
+    if SKILL == "OLDEST": del S.em[0]
+    else: kill_random(D, S.em)
   e = E(); e.time = 0.0; e.pending = 0.0; e.ps = []
   e.stop = rng(D, 0.3, 0.6); e.life = 2.0; e.rate = rng(D, 20, 40)
   e.origin = box(D, -1, -1, 0, 1, 1, 0)
   S.em.append(e)
 def emit(D, e):
-  if len(e.ps) >= MAXP: del e.ps[victim(D, len(e.ps))]
+  if len(e.ps) >= MAXP:
+    if EKILL == "NONE": return
+    if EKILL == "OLDEST": del e.ps[0]
+    else: kill_random(D, e.ps)
   p = P(); p.age = 0.0
   p.life = rng(D, 0.2, 0.9)
   p.vel = box(D, -1, 2, 0, 1, 4, 0)
@@ -126,8 +134,8 @@ def update(D, dt):
   if emitting: S.pending = f(S.pending + f(S.rate * dt))
   n, S.pending = due(S.pending, MAXE)
   for _ in range(n): start(D)
-D = Draws(int(sys.argv[1]))
-for a in sys.argv[2:]:
+D = Draws(int(sys.argv[1])); EKILL = sys.argv[2]; SKILL = sys.argv[3]
+for a in sys.argv[4:]:
   update(D, f(float(a)))
   ps = [p for e in S.em for p in e.ps]
   print(len(S.em), len(ps), " ".join(repr(c) for p in ps for c in p.pos))
@@ -262,22 +270,39 @@ TEST_F(ParticleSystemTest, RenderWithoutEmissionsReturnsAtOnce) {
 }
 
 TEST_F(ParticleSystemTest, UpdatesAgreeWithTheFloat32ModelAndNeverAllocate) {
-  folder.write("fx/model.txt", modelText());
   folder.write("fx/white.tga", scenetest::tgaFile(2, 2, 0xFFFFFFFF));
-  const std::vector<float> dts = {0.05f, 0.1f,  0.016f, 0.f,   0.2f,  0.033f, 0.07f, 0.12f,
-                                  -1.f,  0.05f, 0.3f,   0.01f, 0.08f, 0.15f,  0.04f, 0.06f,
-                                  0.09f, 0.25f, 0.5f,   0.7f,  0.3f,  0.02f};
-  for (unsigned seed : {3u, 77u, 1234u}) {
-    SCOPED_TRACE(seed);
-    lang::Ptr<ParticleSystem> ps = get("fx/model.txt");
-    scenetest::SeededDraws draws(seed);
+  // 0.95 s at once starts more emissions and particles than there is room for.
+  const std::vector<float> dts = {0.05f, 0.1f,  0.016f, 0.95f, 0.f,   0.2f,  0.033f, 0.07f,
+                                  0.12f, -1.f,  0.05f,  0.3f,  0.01f, 0.08f, 0.15f,  0.04f,
+                                  0.06f, 0.09f, 0.25f,  0.5f,  0.7f,  0.3f,  0.02f};
+  const struct {
+    const char* emissionKill;
+    const char* systemKill;
+    unsigned seed;
+  } runs[] = {{"RANDOM", "OLDEST", 3},
+              {"RANDOM", "OLDEST", 1234},
+              {"OLDEST", "RANDOM", 77},
+              {"OLDEST", "RANDOM", 5},
+              {"NONE", "NONE", 8}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(std::string(run.emissionKill) + " " + run.systemKill + " " +
+                 std::to_string(run.seed));
+    const std::string name = std::string("fx/model-") + run.emissionKill + "-" + run.systemKill;
+    folder.write(name + ".txt", modelText(run.emissionKill, run.systemKill));
+    lang::Ptr<ParticleSystem> ps = get(name + ".txt");
+    scenetest::SeededDraws draws(run.seed);
     ps->restart();
+    // The reserved blocks: emissions swap them but never make new ones.
     const ParticleSystem::Emission* storage = ps->emissions().data();
-    std::vector<const ParticleSystem::Particle*> blocks;
-    for (int i = 0; i < 3; ++i)
-      blocks.push_back(storage[i].particles.data());
+    auto blocks = [&] {
+      std::multiset<const ParticleSystem::Particle*> b;
+      for (int i = 0; i < 3; ++i)
+        b.insert(storage[i].particles.data());
+      return b;
+    };
+    const auto reserved = blocks();
 
-    std::vector<std::string> args{std::to_string(seed)};
+    std::vector<std::string> args{std::to_string(run.seed), run.emissionKill, run.systemKill};
     char buf[32];
     for (float dt : dts) {
       std::snprintf(buf, sizeof buf, "%.9g", dt);
@@ -304,12 +329,10 @@ TEST_F(ParticleSystemTest, UpdatesAgreeWithTheFloat32ModelAndNeverAllocate) {
           at += 3;
         }
       most = std::max(most, ps->particleCount());
-      // The reserved blocks are the ones in use: nothing was allocated.
       ASSERT_EQ(storage, ps->emissions().data());
-      for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(blocks[i], storage[i].particles.data());
+      ASSERT_TRUE(reserved == blocks());
     }
-    EXPECT_GE(most, 16); // emissions filled up and killed
+    EXPECT_GE(most, 16); // emissions filled up
   }
 }
 
