@@ -5,8 +5,8 @@
 #include "gr/support/GLRecorder.h"
 #include "hgr/DefaultResourceManager.h"
 #include "lang/Ptr.h"
-#include "platform/FakeWindow.h"
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindow.h"
+#include "platform/fake/FakeWindowSystem.h"
 
 #include <gtest/gtest.h>
 
