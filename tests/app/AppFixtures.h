@@ -21,6 +21,12 @@ public:
     made_ = !folder_.path().empty() && std::system(command.c_str()) == 0;
   }
 
+  // One set for the whole test program: the maker takes a while.
+  static const SceneFixtures& shared() {
+    static SceneFixtures fixtures;
+    return fixtures;
+  }
+
   bool made() const { return made_; }
   const std::string& folder() const { return folder_.path(); }
   std::string path(const std::string& name) const { return folder_ / name; }

@@ -95,7 +95,7 @@ TEST(TextWrapperTest, LinesOfEveryKindOfText) {
 
 // Through the registry's font, UTF-8 in and out.
 TEST(TextWrapperTest, WrapsWithTheCurrentFont) {
-  apptest::SceneFixtures fixtures;
+  const apptest::SceneFixtures& fixtures = apptest::SceneFixtures::shared();
   ASSERT_TRUE(fixtures.made());
   apptest::SceneContext context;
   game::Resources resources(&context);

@@ -34,7 +34,7 @@ protected:
     return c;
   }
 
-  apptest::SceneFixtures fixtures;
+  const apptest::SceneFixtures& fixtures = apptest::SceneFixtures::shared();
   apptest::SceneContext context;
   game::Resources resources{&context};
   Theme theme;
