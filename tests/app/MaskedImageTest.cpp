@@ -1,7 +1,6 @@
 #include "drawing/MaskedImage.h"
 
-#include "AppFixtures.h"
-#include "SceneContext.h"
+#include "SceneTest.h"
 #include "game/Resources.h"
 #include "game/Sprite.h"
 #include "gr/Image.h"
@@ -18,13 +17,12 @@ namespace {
 // mask.dat's sheet is mask.png (32 x 32): "plus" 16 x 16 at (0, 0) with
 // pivot (8, 8), "small" 8 x 8 at (16, 0) with pivot (0, 0). The material
 // images are 32 x 32; the screen 800 x 600.
-class MaskedImageTest : public ::testing::Test {
+class MaskedImageTest : public apptest::SceneTest {
 protected:
+  MaskedImageTest() : SceneTest("mask.dat") {}
+
   void SetUp() override {
-    ASSERT_TRUE(fixtures.made());
-    resources.setPath(fixtures.folder().c_str());
-    support::LogCapture quiet;
-    resources.createSpriteSheet("mask.dat", false);
+    SceneTest::SetUp();
     material = context.createImage(fixtures.path("material.png").c_str());
     other = context.createImage(fixtures.path("layers.png").c_str());
     plus = resources.findSprite("", "plus");
@@ -32,9 +30,6 @@ protected:
     ASSERT_TRUE(plus && small);
   }
 
-  const apptest::SceneFixtures& fixtures = apptest::SceneFixtures::shared();
-  apptest::SceneContext context;
-  game::Resources resources{&context};
   lang::Ptr<gr::Image> material, other;
   game::Sprite* plus = nullptr;
   game::Sprite* small = nullptr;

@@ -51,10 +51,9 @@ protected:
                                                " -alpha off -depth 8 expected.ppm",
                                            &status);
     ASSERT_EQ(status, 0) << out;
-    out = support::shellOutput("compare -metric AE '" + fixtures.path("drawn.ppm") + "' '" +
-                                   fixtures.path("expected.ppm") + "' null:",
-                               &status);
-    EXPECT_EQ(out, "0") << "pixels that differ";
+    EXPECT_EQ(support::pixelsThatDiffer(fixtures.path("drawn.ppm"), fixtures.path("expected.ppm")),
+              "0")
+        << "pixels that differ";
   }
 
   // ImageMagick arguments that put a w x h crop of image at (x, y).

@@ -1,7 +1,6 @@
 #include "drawing/Theme.h"
 
-#include "AppFixtures.h"
-#include "SceneContext.h"
+#include "SceneTest.h"
 #include "drawing/Camera.h"
 #include "game/Resources.h"
 #include "gr/RenderState.h"
@@ -17,14 +16,9 @@ namespace {
 // The sheet of tests/app/fixtures/scene.json: "hills" 16 x 8 with pivot
 // (4, 8), "crane" 10 x 12 pivot (5, 12), "tower" 6 x 10 pivot (0, 10),
 // "grass" 20 x 8 pivot (2, 3), "empty" 0 wide; an 800 x 600 screen.
-class ThemeTest : public ::testing::Test {
+class ThemeTest : public apptest::SceneTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(fixtures.made());
-    resources.setPath(fixtures.folder().c_str());
-    support::LogCapture quiet;
-    resources.createSpriteSheet("layers.dat", false);
-  }
+  ThemeTest() : SceneTest("layers.dat") {}
 
   Camera camera(float x, float y, float scale) const {
     Camera c;
@@ -34,9 +28,6 @@ protected:
     return c;
   }
 
-  const apptest::SceneFixtures& fixtures = apptest::SceneFixtures::shared();
-  apptest::SceneContext context;
-  game::Resources resources{&context};
   Theme theme;
 };
 
