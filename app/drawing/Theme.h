@@ -29,6 +29,12 @@ public:
     float r, g, b; // 0..255
   };
 
+  struct BackgroundLayer {
+    lang::String sheet, sprite;
+    float parallax, scale;
+    bool tiled;
+  };
+
   // Layers and colours as before the first theme: none, and black.
   Theme();
 
@@ -53,7 +59,11 @@ public:
   const Colour& backgroundColour() const { return background_; }
   const Colour& groundColour() const { return ground_; }
   int backgroundLayers() const { return bgSheets_.size(); }
+  BackgroundLayer backgroundLayer(int i) const {
+    return BackgroundLayer{bgSheets_[i], bgSprites_[i], bgParallax_[i], bgScales_[i], bgTiled_[i]};
+  }
   int foregroundLayers() const { return fgSheets_.size(); }
+  const lang::String& foregroundSprite(int i) const { return fgSprites_[i]; }
   float cranesStep() const { return cranesStep_; }
 
 private:

@@ -1,9 +1,12 @@
 #include "texts/TextWrapper.h"
+#include "texts/ClippedText.h"
 
 #include "AppFixtures.h"
 #include "SceneContext.h"
 #include "game/Resources.h"
 #include "lang/Exception.h"
+#include "lua/LuaState.h"
+#include "lua/LuaTable.h"
 #include "support/LogCapture.h"
 #include "support/Thrown.h"
 
@@ -115,6 +118,43 @@ TEST(TextWrapperTest, WrapsWithTheCurrentFont) {
   EXPECT_STREQ(lines[0].c_str(), "AB");
   EXPECT_STREQ(lines[1].c_str(), "\xC3\xA9" "A");
   EXPECT_STREQ(lines[2].c_str(), "B");
+}
+
+} // namespace
+
+namespace {
+
+// The lines and the widest width left in the scripts' table.
+TEST(ClippedTextTest, LeavesTheLinesInTheTable) {
+  const apptest::SceneFixtures& fixtures = apptest::SceneFixtures::shared();
+  ASSERT_TRUE(fixtures.made());
+  apptest::SceneContext context;
+  game::Resources resources(&context);
+  resources.setPath(fixtures.folder().c_str());
+  lua::LuaState state;
+  lua::LuaTable clipped(&state);
+  clipped.setNumber("widestLine", 7.f);
+  EXPECT_EQ(support::thrown<lang::Exception>(
+                [&] { clipText(resources, "NO_SET", "AB", 100.f, clipped); }),
+            "No font is set while trying to get string width");
+  EXPECT_FLOAT_EQ(clipped.getNumber("widestLine"), 7.f);
+  {
+    support::LogCapture quiet;
+    resources.createBitmapFont("font.dat", false);
+  }
+  resources.useFont("font");
+  // An unknown set gives the id itself.
+  clipText(resources, "NO_SET", "AB BA A", 20.f, clipped);
+  lua::LuaTable lines = clipped.getTable("lines");
+  EXPECT_EQ(lines.size(), 3);
+  EXPECT_STREQ(lines.getString(1).c_str(), "AB");
+  EXPECT_STREQ(lines.getString(2).c_str(), "BA");
+  EXPECT_STREQ(lines.getString(3).c_str(), "A");
+  EXPECT_FLOAT_EQ(clipped.getNumber("widestLine"), 18.f);
+
+  clipText(resources, "NO_SET", "", 20.f, clipped);
+  EXPECT_EQ(clipped.getTable("lines").size(), 0);
+  EXPECT_FLOAT_EQ(clipped.getNumber("widestLine"), 0.f);
 }
 
 } // namespace
