@@ -13,7 +13,8 @@ namespace platform {
 // Opens the temporary file for writing (target resolved as pathForWriting
 // does; the temporary is named after it with a unique suffix and gets the
 // target's permissions when the target exists). Null with errno set when the
-// folder is missing or refuses, or the target is a folder.
+// folder is missing or refuses, or the target is a folder. A symbolic link
+// at the target is replaced by the new file, not written through.
 FILE* openReplacement(const char* target, std::string* temporary, std::string* resolvedTarget);
 
 enum ReplaceResult {

@@ -71,6 +71,12 @@ TEST(AtomicFileOutputStreamTest, ReplacesOnCommitOnlyAndLeavesNoTemporary) {
 
   save(dir / "fresh.lua", "");
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"fresh.lua", "level.lua"}));
+
+  // Folders are matched by letter case as for every file written.
+  mkdir((dir / "levels").c_str(), 0700);
+  save(dir / "LEVELS/one.lua", "one");
+  EXPECT_EQ(dir.read("levels/one.lua"), "one");
+  EXPECT_EQ(entries(dir / "levels"), std::vector<std::string>{"one.lua"});
 }
 
 TEST(AtomicFileOutputStreamTest, OpenFailuresNameTheFileAsAskedAndLeaveNothing) {
