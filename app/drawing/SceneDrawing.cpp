@@ -1,12 +1,12 @@
 #include "drawing/SceneDrawing.h"
 
-#include "game/Resources.h"
 #include "gr/Context.h"
 #include "gr/RenderState.h"
+#include "lua/LuaArguments.h"
 
 namespace {
 
-uint32_t component(float value) { return static_cast<uint32_t>(game::truncateToInt(value)); }
+uint32_t component(float value) { return static_cast<uint32_t>(lua::truncateToInt(value)); }
 
 } // namespace
 
@@ -22,6 +22,6 @@ void drawRect(gr::Context& context, float r, float g, float b, float a, float x1
               float x2, float y2, bool keepState) {
   if (!keepState)
     context.getRenderState() = gr::RenderState();
-  context.fillRect(colourFromUnits(r, g, b, a), game::truncateToInt(x1), game::truncateToInt(y1),
-                   game::truncateToInt(x2 - x1), game::truncateToInt(y2 - y1));
+  context.fillRect(colourFromUnits(r, g, b, a), lua::truncateToInt(x1), lua::truncateToInt(y1),
+                   lua::truncateToInt(x2 - x1), lua::truncateToInt(y2 - y1));
 }

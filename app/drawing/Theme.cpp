@@ -6,6 +6,7 @@
 #include "game/Sprite.h"
 #include "gr/Context.h"
 #include "gr/RenderState.h"
+#include "lua/LuaArguments.h"
 
 #include <cmath>
 
@@ -103,7 +104,7 @@ void Theme::drawForeground(gr::Context& context, const game::Resources& resource
                    resources.getSpritePivotY(fgSheets_[0], fgSprites_[0]);
   const float groundY = -((camera.topLeftY - 1.5f * float(groundHeight)) * camera.worldScale);
   drawRect(context, ground_.r / 255.f, ground_.g / 255.f, ground_.b / 255.f, 1.f, 0.f,
-           float(game::truncateToInt(groundY)), screenWidth, screenHeight + 1.f, false);
+           float(lua::truncateToInt(groundY)), screenWidth, screenHeight + 1.f, false);
 
   gr::RenderState& rs = context.getRenderState();
   rs.scaleX = rs.scaleY = 1.5f * camera.worldScale;
@@ -116,7 +117,7 @@ void Theme::drawForeground(gr::Context& context, const game::Resources& resource
     const float limit = screenWidth / (1.5f * camera.worldScale) + float(sprite->pivotX());
     const float span = 1.5f * float(w);
     const float x0 = (std::fmod(camera.topLeftX, span) + span) / -1.5f;
-    int xi = game::truncateToInt(x0);
+    int xi = lua::truncateToInt(x0);
     rs.translationX = x0 - float(xi);
     rs.translationY = ty;
     for (int n = 0; float(xi) < limit && n < MAX_TILES; ++n, xi += w)

@@ -1,7 +1,7 @@
 #ifndef APP_TEST_SCENECONTEXT_H
 #define APP_TEST_SCENECONTEXT_H
 
-#include "game/RecordingContext.h"
+#include "support/RecordingContext.h"
 #include "gr/DIPrimitive.h"
 #include "gr/Shader.h"
 
