@@ -132,8 +132,9 @@ TEST_F(ThemeTest, ScalesNearZeroStopAtTheTileCap) {
     context.quads.clear();
     theme.drawBackground(context, resources, camera(c.topLeftX, 0, c.worldScale));
     EXPECT_LE(context.quads.size(), c.most);
-    if (c.most == Theme::MAX_TILES)
+    if (c.most == Theme::MAX_TILES) {
       EXPECT_EQ(context.quads.size(), c.most);
+    }
     context.quads.clear();
     theme.drawForeground(context, resources, camera(c.topLeftX, 0, c.worldScale));
     EXPECT_LE(context.quads.size(), size_t(Theme::MAX_TILES));
