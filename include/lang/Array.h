@@ -41,6 +41,18 @@ public:
   void removeAt(int i);
   // Size 0; the capacity stays.
   void clear() { resize(0); }
+  // Exchanges the contents (blocks, sizes, capacities) of the two arrays.
+  void swap(Array& other) {
+    T* data = data_;
+    data_ = other.data_;
+    other.data_ = data;
+    int n = size_;
+    size_ = other.size_;
+    other.size_ = n;
+    n = capacity_;
+    capacity_ = other.capacity_;
+    other.capacity_ = n;
+  }
   // Index of the first element equal to x, -1 when none.
   int indexOf(const T& x) const;
 

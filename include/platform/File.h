@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
@@ -36,6 +37,10 @@ bool makeFolder(const char* path);
 // 64-bit positions of an open file; false or -1 on failure.
 bool seekFile(FILE* file, std::int64_t offset, int whence);
 std::int64_t tellFile(FILE* file);
+
+// The path that openFile writes to: '\\' turned into '/' and the folders
+// matched by letter case as above (path unchanged where nothing matches).
+std::string pathForWriting(const char* path);
 
 } // namespace platform
 

@@ -185,4 +185,19 @@ bool seekFile(FILE* file, std::int64_t offset, int whence) {
 
 std::int64_t tellFile(FILE* file) { return file ? static_cast<std::int64_t>(::ftello(file)) : -1; }
 
+std::string pathForWriting(const char* path) {
+  std::string name(path ? path : "");
+  for (char& c : name)
+    if (c == '\\')
+      c = '/';
+  size_t slash = name.rfind('/');
+  if (slash == std::string::npos || exists(name.substr(0, slash + 1)))
+    return name;
+  size_t count = 1;
+  for (char c : name)
+    count += c == '/';
+  std::string folded;
+  return foldComponents(name, count - 1, folded) ? folded : name;
+}
+
 } // namespace platform

@@ -64,10 +64,8 @@ TEST(SpriteSheetReadbackTest, OneToOneDrawEqualsTheCropOfTheSheet) {
                                                " +repage -alpha off crop.ppm",
                                            &status);
     ASSERT_EQ(status, 0) << out;
-    out = support::shellOutput("compare -metric AE '" + fixtures.path("drawn.ppm") + "' '" +
-                                   fixtures.path("crop.ppm") + "' null:",
-                               &status);
-    EXPECT_EQ(out, "0") << "pixels that differ";
+    EXPECT_EQ(support::pixelsThatDiffer(fixtures.path("drawn.ppm"), fixtures.path("crop.ppm")), "0")
+        << "pixels that differ";
   }
 }
 

@@ -1,9 +1,9 @@
 // The scene kit's global holder and the default resource manager's life.
+#include "hgr/Globals.h"
 #include "gr/gl1/GL1_Context.h"
 #include "gr/gl1/GL1_StateCache.h"
 #include "gr/support/GLRecorder.h"
 #include "hgr/DefaultResourceManager.h"
-#include "hgr/Globals.h"
 #include "lang/Ptr.h"
 #include "platform/fake/FakeWindow.h"
 #include "platform/fake/FakeWindowSystem.h"
@@ -38,7 +38,16 @@ protected:
 };
 
 // A manager of another kind.
-class OtherManager : public ResourceManager {};
+class OtherManager : public ResourceManager {
+public:
+  gr::Shader* getShader(const lang::String&, int) override { return nullptr; }
+  gr::Texture* getTexture(const lang::String&) override { return nullptr; }
+  gr::CubeTexture* getCubeTexture(const lang::String&) override { return nullptr; }
+  ParticleSystem* getParticleSystem(const lang::String&, const lang::String&,
+                                    const lang::String&) override {
+    return nullptr;
+  }
+};
 
 TEST_F(HolderTest, InitReplacesTheHolderAndLetsGoOfItsManager) {
   EXPECT_EQ(nullptr, globals());

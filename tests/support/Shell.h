@@ -30,6 +30,14 @@ inline std::string shellOutput(const std::string& command, int* status = nullptr
   return out;
 }
 
+// ImageMagick's count of the pixels that differ between two image files
+// (by more than fuzz, e.g. "2%"): "0" when they are equal, else the count or
+// compare's complaint.
+inline std::string pixelsThatDiffer(const std::string& a, const std::string& b,
+                                    const std::string& fuzz = "0") {
+  return shellOutput("compare -metric AE -fuzz " + fuzz + " '" + a + "' '" + b + "' null:");
+}
+
 } // namespace support
 
 #endif

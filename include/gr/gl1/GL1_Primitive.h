@@ -55,6 +55,10 @@ private:
   // Whether OpenGL 1 has an array that takes component in its format.
   bool drawable(VertexFormat::DataType component) const;
   void generateBuffers();
+  // Uploads every stream into its buffer, each bound only for its upload:
+  // naming the buffers first when generate, else only those that have one;
+  // the indices only when withIndices.
+  void uploadBuffers(bool generate, bool withIndices);
   void deleteBuffers();
 
   GL1_Context* context_; // not counted; null once the context is gone

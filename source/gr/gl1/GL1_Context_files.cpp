@@ -15,6 +15,7 @@
 #include "lang/Ptr.h"
 
 #include <climits>
+#include <memory>
 
 namespace gr {
 
@@ -81,54 +82,62 @@ struct ImageFile {
   lang::Ptr<img::ImageReader> reader;
 };
 
+// The texture that takes the file's name, and the debug line of a load: the
+// file's size and format as read, mips levels past the first.
+Texture& namedOf(Texture& texture) { return texture; }
+Texture& namedOf(Image& image) { return *image.getTexture(); }
+
+void printLoading(const Texture& texture, const lang::String& fileName, int w, int h,
+                  const SurfaceFormat& fileFormat, int mips) {
+  debugPrint("Loading texture %s: %dx%d %s (as %s) mips: %d\n", fileName.c_str(), w, h,
+             fileFormat.toString(), texture.getFormat().toString(), mips);
+}
+
+void printLoading(const Image& image, const lang::String& fileName, int w, int h,
+                  const SurfaceFormat& fileFormat, int mips) {
+  const Texture* texture = image.getTexture();
+  debugPrint("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", fileName.c_str(), w, h,
+             fileFormat.toString(), texture->getWidth(), texture->getHeight(),
+             image.getFormat().toString(), mips);
+}
+
+// Loads an image file into what make(width, height, extraMipLevels, format)
+// returns (a Texture or an Image), named after the file; counted as for
+// uploadLevels. What make returned is deleted again when loading fails.
+template <class Target, class Make, class Counted>
+Target* loadImageFile(const lang::String& fileName, Make make, Counted counted) {
+  ImageFile file(fileName);
+  img::ImageReader& reader = *file.reader;
+  const int w = reader.getWidth();
+  const int h = reader.getHeight();
+  const SurfaceFormat format = reader.getSurfaceFormat();
+  const int levels = reader.getLevelCount();
+
+  std::unique_ptr<Target> target(make(w, h, levels - 1, loadFormatOf(format)));
+  namedOf(*target).setName(fileName);
+  printLoading(*target, fileName, w, h, format, levels - 1);
+  uploadLevels(reader, *target, target->getFormat(), levels, counted);
+  return target.release();
+}
+
 } // namespace
 
 Texture* GL1_Context::createTexture(const lang::String& fileName) {
-  ImageFile file(fileName);
-  img::ImageReader& reader = *file.reader;
-  const int w = reader.getWidth();
-  const int h = reader.getHeight();
-  const SurfaceFormat format = reader.getSurfaceFormat();
-  const int levels = reader.getLevelCount();
-
-  Texture* texture = createTexture(w, h, levels - 1, loadFormatOf(format), 0, 2);
-  try {
-    texture->setName(fileName);
-    const SurfaceFormat made = texture->getFormat();
-    debugPrint("Loading texture %s: %dx%d %s (as %s) mips: %d\n", fileName.c_str(), w, h,
-               format.toString(), made.toString(), levels - 1);
-    uploadLevels(reader, *texture, made, levels,
-                 [this](std::uint64_t n) { addToStatistics(Statistics::TEXTURE_BYTES, n); });
-  } catch (...) {
-    delete texture;
-    throw;
-  }
-  return texture;
+  return loadImageFile<Texture>(
+      fileName,
+      [this](int w, int h, int mips, const SurfaceFormat& format) {
+        return createTexture(w, h, mips, format, 0, 2);
+      },
+      [this](std::uint64_t n) { addToStatistics(Statistics::TEXTURE_BYTES, n); });
 }
 
 Image* GL1_Context::createImage(const lang::String& fileName) {
-  ImageFile file(fileName);
-  img::ImageReader& reader = *file.reader;
-  const int w = reader.getWidth();
-  const int h = reader.getHeight();
-  const SurfaceFormat format = reader.getSurfaceFormat();
-  const int levels = reader.getLevelCount();
-
-  Image* image = createImage(w, h, levels - 1, loadFormatOf(format), 0);
-  try {
-    Texture* texture = image->getTexture();
-    texture->setName(fileName);
-    const SurfaceFormat made = image->getFormat();
-    debugPrint("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", fileName.c_str(), w, h,
-               format.toString(), texture->getWidth(), texture->getHeight(), made.toString(),
-               levels - 1);
-    uploadLevels(reader, *image, made, levels,
-                 [this](std::uint64_t n) { addToStatistics(Statistics::IMAGE_BYTES, n); });
-  } catch (...) {
-    delete image;
-    throw;
-  }
-  return image;
+  return loadImageFile<Image>(
+      fileName,
+      [this](int w, int h, int mips, const SurfaceFormat& format) {
+        return createImage(w, h, mips, format, 0);
+      },
+      [this](std::uint64_t n) { addToStatistics(Statistics::IMAGE_BYTES, n); });
 }
 
 } // namespace gr

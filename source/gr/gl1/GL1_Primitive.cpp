@@ -73,11 +73,16 @@ void GL1_Primitive::generateBuffers() {
     return;
   // Each buffer gets its data store at once (the zeroed storage), so a draw
   // before the first upload reads zeros, not past the end of a buffer.
+  uploadBuffers(true, true);
+}
+
+void GL1_Primitive::uploadBuffers(bool generate, bool withIndices) {
   uint16_t* indices;
   int indexStride;
   getIndexStream(&indices, &indexStride);
-  if (indices) {
-    gl.GenBuffers(1, &indexBuffer_);
+  if (withIndices && (generate || indexBuffer_) && indices) {
+    if (generate)
+      gl.GenBuffers(1, &indexBuffer_);
     bindElementArrayBufferCached(indexBuffer_);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(getIndexCount()) * 2, indices,
                   GL_STATIC_DRAW);
@@ -87,9 +92,10 @@ void GL1_Primitive::generateBuffers() {
     uint8_t* stream;
     int stride;
     getVertexStream(VertexFormat::DataType(c), &stream, &stride);
-    if (!stream)
+    if (!stream || (!generate && !vertexBuffers_[c]))
       continue;
-    gl.GenBuffers(1, &vertexBuffers_[c]);
+    if (generate)
+      gl.GenBuffers(1, &vertexBuffers_[c]);
     bindArrayBufferCached(vertexBuffers_[c]);
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(stride) * getVertexCount(), stream, GL_STATIC_DRAW);
     bindArrayBufferCached(0);
@@ -108,27 +114,8 @@ void GL1_Primitive::deleteBuffers() {
 }
 
 void GL1_Primitive::unlock() {
-  if (usage_ != USAGE_CLIENT && (lockFlags_ & LOCK_WRITE) && context_) {
-    uint16_t* indices;
-    int indexStride;
-    getIndexStream(&indices, &indexStride);
-    if (!(lockFlags_ & LOCK_VERTICES) && indexBuffer_ && indices) {
-      bindElementArrayBufferCached(indexBuffer_);
-      gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(getIndexCount()) * 2, indices,
-                    GL_STATIC_DRAW);
-      bindElementArrayBufferCached(0);
-    }
-    for (int c = 0; c < VertexFormat::DT_SIZE; ++c) {
-      uint8_t* stream;
-      int stride;
-      getVertexStream(VertexFormat::DataType(c), &stream, &stride);
-      if (!stream || !vertexBuffers_[c])
-        continue;
-      bindArrayBufferCached(vertexBuffers_[c]);
-      gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(stride) * getVertexCount(), stream, GL_STATIC_DRAW);
-      bindArrayBufferCached(0);
-    }
-  }
+  if (usage_ != USAGE_CLIENT && (lockFlags_ & LOCK_WRITE) && context_)
+    uploadBuffers(false, !(lockFlags_ & LOCK_VERTICES));
   lockFlags_ = 0;
 }
 

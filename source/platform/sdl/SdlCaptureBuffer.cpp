@@ -1,37 +1,13 @@
 #include "SdlCaptureBuffer.h"
 
-#include "SdlAudio.h"
-
-#include <new>
-
 namespace platform {
 
-SdlCaptureBuffer::SdlCaptureBuffer(unsigned bytes) : device_(0), ring_(bytes), capture_(0) {}
+SdlCaptureBuffer::SdlCaptureBuffer(unsigned bytes) : ring_(bytes), capture_(0) {}
 
 SdlCaptureBuffer* SdlCaptureBuffer::create(const WaveFormat& format, unsigned bytes) {
-  if (!isBufferLayout(format, bytes) || !acquireSdlAudio())
-    return nullptr;
-  SdlCaptureBuffer* b;
-  try {
-    b = new SdlCaptureBuffer(bytes);
-  } catch (const std::bad_alloc&) {
-    releaseSdlAudio();
-    return nullptr;
-  }
-  // From here on the destructor gives the subsystem back.
-  b->device_ = openSdlAudioDevice(format, bytes, true, &SdlCaptureBuffer::callback, b);
-  if (b->device_ == 0) {
-    delete b;
-    return nullptr;
-  }
-  return b;
-}
-
-SdlCaptureBuffer::~SdlCaptureBuffer() {
-  // Closing waits for the device's thread: no callback runs after it.
-  if (device_ != 0)
-    SDL_CloseAudioDevice(device_);
-  releaseSdlAudio();
+  return SdlAudioDevice::openBuffer(
+      format, bytes, true, [&] { return new SdlCaptureBuffer(bytes); }, &SdlCaptureBuffer::device_,
+      &SdlCaptureBuffer::callback);
 }
 
 void SDLCALL SdlCaptureBuffer::callback(void* self, Uint8* stream, int length) {
@@ -45,12 +21,9 @@ void SDLCALL SdlCaptureBuffer::callback(void* self, Uint8* stream, int length) {
                                       b->ring_.size());
 }
 
-bool SdlCaptureBuffer::start() {
-  SDL_PauseAudioDevice(device_, 0);
-  return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
-}
+bool SdlCaptureBuffer::start() { return device_.resume(); }
 
-void SdlCaptureBuffer::stop() { SDL_PauseAudioDevice(device_, 1); }
+void SdlCaptureBuffer::stop() { device_.pause(); }
 
 void SdlCaptureBuffer::getCurrentPosition(unsigned* capture, unsigned* read) {
   std::lock_guard<std::mutex> lock(mutex_);

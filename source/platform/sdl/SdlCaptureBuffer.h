@@ -1,6 +1,7 @@
 #ifndef PLATFORM_SDLCAPTUREBUFFER_H
 #define PLATFORM_SDLCAPTUREBUFFER_H
 
+#include "SdlAudioDevice.h"
 #include "platform/CaptureBuffer.h"
 #include "platform/SoundRing.h"
 #include "platform/WaveFormat.h"
@@ -17,7 +18,6 @@ class SdlCaptureBuffer : public CaptureBuffer {
 public:
   // Null when SDL cannot record that layout.
   static SdlCaptureBuffer* create(const WaveFormat& format, unsigned bytes);
-  ~SdlCaptureBuffer() override;
 
   bool start() override;
   void stop() override;
@@ -34,10 +34,10 @@ private:
 
   static void SDLCALL callback(void* self, Uint8* stream, int length);
 
-  SDL_AudioDeviceID device_;
-  std::mutex mutex_; // over the fields below, against the device's thread
+  std::mutex mutex_; // over ring_ and capture_, against the device's thread
   SoundRing ring_;
   unsigned capture_;
+  SdlAudioDevice device_; // last: closed before the fields above go
 };
 
 } // namespace platform

@@ -1,39 +1,16 @@
 #include "SdlSoundBuffer.h"
 
-#include "SdlAudio.h"
-
 #include <cmath>
-#include <new>
 
 namespace platform {
 
 SdlSoundBuffer::SdlSoundBuffer(const WaveFormat& format, unsigned bytes)
-    : format_(format), device_(0), ring_(bytes), play_(0), volume_(0) {}
+    : format_(format), ring_(bytes), play_(0), volume_(0) {}
 
 SdlSoundBuffer* SdlSoundBuffer::create(const WaveFormat& format, unsigned bytes) {
-  if (!isBufferLayout(format, bytes) || !acquireSdlAudio())
-    return nullptr;
-  SdlSoundBuffer* b;
-  try {
-    b = new SdlSoundBuffer(format, bytes);
-  } catch (const std::bad_alloc&) {
-    releaseSdlAudio();
-    return nullptr;
-  }
-  // From here on the destructor gives the subsystem back.
-  b->device_ = openSdlAudioDevice(format, bytes, false, &SdlSoundBuffer::callback, b);
-  if (b->device_ == 0) {
-    delete b;
-    return nullptr;
-  }
-  return b;
-}
-
-SdlSoundBuffer::~SdlSoundBuffer() {
-  // Closing waits for the device's thread: no callback runs after it.
-  if (device_ != 0)
-    SDL_CloseAudioDevice(device_);
-  releaseSdlAudio();
+  return SdlAudioDevice::openBuffer(
+      format, bytes, false, [&] { return new SdlSoundBuffer(format, bytes); },
+      &SdlSoundBuffer::device_, &SdlSoundBuffer::callback);
 }
 
 void SDLCALL SdlSoundBuffer::callback(void* self, Uint8* stream, int length) {
@@ -67,12 +44,9 @@ void SdlSoundBuffer::unlock(void* piece1, unsigned bytes1, void* piece2, unsigne
   ring_.unlock(piece1, bytes1, piece2, bytes2, true);
 }
 
-bool SdlSoundBuffer::play() {
-  SDL_PauseAudioDevice(device_, 0);
-  return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
-}
+bool SdlSoundBuffer::play() { return device_.resume(); }
 
-void SdlSoundBuffer::stop() { SDL_PauseAudioDevice(device_, 1); }
+void SdlSoundBuffer::stop() { device_.pause(); }
 
 void SdlSoundBuffer::getCurrentPosition(unsigned* play, unsigned* write) {
   std::lock_guard<std::mutex> lock(mutex_);

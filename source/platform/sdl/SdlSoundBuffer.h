@@ -1,6 +1,7 @@
 #ifndef PLATFORM_SDLSOUNDBUFFER_H
 #define PLATFORM_SDLSOUNDBUFFER_H
 
+#include "SdlAudioDevice.h"
 #include "platform/SoundBuffer.h"
 #include "platform/SoundRing.h"
 #include "platform/WaveFormat.h"
@@ -17,7 +18,6 @@ class SdlSoundBuffer : public SoundBuffer {
 public:
   // Null when SDL cannot play that layout.
   static SdlSoundBuffer* create(const WaveFormat& format, unsigned bytes);
-  ~SdlSoundBuffer() override;
 
   bool lock(unsigned offset, unsigned bytes, void** piece1, unsigned* bytes1, void** piece2,
             unsigned* bytes2) override;
@@ -37,11 +37,11 @@ private:
   static void SDLCALL callback(void* self, Uint8* stream, int length);
 
   const WaveFormat format_;
-  SDL_AudioDeviceID device_;
-  std::mutex mutex_; // over the fields below, against the device's thread
+  std::mutex mutex_; // over ring_, play_ and volume_, against the device's thread
   SoundRing ring_;
   unsigned play_;
   int volume_;
+  SdlAudioDevice device_; // last: closed before the fields above go
 };
 
 // Scales samples of that format by a volume in hundredths of a decibel

@@ -1,0 +1,160 @@
+#include "texts/TextWrapper.h"
+#include "texts/ClippedText.h"
+
+#include "AppFixtures.h"
+#include "SceneContext.h"
+#include "game/Resources.h"
+#include "lang/Exception.h"
+#include "lua/LuaState.h"
+#include "lua/LuaTable.h"
+#include "support/LogCapture.h"
+#include "support/Thrown.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Pixels of one code unit in the test's font: CJK 20, letters 10 ('W' 100),
+// space 5, hyphen 4, each unit of a surrogate pair 7, line feed and
+// zero-width space 0.
+int unitWidth(char16_t c) {
+  if (c >= 0x4E00 && c <= 0x9FFF)
+    return 20;
+  if (c == u'W')
+    return 100;
+  if (c == u' ')
+    return 5;
+  if (c == u'-')
+    return 4;
+  if (c >= 0xD800 && c <= 0xDFFF)
+    return 7;
+  if (c == u'\n' || c == 0x200B)
+    return 0;
+  return 10;
+}
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST(TextWrapperTest, LinesOfEveryKindOfText) {
+  struct Case {
+    const char* what;
+    std::u16string text;
+    float maxWidth;
+    std::u16string lines; // joined by '|'
+    int widest;
+  } cases[] = {
+      {"narrower than the line", u"two words", 100, u"two words", 85},
+      {"one word per line", u"two words", 60, u"two|words", 50},
+      {"the spaces at a break are dropped", u"one     two", 40, u"one|two", 30},
+      {"a trailing space", u"a ", 100, u"a", 10},
+      {"after the hyphen", u"well-known", 60, u"well-|known", 50},
+      {"the hyphen fits", u"well-known", 100, u"well-known", 94},
+      {"line feeds", u"a\n\nb", 100, u"a||b", 10},
+      {"empty", u"", 100, u"", 0},
+      {"a word wider than the line", u"abcdefgh", 35, u"abc|def|gh", 30},
+      {"Chinese, no spaces", u"中文没有空格", 50, u"中文|没有|空格", 40},
+      {"Japanese with zero-width spaces", u"日本\u200B語です", 70, u"日本|語です", 40},
+      {"surrogate pairs cut between pairs", u"😀😀😀", 30, u"😀😀|😀", 28},
+      {"never inside a pair", u"😀😀😀", 25, u"😀|😀|😀", 14},
+      {"a pair wider than the line", u"😀😀", 10, u"😀|😀", 14},
+      {"a character wider than the line", u"WW a", 50, u"W|W| a", 100},
+      {"width 0", u"ab", 0, u"a|b", 10},
+      {"width 0 with a space", u"a b", 0, u"a| |b", 10},
+      {"width 0 at a line feed", u"a\n\nb", 0, u"a||b", 10},
+      {"negative width", u"ab", -5, u"a|b", 10},
+      {"NaN width", u"ab\ncd", NaN, u"a|b|c|d", 10},
+      {"infinite width", u"ab cd\nef", INFINITY, u"ab cd|ef", 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const unsigned short* units = reinterpret_cast<const unsigned short*>(c.text.data());
+    int calls = 0;
+    auto width = [&](int start, int count) {
+      EXPECT_GE(start, 0);
+      EXPECT_LE(start + count, int(c.text.size()));
+      ++calls;
+      int sum = 0;
+      for (int i = start; i < start + count; ++i)
+        sum += unitWidth(c.text[size_t(i)]);
+      return sum;
+    };
+    lang::Array<TextWrapper::Line> lines;
+    int widest = TextWrapper::wrap(units, int(c.text.size()), c.maxWidth, width, &lines);
+    std::u16string joined;
+    for (int i = 0; i < lines.size(); ++i) {
+      if (i > 0)
+        joined += u'|';
+      joined += c.text.substr(size_t(lines[i].start), size_t(lines[i].end - lines[i].start));
+    }
+    EXPECT_TRUE(joined == c.lines) << "lines differ";
+    EXPECT_EQ(widest, c.widest);
+    EXPECT_LT(calls, 200) << "measured far too often";
+  }
+}
+
+// Through the registry's font, UTF-8 in and out.
+TEST(TextWrapperTest, WrapsWithTheCurrentFont) {
+  const apptest::SceneFixtures& fixtures = apptest::SceneFixtures::shared();
+  ASSERT_TRUE(fixtures.made());
+  apptest::SceneContext context;
+  game::Resources resources(&context);
+  resources.setPath(fixtures.folder().c_str());
+  lang::Array<lang::String> lines;
+  EXPECT_EQ(support::thrown<lang::Exception>(
+                [&] { TextWrapper::wrap(resources, "AB AB", 20.f, &lines); }),
+            "No font is set while trying to get string width");
+  {
+    support::LogCapture quiet;
+    resources.createBitmapFont("font.dat", false);
+  }
+  resources.useFont("font");
+  // A 10, B 8, space 4, é 7; tracking is not counted.
+  EXPECT_EQ(TextWrapper::wrap(resources, "AB \xC3\xA9" "A\nB", 20.f, &lines), 18);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_STREQ(lines[0].c_str(), "AB");
+  EXPECT_STREQ(lines[1].c_str(), "\xC3\xA9" "A");
+  EXPECT_STREQ(lines[2].c_str(), "B");
+}
+
+} // namespace
+
+namespace {
+
+// The lines and the widest width left in the scripts' table.
+TEST(ClippedTextTest, LeavesTheLinesInTheTable) {
+  const apptest::SceneFixtures& fixtures = apptest::SceneFixtures::shared();
+  ASSERT_TRUE(fixtures.made());
+  apptest::SceneContext context;
+  game::Resources resources(&context);
+  resources.setPath(fixtures.folder().c_str());
+  lua::LuaState state;
+  lua::LuaTable clipped(&state);
+  clipped.setNumber("widestLine", 7.f);
+  EXPECT_EQ(support::thrown<lang::Exception>(
+                [&] { clipText(resources, "NO_SET", "AB", 100.f, clipped); }),
+            "No font is set while trying to get string width");
+  EXPECT_FLOAT_EQ(clipped.getNumber("widestLine"), 7.f);
+  {
+    support::LogCapture quiet;
+    resources.createBitmapFont("font.dat", false);
+  }
+  resources.useFont("font");
+  // An unknown set gives the id itself.
+  clipText(resources, "NO_SET", "AB BA A", 20.f, clipped);
+  lua::LuaTable lines = clipped.getTable("lines");
+  EXPECT_EQ(lines.size(), 3);
+  EXPECT_STREQ(lines.getString(1).c_str(), "AB");
+  EXPECT_STREQ(lines.getString(2).c_str(), "BA");
+  EXPECT_STREQ(lines.getString(3).c_str(), "A");
+  EXPECT_FLOAT_EQ(clipped.getNumber("widestLine"), 18.f);
+
+  clipText(resources, "NO_SET", "", 20.f, clipped);
+  EXPECT_EQ(clipped.getTable("lines").size(), 0);
+  EXPECT_FLOAT_EQ(clipped.getNumber("widestLine"), 0.f);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "io/AppData.h"
+#include "io/AtomicFileOutputStream.h"
+#include "io/FileNotFoundException.h"
+#include "io/IOException.h"
+#include "support/TempFolder.h"
+#include "support/Thrown.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <poll.h>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using io::AtomicFileOutputStream;
+
+// The names in folder other than "." and "..", sorted.
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(dir))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+        names.push_back(e->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void save(const std::string& path, const std::string& bytes) {
+  AtomicFileOutputStream out(path.c_str(), AtomicFileOutputStream::DATA_FOLDER);
+  out.write(bytes.data(), int(bytes.size()));
+  out.commit();
+}
+
+TEST(AtomicFileOutputStreamTest, ReplacesOnCommitOnlyAndLeavesNoTemporary) {
+  support::TempFolder dir;
+  dir.write("level.lua", "old");
+  chmod((dir / "level.lua").c_str(), 0640);
+  {
+    AtomicFileOutputStream out((dir / "level.lua").c_str(), AtomicFileOutputStream::DATA_FOLDER);
+    out.write("new bytes", 9);
+    EXPECT_EQ(dir.read("level.lua"), "old") << "replaced before commit";
+    EXPECT_EQ(entries(dir.path()).size(), 2u) << "the temporary sits beside the file";
+    out.commit();
+    EXPECT_EQ(dir.read("level.lua"), "new bytes");
+    EXPECT_EQ(out.toString(), lang::String((dir / "level.lua").c_str()));
+    EXPECT_EQ(support::thrown<io::IOException>([&] { out.write("x", 1); }),
+              "Failed to write 1 bytes to " + dir / "level.lua");
+  }
+  struct stat info;
+  ASSERT_EQ(stat((dir / "level.lua").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u) << "the new file keeps the old one's permissions";
+
+  // A stream dropped without commit (an error while writing) keeps the old file.
+  {
+    AtomicFileOutputStream out((dir / "level.lua").c_str(), AtomicFileOutputStream::DATA_FOLDER);
+    out.write("half", 4);
+  }
+  EXPECT_EQ(dir.read("level.lua"), "new bytes");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"level.lua"});
+
+  save(dir / "fresh.lua", "");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"fresh.lua", "level.lua"}));
+
+  // Folders are matched by letter case as for every file written.
+  mkdir((dir / "levels").c_str(), 0700);
+  save(dir / "LEVELS/one.lua", "one");
+  EXPECT_EQ(dir.read("levels/one.lua"), "one");
+  EXPECT_EQ(entries(dir / "levels"), std::vector<std::string>{"one.lua"});
+}
+
+TEST(AtomicFileOutputStreamTest, OpenFailuresNameTheFileAsAskedAndLeaveNothing) {
+  support::TempFolder dir;
+  mkdir((dir / "folder").c_str(), 0700);
+  std::string missing = dir / "no/such/level.lua";
+  EXPECT_EQ(support::thrown<io::FileNotFoundException>([&] {
+              AtomicFileOutputStream(missing.c_str(), AtomicFileOutputStream::DATA_FOLDER);
+            }),
+            "Failed to open " + missing + " for writing");
+  EXPECT_EQ(support::thrown<io::FileNotFoundException>([&] {
+              AtomicFileOutputStream((dir / "folder").c_str(), AtomicFileOutputStream::DATA_FOLDER);
+            }),
+            "Failed to open " + dir / "folder" + " for writing");
+
+  // The per-user folder: io::IOException (not the not-found kind), the full path.
+  io::setAppDataPath((dir / "gone").c_str());
+  std::string thrown;
+  {
+    support::LogCapture quiet;
+    try {
+      AtomicFileOutputStream("settings.lua", AtomicFileOutputStream::USER_FOLDER);
+    } catch (const io::FileNotFoundException&) {
+      thrown = "the not-found kind";
+    } catch (const io::IOException& e) {
+      thrown = support::text(e);
+    }
+  }
+  EXPECT_EQ(thrown, "Failed to open " + dir / "gone/settings.lua" + " for writing");
+  io::setAppDataPath((dir.path()).c_str());
+  {
+    AtomicFileOutputStream out("settings.lua", AtomicFileOutputStream::USER_FOLDER);
+    out.write("settings = {}", 13);
+    out.commit();
+  }
+  io::setAppDataPath("");
+  EXPECT_EQ(dir.read("settings.lua"), "settings = {}");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"folder", "settings.lua"}));
+}
+
+// A full disk: the file-size limit makes the kernel refuse the writes past
+// it (EFBIG), as a full disk refuses them with ENOSPC.
+TEST(AtomicFileOutputStreamTest, AWriteThatTheDiskRefusesKeepsTheOldFile) {
+  support::TempFolder dir;
+  dir.write("highscores.lua", "highscores = {1}");
+  const std::string big(1 << 20, 'x');
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message = support::thrown<io::IOException>([&] { save(dir / "highscores.lua", big); });
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(message.rfind("Failed to write ", 0), 0u) << message;
+  EXPECT_NE(message.find(dir / "highscores.lua"), std::string::npos) << message;
+  EXPECT_EQ(dir.read("highscores.lua"), "highscores = {1}");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"highscores.lua"});
+}
+
+// A process killed at any moment of a save leaves one of the versions whole.
+TEST(AtomicFileOutputStreamTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
+  support::TempFolder dir;
+  const std::string target = dir / "settings.lua";
+  // Versions of different sizes, the larger ones written in many pieces.
+  std::vector<std::string> versions;
+  for (int v = 0; v < 6; ++v) {
+    std::string text = "settings = {\n  version = " + std::to_string(v) + ",\n  pad = \"";
+    text.append(size_t(1) << (8 + 2 * v), char('a' + v));
+    versions.push_back(text + "\"\n}\n");
+  }
+  save(target, versions[0]);
+
+  std::mt19937 random(12345);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int kills = 0;
+  std::vector<bool> seen(versions.size(), false);
+  for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(done[0]);
+      for (unsigned i = unsigned(kills);; ++i) {
+        const std::string& bytes = versions[i % versions.size()];
+        AtomicFileOutputStream out(target.c_str(), AtomicFileOutputStream::DATA_FOLDER);
+        for (size_t at = 0; at < bytes.size(); at += 4096)
+          out.write(bytes.data() + at, int(std::min<size_t>(4096, bytes.size() - at)));
+        out.commit();
+        // One byte per save, so that the kill falls after the first one.
+        if (write(done[1], "s", 1) != 1)
+          _exit(1);
+      }
+    }
+    close(done[1]);
+    // The kill lands at a random moment of the saves that follow the first.
+    pollfd first = {done[0], POLLIN, 0};
+    poll(&first, 1, 10000);
+    usleep(useconds_t(std::uniform_int_distribution<int>(0, 10000)(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(done[0]);
+    std::string now = dir.read("settings.lua");
+    auto found = std::find(versions.begin(), versions.end(), now);
+    ASSERT_NE(found, versions.end())
+        << "after kill " << kills << " the file holds " << now.size() << " bytes of no version";
+    seen[size_t(found - versions.begin())] = true;
+  }
+  EXPECT_GE(kills, 50);
+  EXPECT_GE(std::count(seen.begin(), seen.end(), true), 3) << "the saves hardly ran";
+}
+
+} // namespace
