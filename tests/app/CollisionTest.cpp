@@ -100,8 +100,9 @@ TEST_P(Damage, OneStep) {
   EXPECT_NEAR(scripts.objects["b"].strength, c.strengthB, 1e-4f) << c.what;
   EXPECT_EQ(scripts.score, c.score == 100.f && call.function == "blockCollision" ? 999.f : c.score)
       << c.what;
-  if (!std::isnan(c.birdVelX))
+  if (!std::isnan(c.birdVelX)) {
     EXPECT_NEAR(world.find("a")->body->GetLinearVelocity().x, c.birdVelX, 1e-3f) << c.what;
+  }
 }
 
 const float N = NAN;
