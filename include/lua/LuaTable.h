@@ -1,6 +1,8 @@
 #ifndef LUA_LUATABLE_H
 #define LUA_LUATABLE_H
 
+#include <cstddef>
+
 #include "lang/Object.h"
 #include "lang/String.h"
 
@@ -81,9 +83,15 @@ public:
   // The same, refusing precompiled chunks: for files from outside the program.
   void compileSource(io::InputStream& in);
 
-  // Calls the function t[name] with no results, through LuaState::call.
-  void call(const char* name);
-  void call(const char* name, float a, float b);
+  // Calls the function t[name] with the arguments (numbers from float,
+  // double and int, booleans, strings from const char* and lang::String) and
+  // no results, through LuaState::call.
+  template <class... A>
+  void call(const char* name, const A&... args) {
+    CallScope scope(*this, name);
+    (pushArgument(args), ...);
+    callPushed(static_cast<int>(sizeof...(A)));
+  }
 
   // Writes the table as Lua source that loads back to an equal table (see
   // LuaTableWriter.cpp); a whole file is written with indent 0 and no commas.
@@ -105,6 +113,32 @@ protected:
   lua_State* lua() const;
   // Pushes the table; throws the type message when the handle holds none.
   void push() const;
+
+private:
+  // Pushes t[name] and sets the stack top back at the end of the call.
+  class CallScope {
+  public:
+    CallScope(const LuaTable& table, const char* name);
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+  private:
+    lua_State* L_;
+    int top_;
+  };
+  void pushArgument(double value) const;
+  void pushArgument(float value) const { pushArgument(static_cast<double>(value)); }
+  void pushArgument(int value) const { pushArgument(static_cast<double>(value)); }
+  void pushArgument(bool value) const;
+  void pushArgument(const char* value) const;
+  void pushArgument(const lang::String& value) const;
+  template <std::size_t N>
+  void pushArgument(const char (&value)[N]) const {
+    pushArgument(static_cast<const char*>(value));
+  }
+  // Calls the function below the nargs arguments on top of the stack.
+  void callPushed(int nargs);
 
 private:
   friend class LuaState;

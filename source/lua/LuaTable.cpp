@@ -279,20 +279,23 @@ void LuaTable::compileSource(io::InputStream& in) {
   state_->compile(this, in, in.available(), in.toString(), LuaState::SOURCE_ONLY);
 }
 
-void LuaTable::call(const char* name) {
-  lua_State* L = lua();
-  LuaStackRestore restore(L);
-  pushValue(name);
-  state_->call(0, 0);
+LuaTable::CallScope::CallScope(const LuaTable& table, const char* name)
+    : L_(table.lua()), top_(lua_gettop(L_)) {
+  table.pushValue(name);
 }
 
-void LuaTable::call(const char* name, float a, float b) {
-  lua_State* L = lua();
-  LuaStackRestore restore(L);
-  pushValue(name);
-  lua_pushnumber(L, a);
-  lua_pushnumber(L, b);
-  state_->call(2, 0);
+LuaTable::CallScope::~CallScope() { lua_settop(L_, top_); }
+
+void LuaTable::pushArgument(double value) const {
+  lua_pushnumber(lua(), static_cast<lua_Number>(value));
 }
+
+void LuaTable::pushArgument(bool value) const { lua_pushboolean(lua(), value ? 1 : 0); }
+
+void LuaTable::pushArgument(const char* value) const { lua_pushstring(lua(), value); }
+
+void LuaTable::pushArgument(const lang::String& value) const { pushString(lua(), value); }
+
+void LuaTable::callPushed(int nargs) { state_->call(nargs, 0); }
 
 } // namespace lua

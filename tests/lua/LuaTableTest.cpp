@@ -223,6 +223,11 @@ TEST_F(LuaTableTest, CallsScriptFunctionsByName) {
   EXPECT_EQ(t.getNumber("total"), 10.0f);
   EXPECT_EQ(luaError([&] { t.call("notAFunction"); }),
             "attempt to call a number value (call stack not available)");
+  // Mixed arguments arrive with their types.
+  run(t, "function hit(a, b, x, y, d) seen = a .. b .. x .. y .. (d == true and \"T\" or \"F\") end\n");
+  t.call("hit", "bird", lang::String("block"), 2.5f, 3.0, true);
+  EXPECT_EQ(t.getString("seen"), "birdblock2.53T");
+  EXPECT_EQ(lua_gettop(L()), 0);
   t.pushValue("notAFunction");
   EXPECT_EQ(lua_gettop(L()), 1);
   EXPECT_EQ(lua_tonumber(L(), 1), 3.0f);
