@@ -1,5 +1,6 @@
 // The collision rules in a real world: two overlapping bodies stepped once.
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include <box2d/box2d.h>
@@ -56,6 +57,8 @@ struct DamageCase {
   float score;    // from 100
   float birdVelX; // x velocity of "a" after the step; NAN: not checked
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.what; }
 
 class Damage : public ::testing::TestWithParam<DamageCase> {};
 
@@ -188,6 +191,8 @@ struct FilterCase {
   const char* materialB;
   bool expected;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.what; }
 
 class Filter : public ::testing::TestWithParam<FilterCase> {};
 

@@ -1,6 +1,8 @@
 // Particle effects: seeded spawns against the Python model, limits, life and
 // drawing.
 #include <cmath>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,8 @@ struct SpawnCase {
   bool animated;
 };
 
+void PrintTo(const SpawnCase& c, std::ostream* os) { *os << "seed " << c.seed; }
+
 class Spawn : public ::testing::TestWithParam<SpawnCase> {};
 
 TEST_P(Spawn, MatchesTheModel) {
@@ -107,6 +111,8 @@ struct LimitCase {
   float count;
   int spawned;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.live << " live, " << c.count; }
 
 class Limits : public ::testing::TestWithParam<LimitCase> {};
 

@@ -1,5 +1,6 @@
 // Objects, joints and the frame's fixed steps.
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ struct PolygonCase {
   float mass; // NAN: refused
 };
 
+void PrintTo(const PolygonCase& c, std::ostream* os) { *os << c.what; }
+
 class Polygons : public ::testing::TestWithParam<PolygonCase> {};
 
 TEST_P(Polygons, KeptOrRefused) {
@@ -200,6 +203,11 @@ struct StepCase {
   float left;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+  for (float dt : c.frames)
+    *os << dt << " ";
+}
+
 class Steps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(Steps, Accumulate) {
@@ -250,6 +258,8 @@ TEST(PhysicsFrame, RecordsTheLastTwoSteps) {
 struct AngleCase {
   float from, to, alpha, expected;
 };
+
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.from << " to " << c.to; }
 
 class Angles : public ::testing::TestWithParam<AngleCase> {};
 

@@ -1,0 +1,23 @@
+#include "host/Particles.h"
+
+#include "game/Resources.h"
+
+Particles::Particles(lua::LuaState* state, const lua::LuaTable& host, game::Resources* resources)
+    : lua::LuaObject(state), table_(host), effects_(resources, &table_) {
+  registerMethod("addParticles", this, &Particles::addParticles);
+  registerMethod("setSoftLimit", this, &Particles::setSoftLimit);
+  registerMethod("setHardLimit", this, &Particles::setHardLimit);
+  lua::LuaTable globals = state->globals();
+  globals.setTable("particles", this);
+}
+
+void Particles::addParticles(lang::String name, float count, float x, float y, float width,
+                             float height, float angle) {
+  effects_.addParticles(name, count, x, y, width, height, angle);
+}
+
+void Particles::setSoftLimit(float limit, float factor) {
+  effects_.setSoftLimit(game::truncateToInt(limit), factor);
+}
+
+void Particles::setHardLimit(float limit) { effects_.setHardLimit(game::truncateToInt(limit)); }
