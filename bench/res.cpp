@@ -4,7 +4,7 @@
 // (cleared every frame) and draws nothing.
 #include <benchmark/benchmark.h>
 
-#include "../tests/game/RecordingContext.h"
+#include "../tests/support/RecordingContext.h"
 
 #include "game/LuaResources.h"
 #include "game/Sprite.h"

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "support/Fuzz.h"
+#include "support/MemoryStreams.h"
 #include "io/InputStream.h"
 #include "io/OutputStream.h"
 #include "lang/Throwable.h"
@@ -21,36 +22,6 @@
 #include "lua/LuaTable.h"
 
 namespace {
-
-class BytesIn : public io::InputStream {
-public:
-  BytesIn(const std::string& bytes) : bytes_(bytes), at_(0) {}
-  int read(void* buffer, int size) override {
-    int n = std::min(size, available());
-    std::memcpy(buffer, bytes_.data() + at_, static_cast<size_t>(n));
-    at_ += n;
-    return n;
-  }
-  int skip(int count) override {
-    int n = std::max(0, std::min(count, available()));
-    at_ += n;
-    return n;
-  }
-  bool setPosition(int, int) override { return false; }
-  int available() override { return static_cast<int>(bytes_.size()) - at_; }
-  lang::String toString() const override { return "fuzz.lua"; }
-
-private:
-  std::string bytes_;
-  int at_;
-};
-
-class BytesOut : public io::OutputStream {
-public:
-  void write(const void* data, int size) override { text.append(static_cast<const char*>(data), size); }
-  lang::String toString() const override { return "memory"; }
-  std::string text;
-};
 
 // An allocator that refuses to grow beyond a budget.
 struct Budget {
@@ -150,7 +121,7 @@ void runChunk(lua::LuaState& state, const std::string& bytes) {
   instructions = 0;
   lua_sethook(L, countHook, LUA_MASKCOUNT, 100);
   lua::LuaTable env(&state);
-  BytesIn in(bytes);
+  support::MemoryInputStream in("fuzz.lua", bytes);
   try {
     env.compileSource(in);
   } catch (const lang::Throwable&) {
@@ -233,14 +204,14 @@ void roundTrip(lua::LuaState& state, const uint8_t* p, const uint8_t* end) {
   }
   lua_settop(L, 0);
 
-  BytesOut out;
+  support::MemoryOutputStream out;
   try {
     top.write(out, 0, false);
   } catch (const lang::Throwable&) {
     return; // too deep
   }
   lua::LuaTable back(&state);
-  BytesIn in(out.text);
+  support::MemoryInputStream in("fuzz.lua", out.text);
   back.compileSource(in); // must load
   fuzz::check(dumpOf(state, back) == dumpOf(state, top));
 }

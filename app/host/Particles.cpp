@@ -1,6 +1,6 @@
 #include "host/Particles.h"
 
-#include "game/Resources.h"
+#include "lua/LuaArguments.h"
 
 Particles::Particles(lua::LuaState* state, const lua::LuaTable& host, game::Resources* resources)
     : lua::LuaObject(state), table_(host), effects_(resources, &table_) {
@@ -17,7 +17,7 @@ void Particles::addParticles(lang::String name, float count, float x, float y, f
 }
 
 void Particles::setSoftLimit(float limit, float factor) {
-  effects_.setSoftLimit(game::truncateToInt(limit), factor);
+  effects_.setSoftLimit(lua::truncateToInt(limit), factor);
 }
 
-void Particles::setHardLimit(float limit) { effects_.setHardLimit(game::truncateToInt(limit)); }
+void Particles::setHardLimit(float limit) { effects_.setHardLimit(lua::truncateToInt(limit)); }

@@ -21,17 +21,12 @@ class LuaResources : public lua::LuaObject {
 public:
   // Registers the functions on a new table and sets the global "res" to it.
   LuaResources(lua::LuaState* state, gr::Context* context);
-  // Cuts the functions off from this object, then destroys the registry.
+  // Destroys the registry; LuaObject cuts the functions off from it.
   ~LuaResources() override;
 
   Resources& resources() { return resources_; }
 
 private:
-  template <class R, class... A>
-  void addTyped(const char* name, R (LuaResources::*method)(A...));
-  void addRaw(const char* name, int (LuaResources::*method)(lua::LuaState*));
-  void add(const char* name, const lua::MethodBinding& binding, lua_CFunction adapter);
-
   template <class R>
   int create(lua::LuaState* state, R* (Resources::*create)(const lang::String&, bool));
 
@@ -83,7 +78,6 @@ private:
   int getCompoSpriteBounds(lua::LuaState* state);
 
   Resources resources_;
-  int closures_; // registry reference of the list of our functions
 };
 
 } // namespace game

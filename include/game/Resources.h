@@ -29,10 +29,6 @@ namespace game {
 class CompoSprite;
 class Sprite;
 
-// A float truncated toward zero into the int range (NaN gives 0): how
-// script numbers become pixel, track and voice values.
-int truncateToInt(float value);
-
 // The game's named 2-D resources: sprite sheets with one global name space
 // of their sprites, composite sprite sets, fonts, text-group sets and audio
 // clips, with the audio output and input. Resources made from a file are
@@ -149,6 +145,12 @@ public:
   bool startAudioInput();
   void setTrackVolume(float volume, int track);
   float getTrackVolume(int track);
+  // The same without an output or input: nothing, or false.
+  void stopAudioOutput();
+  void stopAudioInput();
+  void setMasterVolume(float volume);
+  bool isAudioPlaying(int voice) const;
+  bool isAudioPlaying(const lang::String& clipName) const;
   audio::AudioClip* getAudioClip(const lang::String& clipName) const;
   audio::AudioOutput* audioOutput() const { return audioOutput_; }
   audio::AudioInput* audioInput() const { return audioInput_; }

@@ -17,6 +17,13 @@ protected:
 
 [[noreturn]] void throwException(Exception e);
 
+// Throws E (Exception or a subclass made from a Format) with the message of
+// pattern and args: the one way engine code fails with a formatted message.
+template <class E = Exception, class... A>
+[[noreturn]] void throwFormatted(const String& pattern, const A&... args) {
+  throw E(Format(pattern, args...));
+}
+
 } // namespace lang
 
 #endif

@@ -19,16 +19,27 @@ namespace lua {
 // environment of the scripts the object runs. Registered members take
 // lang::String, float and bool parameters (no conversion between types; a
 // missing argument fails its check) and return void, bool, float or
-// lang::String. The object must outlive every script call that reaches them.
+// lang::String. Every registered closure is guarded: the destructor cuts it
+// off from the object, and a script that kept it gets the destroyed message
+// as a script error instead of reaching freed memory.
 class LuaObject : public LuaTable {
 public:
   typedef lua::MethodBinding MethodBinding;
 
   // With a state, a new table as above; without one, an empty handle.
-  explicit LuaObject(LuaState* state);
+  // destroyedMessage (null for a generic one) is what a registered function
+  // raises once the object is gone.
+  explicit LuaObject(LuaState* state, const char* destroyedMessage = nullptr);
+  // Cuts every closure registered here off from the object.
+  ~LuaObject() override;
 
-  // t[name] = a closure of adapter with the binding as its upvalues (an
-  // ordinary assignment; a later registration under a name replaces the earlier).
+  LuaObject(const LuaObject&) = delete;
+  LuaObject& operator=(const LuaObject&) = delete;
+
+  // t[name] = a closure of adapter with the binding and the destroyed
+  // message as its upvalues (an ordinary assignment; a later registration
+  // under a name replaces the earlier). The closure is recorded for the
+  // destructor.
   void registerMethod(const char* name, const MethodBinding& binding, lua_CFunction adapter);
 
   template <class T, class R, class... A>
@@ -76,12 +87,14 @@ private:
     registerMethod(name, b, &methodThunk<T, M, R, A...>);
   }
 
-  // The object and the member of the running closure.
+  // The object and the member of the running closure; throws the destroyed
+  // message once the object is gone.
   template <class T, class M>
   static void binding(lua_State* L, T*& object, M& method) {
-    object = static_cast<T*>(lua_touserdata(L, lua_upvalueindex(1)));
+    object = static_cast<T*>(liveObject(L));
     std::memcpy(&method, lua_touserdata(L, lua_upvalueindex(2)), sizeof method);
   }
+  static void* liveObject(lua_State* L);
 
   template <class T, class M, class R, class... A>
   static int callMethod(LuaState& state, lua_State* L) {
@@ -100,6 +113,9 @@ private:
     (void)state;
     return Result<R>::call(L, [&]() -> R { return (object->*method)(std::get<I>(args)...); });
   }
+
+  lang::String destroyedMessage_;
+  int closures_; // registry reference of the list of registered closures
 };
 
 template <>

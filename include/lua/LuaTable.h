@@ -1,8 +1,6 @@
 #ifndef LUA_LUATABLE_H
 #define LUA_LUATABLE_H
 
-#include <cstddef>
-
 #include "lang/Object.h"
 #include "lang/String.h"
 
@@ -38,15 +36,28 @@ public:
   int ref() const { return ref_; }
 
   void remove(const lang::String& key);
-  void setString(int index, const lang::String& value);
-  void setString(const char* key, const lang::String& value);
-  void setString(const char* key, const char* value);
-  void setNumber(const char* key, float value);
+  // Setters: t[key] = value, raw, for a key of const char*, lang::String or int.
+  template <class K>
+  void setString(const K& key, const lang::String& value) {
+    set(Key(key), Value(value.c_str()));
+  }
+  template <class K>
+  void setString(const K& key, const char* value) {
+    set(Key(key), Value(value));
+  }
+  template <class K>
+  void setNumber(const K& key, float value) {
+    set(Key(key), Value(value));
+  }
+  template <class K>
+  void setBoolean(const K& key, bool value) {
+    set(Key(key), Value(value));
+  }
   // t[key] = the referenced table, or nil for a null pointer or an empty handle.
-  void setTable(const lang::String& key, const LuaTable* value);
-  void setTable(const char* key, const LuaTable* value);
-  void setBoolean(const lang::String& key, bool value);
-  void setBoolean(const char* key, bool value);
+  template <class K>
+  void setTable(const K& key, const LuaTable* value) {
+    set(Key(key), Value(value));
+  }
 
   // Getters throw "Tried to get value {0} from table, but type was {1}
   // instead of {2}" for a value of another type or a missing one.
@@ -83,18 +94,18 @@ public:
   // The same, refusing precompiled chunks: for files from outside the program.
   void compileSource(io::InputStream& in);
 
-  // Calls the function t[name] with the arguments (numbers from float,
-  // double and int, booleans, strings from const char* and lang::String) and
-  // no results, through LuaState::call.
+  // Calls the function t[name] with the arguments and no results, through
+  // LuaState::call: numbers (float, double, int), booleans and strings
+  // (const char*, lang::String) are pushed as such.
   template <class... A>
   void call(const char* name, const A&... args) {
-    CallScope scope(*this, name);
-    (pushArgument(args), ...);
-    callPushed(static_cast<int>(sizeof...(A)));
+    Call c(*this, name);
+    (c.push(args), ...);
+    c.run(static_cast<int>(sizeof...(A)));
   }
 
   // Writes the table as Lua source that loads back to an equal table (see
-  // LuaTableWriter.cpp); a whole file is written with indent 0 and no commas.
+  // LuaTable_writer.cpp); a whole file is written with indent 0 and no commas.
   // Throws lua::LuaException before writing anything for a table that
   // contains itself, nests too deeply, or (without commas) has a key that is
   // not a name.
@@ -115,33 +126,55 @@ protected:
   void push() const;
 
 private:
-  // Pushes t[name] and sets the stack top back at the end of the call.
-  class CallScope {
+  friend class LuaState;
+
+  // A setter's key: a string (name) or an array index.
+  struct Key {
+    Key(const char* key) : name(key), index(0) {}
+    Key(const lang::String& key) : name(key.c_str()), index(0) {}
+    Key(int key) : name(nullptr), index(key) {}
+    const char* name;
+    int index;
+  };
+  // A setter's value.
+  struct Value {
+    enum Kind { STRING, NUMBER, BOOLEAN, TABLE };
+    explicit Value(const char* v) : kind(STRING), string(v) {}
+    explicit Value(float v) : kind(NUMBER), number(v) {}
+    explicit Value(bool v) : kind(BOOLEAN), boolean(v) {}
+    explicit Value(const LuaTable* v) : kind(TABLE), table(v) {}
+    Kind kind;
+    union {
+      const char* string;
+      float number;
+      bool boolean;
+      const LuaTable* table;
+    };
+  };
+  void set(const Key& key, const Value& value);
+
+  // One call in progress: t[name] pushed, then the arguments; the stack is
+  // restored when it ends.
+  class Call {
   public:
-    CallScope(const LuaTable& table, const char* name);
-    ~CallScope();
-    CallScope(const CallScope&) = delete;
-    CallScope& operator=(const CallScope&) = delete;
+    Call(const LuaTable& table, const char* name);
+    ~Call();
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    void push(double value);
+    void push(float value) { push(static_cast<double>(value)); }
+    void push(int value) { push(static_cast<double>(value)); }
+    void push(bool value);
+    void push(const char* value);
+    void push(const lang::String& value) { push(value.c_str()); }
+    void run(int count);
 
   private:
+    const LuaTable& table_;
     lua_State* L_;
     int top_;
   };
-  void pushArgument(double value) const;
-  void pushArgument(float value) const { pushArgument(static_cast<double>(value)); }
-  void pushArgument(int value) const { pushArgument(static_cast<double>(value)); }
-  void pushArgument(bool value) const;
-  void pushArgument(const char* value) const;
-  void pushArgument(const lang::String& value) const;
-  template <std::size_t N>
-  void pushArgument(const char (&value)[N]) const {
-    pushArgument(static_cast<const char*>(value));
-  }
-  // Calls the function below the nargs arguments on top of the stack.
-  void callPushed(int nargs);
 
-private:
-  friend class LuaState;
   LuaTable(LuaState* state, int ref) : state_(state), ref_(ref) {}
 
   void release();

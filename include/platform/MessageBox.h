@@ -1,9 +1,9 @@
 #ifndef PLATFORM_MESSAGEBOX_H
 #define PLATFORM_MESSAGEBOX_H
 
-struct SDL_Window;
-
 namespace platform {
+
+class Window;
 
 enum class MessageBoxButtons { Ok, AbortRetryIgnore };
 enum class MessageBoxIcon { None, Error, Warning, Information };
@@ -14,11 +14,11 @@ enum class MessageBoxResult { Ok, Abort, Retry, Ignore };
 // WAYLAND_DISPLAY), standard input is a terminal and TREBUCHET_HEADLESS is
 // not 1. Otherwise the title and text go to standard error and the answer is
 // TREBUCHET_BOX_ANSWER (abort, retry, ignore or ok, any case) when that is
-// one of the box's buttons, else Ignore (Abort/Retry/Ignore) or Ok. owner may
-// be null.
+// one of the box's buttons, else Ignore (Abort/Retry/Ignore) or Ok. owner, the
+// window the box belongs to, may be null.
 MessageBoxResult showMessageBox(const char* title, const char* text, MessageBoxButtons buttons,
                                 MessageBoxIcon icon = MessageBoxIcon::None,
-                                SDL_Window* owner = nullptr);
+                                const Window* owner = nullptr);
 
 // Answers every box instead of the display or the environment while installed.
 typedef MessageBoxResult (*MessageBoxHandler)(void* context, const char* title, const char* text,
@@ -36,6 +36,8 @@ MessageBoxHook setMessageBoxHook(MessageBoxHook hook);
 // The answer a box without anyone to see it gives: TREBUCHET_BOX_ANSWER when
 // it names one of the buttons, else the default.
 MessageBoxResult unattendedAnswer(MessageBoxButtons buttons);
+// Ok for a box of one button, else Ignore.
+MessageBoxResult defaultAnswer(MessageBoxButtons buttons);
 
 // True when a real box can be shown and answered (see showMessageBox).
 bool messageBoxIsInteractive();

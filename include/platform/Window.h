@@ -5,8 +5,6 @@
 
 #include <string>
 
-struct SDL_Window;
-
 namespace platform {
 
 class GLSurface;
@@ -105,9 +103,6 @@ public:
 
   // A new OpenGL context on the window, null when none can be made.
   virtual GLSurface* createGLSurface() = 0;
-
-  // The SDL window behind it (message box owner), null for other kinds.
-  virtual SDL_Window* sdlWindow() const { return nullptr; }
 };
 
 } // namespace platform

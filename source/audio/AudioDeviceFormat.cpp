@@ -9,7 +9,7 @@ static const int kRates[] = {8000,  11025, 12000, 16000, 22050, 24000,
                              32000, 44100, 48000, 64000, 88200, 96000};
 
 static void refuse(const char* what, const char* owner) {
-  lang::throwException(lang::Exception(lang::Format("Unsupported {0} while creating {1}", what, owner)));
+  lang::throwFormatted("Unsupported {0} while creating {1}", what, owner);
 }
 
 void checkDeviceFormat(const AudioFormat& format, const char* owner) {

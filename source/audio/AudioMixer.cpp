@@ -81,7 +81,7 @@ AudioMixer::~AudioMixer() {
 
 void AudioMixer::checkTrack(int track) {
   if (track < 0 || track >= TRACKS)
-    lang::throwException(lang::Exception(lang::Format("Invalid audio track {0}", track)));
+    lang::throwFormatted("Invalid audio track {0}", track);
 }
 
 int AudioMixer::play(AudioClip* clip, float volume, bool loop, int track) {

@@ -84,8 +84,8 @@ int AudioReader::readPcm(void* destination, int position, int length) {
 
 void AudioReader::readExactly(void* buffer, int n) {
   if (stream_->read(buffer, n) < n)
-    io::throwIOException(io::IOException(
-        lang::Format("Failed to read {0} bytes from {1}", n, stream_->toString())));
+    lang::throwFormatted<io::IOException>("Failed to read {0} bytes from {1}", n,
+                                          stream_->toString());
 }
 
 void AudioReader::skipForward(unsigned n) {
@@ -99,8 +99,8 @@ void AudioReader::skipForward(unsigned n) {
 }
 
 void AudioReader::throwUnsupported() const {
-  io::throwIOException(io::IOException(
-      lang::Format("Unsupported audio file format while reading {0}", stream_->toString())));
+  lang::throwFormatted<io::IOException>("Unsupported audio file format while reading {0}",
+                                        stream_->toString());
 }
 
 } // namespace audio

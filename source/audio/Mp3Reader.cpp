@@ -28,17 +28,14 @@ lang::Mutex& libraryMutex() {
   return mutex;
 }
 
-[[noreturn]] void fail(const char* pattern, io::InputStream* stream) {
-  io::throwIOException(io::IOException(lang::Format(pattern, stream->toString())));
-}
-
 } // namespace
 
 void AudioReader::setUpMp3() {
   {
     lang::MutexLock lock(&libraryMutex());
     if (openReaders == 0 && mpg123_init() != MPG123_OK)
-      fail("Failed to initialize MPG123 while reading {0}", stream_);
+      lang::throwFormatted<io::IOException>("Failed to initialize MPG123 while reading {0}",
+                                            stream_->toString());
     ++openReaders;
   }
   // From here on the destructor will not run if set-up fails: undo by hand.
@@ -46,14 +43,17 @@ void AudioReader::setUpMp3() {
     int error = MPG123_OK;
     decoder_ = mpg123_new(nullptr, &error);
     if (!decoder_ || error != MPG123_OK)
-      fail("Failed to allocate MPG123 while reading {0}", stream_);
+      lang::throwFormatted<io::IOException>("Failed to allocate MPG123 while reading {0}",
+                                            stream_->toString());
     // Its notes about damaged input would go to standard error; the answers
     // of the decode calls say all that matters.
     mpg123_param(decoder_, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     if (mpg123_open_feed(decoder_) != MPG123_OK)
-      fail("Failed to open MPG123 feed while reading {0}", stream_);
+      lang::throwFormatted<io::IOException>("Failed to open MPG123 feed while reading {0}",
+                                            stream_->toString());
     if (!findMp3Format())
-      fail("Failed to read MP3 header while reading {0}", stream_);
+      lang::throwFormatted<io::IOException>("Failed to read MP3 header while reading {0}",
+                                            stream_->toString());
 
     long rate = 0;
     int channels = 0;
@@ -68,7 +68,8 @@ void AudioReader::setUpMp3() {
     else if (encoding & MPG123_ENC_32)
       bitsPerSample_ = 32;
     else
-      fail("Invalid bits per sample while reading {0}", stream_);
+      lang::throwFormatted<io::IOException>("Invalid bits per sample while reading {0}",
+                                            stream_->toString());
     dataLength_ = -1;
   } catch (...) {
     closeMp3();

@@ -30,7 +30,7 @@ void AudioReader::setUpWav() {
   unsigned char header[12];
   readExactly(header, sizeof(header));
   if (!isId(header, "RIFF") || !isId(header + 8, "WAVE"))
-    lang::throwException(lang::Exception(lang::Format("Only RIFF/WAVE sounds are currently supported")));
+    lang::throwFormatted("Only RIFF/WAVE sounds are currently supported");
 
   bool formatSeen = false;
   while (stream_->available() > 0) {
@@ -39,16 +39,16 @@ void AudioReader::setUpWav() {
     const unsigned size = u32(chunk + 4);
     if (isId(chunk, "fmt ")) {
       if (size < static_cast<unsigned>(FMT_MINIMUM))
-        io::throwDataCorruptedException(io::DataCorruptedException(lang::Format(
-            "Invalid fmt chunk of {0} bytes in {1}", size, stream_->toString())));
+        lang::throwFormatted<io::DataCorruptedException>("Invalid fmt chunk of {0} bytes in {1}",
+                                                         size, stream_->toString());
       unsigned char fmt[FMT_BUFFER];
       const int kept = size < static_cast<unsigned>(FMT_BUFFER) ? static_cast<int>(size) : FMT_BUFFER;
       readExactly(fmt, kept);
       skipForward(size - static_cast<unsigned>(kept));
       formatTag_ = static_cast<int>(u16(fmt));
       if (formatTag_ != 1)
-        lang::throwException(lang::Exception(
-            lang::Format("WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x{0,x}", formatTag_)));
+        lang::throwFormatted("WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x{0,x}",
+                             formatTag_);
       channels_ = static_cast<int>(u16(fmt + 2));
       samplesPerSecond_ = static_cast<int>(u32(fmt + 4));
       bytesPerSecond_ = static_cast<int>(u32(fmt + 8));
@@ -57,7 +57,7 @@ void AudioReader::setUpWav() {
       formatSeen = true;
     } else if (isId(chunk, "data")) {
       if (!formatSeen)
-        lang::throwException(lang::Exception(lang::Format("Missing fmt chunk before data chunk in wav file")));
+        lang::throwFormatted("Missing fmt chunk before data chunk in wav file");
       // Streamed files often give 0xFFFFFFFF or a size past the end: only
       // the bytes present are data.
       const int present = stream_->available();

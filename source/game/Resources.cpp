@@ -11,6 +11,7 @@
 #include "lang/Debug.h"
 #include "lang/Exception.h"
 #include "lang/Format.h"
+#include "lua/LuaArguments.h"
 
 #include <cmath>
 #include <climits>
@@ -21,24 +22,10 @@ namespace {
 
 const char kAllLanguages[] = "ALL";
 
-[[noreturn]] void fail(const char* message) {
-  lang::throwException(lang::Exception(lang::Format(message)));
-}
-
 // The key of a resource made from a file: its base name.
 lang::String keyOf(const lang::String& fileName) { return io::PathName(fileName).baseName(); }
 
 } // namespace
-
-int truncateToInt(float value) {
-  if (std::isnan(value))
-    return 0;
-  if (value >= 2147483648.f)
-    return INT_MAX;
-  if (value <= -2147483648.f)
-    return INT_MIN;
-  return static_cast<int>(value);
-}
 
 Resources::Resources(gr::Context* context)
     : context_(context), clipRect_{-10000, -10000, 10000, 10000}, path_(""), locale_("en_EN") {}
@@ -139,10 +126,10 @@ int Resources::getSpritePivotY(const lang::String& sheet, const lang::String& na
 }
 
 void Resources::setClipRect(float x, float y, float width, float height) {
-  clipRect_[0] = truncateToInt(x);
-  clipRect_[1] = truncateToInt(y);
-  clipRect_[2] = truncateToInt(x + width);
-  clipRect_[3] = truncateToInt(y + height);
+  clipRect_[0] = lua::truncateToInt(x);
+  clipRect_[1] = lua::truncateToInt(y);
+  clipRect_[2] = lua::truncateToInt(x + width);
+  clipRect_[3] = lua::truncateToInt(y + height);
   gr::RenderState& state = context_->getRenderState();
   for (int i = 0; i < 4; ++i)
     state.clipRect[i] = clipRect_[i];
@@ -228,7 +215,7 @@ void Resources::useFont(const lang::String& name) {
 
 IFont* Resources::fontFor(const char* message) const {
   if (!currentFont_)
-    fail(message);
+    lang::throwFormatted(message);
   return currentFont_;
 }
 
@@ -320,7 +307,7 @@ audio::AudioInput* Resources::createAudioInput(const audio::AudioFormat& format)
 
 audio::AudioOutput* Resources::outputFor(const char* message) const {
   if (!audioOutput_)
-    fail(message);
+    lang::throwFormatted(message);
   return audioOutput_;
 }
 
@@ -363,7 +350,7 @@ bool Resources::startAudioOutput() {
 
 bool Resources::startAudioInput() {
   if (!audioInput_)
-    fail("Trying to start audio input but no audio input has been created");
+    lang::throwFormatted("Trying to start audio input but no audio input has been created");
   return audioInput_->start();
 }
 
@@ -375,6 +362,30 @@ void Resources::setTrackVolume(float volume, int track) {
 float Resources::getTrackVolume(int track) {
   return outputFor("Trying to get track volume but no audio output has been created")
       ->getTrackVolume(track);
+}
+
+void Resources::stopAudioOutput() {
+  if (audioOutput_)
+    audioOutput_->stop();
+}
+
+void Resources::stopAudioInput() {
+  if (audioInput_)
+    audioInput_->stop();
+}
+
+void Resources::setMasterVolume(float volume) {
+  if (audioOutput_)
+    audioOutput_->setMasterVolume(volume);
+}
+
+bool Resources::isAudioPlaying(int voice) const {
+  return audioOutput_ && audioOutput_->isPlaying(voice);
+}
+
+bool Resources::isAudioPlaying(const lang::String& clipName) const {
+  audio::AudioClip* clip = audioClips_.get(clipName);
+  return audioOutput_ && clip && audioOutput_->isPlaying(clip);
 }
 
 } // namespace game

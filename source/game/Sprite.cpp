@@ -35,7 +35,7 @@ void parseAnchor(const char* keyword, int anchors[2]) {
       return;
     }
   }
-  lang::throwException(lang::Exception(lang::Format("Invalid anchor: {0}", keyword)));
+  lang::throwFormatted("Invalid anchor: {0}", keyword);
 }
 
 Sprite::Sprite(SpriteSheet* sheet, short x, short y, short width, short height, short pivotX,

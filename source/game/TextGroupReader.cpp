@@ -80,8 +80,8 @@ bool TextGroupReader::readGroup(VolmFile& file, int index, TextGroup& group) {
     }
     if (chunk.id == kGroup) {
       if (ids.size() == 0)
-        io::throwIOException(io::IOException(
-            lang::Format("Missing LIDS chunk before TXGP chunk in file {0}", file.fileName())));
+        lang::throwFormatted<io::IOException>("Missing LIDS chunk before TXGP chunk in file {0}",
+                                              file.fileName());
       if (groups++ == index) {
         readTexts(in, ids, group);
         return true;
@@ -93,8 +93,8 @@ bool TextGroupReader::readGroup(VolmFile& file, int index, TextGroup& group) {
 }
 
 void TextGroupReader::throwMissingGroup(const VolmFile& file, const lang::String& language) {
-  io::throwIOException(io::IOException(
-      lang::Format("Missing TXGP chunk for language \"{0}\" in file {1}", language, file.fileName())));
+  lang::throwFormatted<io::IOException>("Missing TXGP chunk for language \"{0}\" in file {1}",
+                                        language, file.fileName());
 }
 
 } // namespace game

@@ -12,7 +12,7 @@ namespace {
 const char kAll[] = "ALL";
 
 [[noreturn]] void throwLanguage(const char* pattern, const lang::String& language) {
-  lang::throwException(lang::Exception(lang::Format(pattern, language)));
+  lang::throwFormatted(pattern, language);
 }
 
 // The texts of the language at index (the first listed of that name) from file.

@@ -68,7 +68,7 @@ lang::String VolmFile::resolve(const lang::String& name) const {
 }
 
 void VolmFile::throwMalformed() const {
-  io::throwIOException(io::IOException(lang::Format("Malformed VOLM file: {0}", fileName_)));
+  lang::throwFormatted<io::IOException>("Malformed VOLM file: {0}", fileName_);
 }
 
 } // namespace game

@@ -15,10 +15,6 @@ namespace {
 int maxLevelCounts_ = 0;
 int maxAllocNodes_ = 0;
 
-[[noreturn]] void corrupted(const lang::Format& message) {
-  io::throwDataCorruptedException(io::DataCorruptedException(message));
-}
-
 const unsigned char* bytesOf(const void* p) { return static_cast<const unsigned char*>(p); }
 
 unsigned word16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
@@ -36,7 +32,8 @@ int HuffmanDecoder::maxAllocNodes() { return maxAllocNodes_; }
 int HuffmanDecoder::decode(const void* block, int size, void* out, int outWords) {
   int tableBytes = readTable(block, size);
   if (size - tableBytes < 4)
-    corrupted(lang::Format("Huffman block of {0} bytes has no bit count", size));
+    lang::throwFormatted<io::DataCorruptedException>("Huffman block of {0} bytes has no bit count",
+                                                     size);
   const unsigned char* p = bytesOf(block) + tableBytes;
   std::int32_t bitCount = std::int32_t(std::uint32_t(word16(p)) | std::uint32_t(word16(p + 2)) << 16);
   return decodeBits(bitCount, p + 4, size - tableBytes - 4, out, outWords);
@@ -49,17 +46,19 @@ int HuffmanDecoder::readTable(const void* block, int size) {
   pool_.resize(0);
   const unsigned char* p = bytesOf(block);
   if (size < 1)
-    corrupted(lang::Format("Huffman block is empty"));
+    lang::throwFormatted<io::DataCorruptedException>("Huffman block is empty");
   int records = p[0];
   if (size < 1 + 3 * records)
-    corrupted(lang::Format("Huffman table of {0} records is cut at {1} bytes", records, size));
+    lang::throwFormatted<io::DataCorruptedException>(
+        "Huffman table of {0} records is cut at {1} bytes", records, size);
 
   long long listed = 0;
   for (int i = 0; i < records; ++i) {
     const unsigned char* r = p + 1 + 3 * i;
     int length = r[0];
     if (length > MAX_CODE_LENGTH)
-      corrupted(lang::Format("Huffman code length {0} is above {1}", length, MAX_CODE_LENGTH));
+      lang::throwFormatted<io::DataCorruptedException>("Huffman code length {0} is above {1}",
+                                                       length, MAX_CODE_LENGTH);
     if (length >= counts_.size())
       counts_.resize(length + 1, 0);
     counts_[length] = int(word16(r + 1));
@@ -71,7 +70,8 @@ int HuffmanDecoder::readTable(const void* block, int size) {
   }
   long long tableBytes = 1 + 3LL * records + 2 * listed;
   if (tableBytes > size)
-    corrupted(lang::Format("Huffman table lists {0} symbols in {1} bytes", double(listed), size));
+    lang::throwFormatted<io::DataCorruptedException>("Huffman table lists {0} symbols in {1} bytes",
+                                                     double(listed), size);
 
   // Every leaf of a complete prefix code takes up 2^-length of the code space;
   // a length-0 record alone is a whole tree of one symbol.
@@ -83,9 +83,9 @@ int HuffmanDecoder::readTable(const void* block, int size) {
     for (int length = 1; length < counts_.size(); ++length)
       space += std::uint64_t(counts_[length]) << (MAX_CODE_LENGTH - length);
     if (space > std::uint64_t(1) << MAX_CODE_LENGTH)
-      corrupted(lang::Format("Huffman code lengths are over-subscribed"));
+      lang::throwFormatted<io::DataCorruptedException>("Huffman code lengths are over-subscribed");
     if (space < std::uint64_t(1) << MAX_CODE_LENGTH)
-      corrupted(lang::Format("Huffman code lengths leave codes unused"));
+      lang::throwFormatted<io::DataCorruptedException>("Huffman code lengths leave codes unused");
   }
 
   int half = 1;
@@ -135,7 +135,8 @@ void HuffmanDecoder::assignCodes() {
 void HuffmanDecoder::buildTree() {
   int next = leaves_.size();
   if (next >= pool_.size())
-    corrupted(lang::Format("Huffman tree needs more than {0} nodes", pool_.size()));
+    lang::throwFormatted<io::DataCorruptedException>("Huffman tree needs more than {0} nodes",
+                                                     pool_.size());
   Node* root = &pool_[next++];
   root->leaf = 0;
   for (Node* leaf : leaves_) {
@@ -150,17 +151,18 @@ void HuffmanDecoder::buildTree() {
       Node*& child = (leaf->codeBits >> b) & 1 ? node->right : node->left;
       if (b == leaf->codeLength - 1) {
         if (child)
-          corrupted(lang::Format("Huffman codes collide"));
+          lang::throwFormatted<io::DataCorruptedException>("Huffman codes collide");
         child = leaf;
         break;
       }
       if (!child) {
         if (next >= pool_.size())
-          corrupted(lang::Format("Huffman tree needs more than {0} nodes", pool_.size()));
+          lang::throwFormatted<io::DataCorruptedException>("Huffman tree needs more than {0} nodes",
+                                                           pool_.size());
         child = &pool_[next++];
         child->leaf = 0;
       } else if (child->symbol != -1) {
-        corrupted(lang::Format("Huffman codes collide"));
+        lang::throwFormatted<io::DataCorruptedException>("Huffman codes collide");
       }
       node = child;
     }
@@ -183,10 +185,11 @@ void HuffmanDecoder::linkTree(Node* node, Node* parent, int depth) {
 int HuffmanDecoder::decodeBits(int bitCount, const void* bits, int byteCount, void* out,
                                int outWords) {
   if (bitCount < 0 || (static_cast<long long>(bitCount) + 7) / 8 > byteCount)
-    corrupted(lang::Format("Huffman bit count {0} does not fit in {1} bytes", bitCount, byteCount));
+    lang::throwFormatted<io::DataCorruptedException>(
+        "Huffman bit count {0} does not fit in {1} bytes", bitCount, byteCount);
   if (!root_) {
     if (bitCount > 0)
-      corrupted(lang::Format("Huffman bits without a table"));
+      lang::throwFormatted<io::DataCorruptedException>("Huffman bits without a table");
     return 0;
   }
   const unsigned char* in = bytesOf(bits);
@@ -200,10 +203,12 @@ int HuffmanDecoder::decodeBits(int bitCount, const void* bits, int byteCount, vo
     for (int b = 0; b < bitsHere; ++b, byte >>= 1) {
       node = byte & 1 ? node->right : node->left;
       if (!node)
-        corrupted(lang::Format("Huffman code at bit {0} has no symbol", double(i + b)));
+        lang::throwFormatted<io::DataCorruptedException>("Huffman code at bit {0} has no symbol",
+                                                         double(i + b));
       if (node->symbol != -1) {
         if (written == outWords)
-          corrupted(lang::Format("Huffman block holds more than {0} symbols", outWords));
+          lang::throwFormatted<io::DataCorruptedException>(
+              "Huffman block holds more than {0} symbols", outWords);
         o[2 * written] = static_cast<unsigned char>(node->symbol);
         o[2 * written + 1] = static_cast<unsigned char>(node->symbol >> 8);
         ++written;

@@ -20,8 +20,8 @@ const int NTX_BLOCK_ROWS = 16;     // rows of indices per read of the NTX palett
 const std::int64_t CHUNK = 1 << 30; // largest single stream read
 
 [[noreturn]] void throwUnsupported(io::InputStream* in) {
-  io::throwIOException(
-      io::IOException(lang::Format("Unsupported image file format while reading {0}", in->toString())));
+  lang::throwFormatted<io::IOException>("Unsupported image file format while reading {0}",
+                                        in->toString());
 }
 
 } // namespace
@@ -57,8 +57,7 @@ ImageReader::ImageReader(io::InputStream* in, int fileType)
 ImageReader::~ImageReader() { releaseJpeg(); }
 
 void ImageReader::throwReadFailed(io::InputStream* in, std::int64_t bytes) {
-  io::throwIOException(
-      io::IOException(lang::Format("Failed to read {0} bytes from {1}", bytes, in->toString())));
+  lang::throwFormatted<io::IOException>("Failed to read {0} bytes from {1}", bytes, in->toString());
 }
 
 void ImageReader::readPalette(unsigned char* dst, io::InputStream* in, int bytesPerEntry, int count) {
@@ -97,8 +96,8 @@ void ImageReader::skipFully(std::int64_t size) {
 
 void ImageReader::checkSize(std::int64_t width, std::int64_t height) const {
   if (width < 1 || width > MAX_SIZE || height < 1 || height > MAX_SIZE)
-    io::throwIOException(io::IOException(
-        lang::Format("Image {0} has an invalid size ({1}x{2})", stream_->toString(), width, height)));
+    lang::throwFormatted<io::IOException>("Image {0} has an invalid size ({1}x{2})",
+                                          stream_->toString(), width, height);
 }
 
 bool ImageReader::readNtxDirect(int width, void* dst, int dstPitch, int height, const gr::SurfaceFormat& dstFormat,
@@ -138,9 +137,9 @@ void ImageReader::readSurface(int width, void* dst, int dstPitch, int height, co
 
   const int count = width < width_ ? width : width_;
   if (count <= 0 || height <= 0 || std::int64_t(dstPitch) < std::int64_t(dstFormat.getPitch(count)))
-    io::throwIOException(io::IOException(lang::Format(
+    lang::throwFormatted<io::IOException>(
         "Destination of {0}x{1} pixels, {2} bytes a row, cannot take {3}", width, height, dstPitch,
-        stream_->toString())));
+        stream_->toString());
   const int bits = surfaceFormat_.getBitsPerPixel();
   const bool same = dstFormat == surfaceFormat_;
   lang::TempBuffer buffer(2 * pitch_);
@@ -166,7 +165,7 @@ void ImageReader::readSurface(int width, void* dst, int dstPitch, int height, co
 void ImageReader::readLevel(int dstPitch, int width, int height, const gr::SurfaceFormat& dstFormat, const void*,
                             void* dst) {
   if (currentLevel_ >= levels_.size())
-    io::throwIOException(io::IOException(lang::Format("No more levels to read from {0}", stream_->toString())));
+    lang::throwFormatted<io::IOException>("No more levels to read from {0}", stream_->toString());
   const Level& level = levels_[currentLevel_];
   const gr::SurfaceFormat::Type type = surfaceFormat_.type();
   const bool pvrtc = type >= gr::SurfaceFormat::RGB_PVRTC_GL_2BPP && type <= gr::SurfaceFormat::RGBA_PVRTC_GL_4BPP;

@@ -1,10 +1,21 @@
 #include "lua/LuaObject.h"
 
+#include "lang/Exception.h"
+#include "lang/Format.h"
+#include "lauxlib.h"
 #include "lua/LuaStackRestore.h"
 
 namespace lua {
 
-LuaObject::LuaObject(LuaState* state) : LuaTable(state) {
+namespace {
+
+const char kDestroyed[] = "Trying to use an object that has been destroyed";
+
+} // namespace
+
+LuaObject::LuaObject(LuaState* state, const char* destroyedMessage)
+    : LuaTable(state), destroyedMessage_(destroyedMessage ? destroyedMessage : kDestroyed),
+      closures_(LUA_NOREF) {
   if (!state)
     return;
   lua_State* L = state->lua();
@@ -18,6 +29,24 @@ LuaObject::LuaObject(LuaState* state) : LuaTable(state) {
   lua_pushstring(L, "this");
   lua_pushvalue(L, -2);
   lua_rawset(L, -3);
+  lua_newtable(L);
+  closures_ = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+LuaObject::~LuaObject() {
+  if (!state() || closures_ == LUA_NOREF)
+    return;
+  // Every function registered here, wherever scripts keep it, loses its object.
+  lua_State* L = state()->lua();
+  LuaStackRestore restore(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, closures_);
+  for (int i = 1, n = static_cast<int>(lua_objlen(L, -1)); i <= n; ++i) {
+    lua_rawgeti(L, -1, i);
+    lua_pushlightuserdata(L, nullptr);
+    lua_setupvalue(L, -2, 1);
+    lua_pop(L, 1);
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, closures_);
 }
 
 void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
@@ -29,8 +58,20 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
   lua_pushlightuserdata(L, binding.object);
   void* method = lua_newuserdata(L, static_cast<size_t>(binding.methodSize));
   std::memcpy(method, binding.method, static_cast<size_t>(binding.methodSize));
-  lua_pushcclosure(L, adapter, 2);
+  pushString(L, destroyedMessage_);
+  lua_pushcclosure(L, adapter, 3);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, closures_);
+  lua_pushvalue(L, -2);
+  lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
+  lua_pop(L, 1);
   lua_settable(L, -3);
+}
+
+void* LuaObject::liveObject(lua_State* L) {
+  void* object = lua_touserdata(L, lua_upvalueindex(1));
+  if (!object)
+    lang::throwFormatted(lua_tostring(L, lua_upvalueindex(3)));
+  return object;
 }
 
 } // namespace lua

@@ -86,57 +86,28 @@ void LuaTable::remove(const lang::String& key) {
   lua_rawset(L, -3);
 }
 
-void LuaTable::setString(int index, const lang::String& value) {
+void LuaTable::set(const Key& key, const Value& value) {
   lua_State* L = lua();
   LuaStackRestore restore(L);
   push();
-  pushString(L, value);
-  lua_rawseti(L, -2, index);
-}
-
-void LuaTable::setString(const char* key, const lang::String& value) {
-  setString(key, value.c_str());
-}
-
-void LuaTable::setString(const char* key, const char* value) {
-  lua_State* L = lua();
-  LuaStackRestore restore(L);
-  push();
-  lua_pushstring(L, key);
-  lua_pushstring(L, value);
-  lua_rawset(L, -3);
-}
-
-void LuaTable::setNumber(const char* key, float value) {
-  lua_State* L = lua();
-  LuaStackRestore restore(L);
-  push();
-  lua_pushstring(L, key);
-  lua_pushnumber(L, value);
-  lua_rawset(L, -3);
-}
-
-void LuaTable::setTable(const lang::String& key, const LuaTable* value) {
-  setTable(key.c_str(), value);
-}
-
-void LuaTable::setTable(const char* key, const LuaTable* value) {
-  lua_State* L = lua();
-  LuaStackRestore restore(L);
-  push();
-  lua_pushstring(L, key);
-  state_->pushTable(value);
-  lua_rawset(L, -3);
-}
-
-void LuaTable::setBoolean(const lang::String& key, bool value) { setBoolean(key.c_str(), value); }
-
-void LuaTable::setBoolean(const char* key, bool value) {
-  lua_State* L = lua();
-  LuaStackRestore restore(L);
-  push();
-  lua_pushstring(L, key);
-  lua_pushboolean(L, value);
+  if (key.name)
+    lua_pushstring(L, key.name);
+  else
+    lua_pushinteger(L, key.index);
+  switch (value.kind) {
+  case Value::STRING:
+    lua_pushstring(L, value.string);
+    break;
+  case Value::NUMBER:
+    lua_pushnumber(L, value.number);
+    break;
+  case Value::BOOLEAN:
+    lua_pushboolean(L, value.boolean);
+    break;
+  case Value::TABLE:
+    state_->pushTable(value.table);
+    break;
+  }
   lua_rawset(L, -3);
 }
 
@@ -279,23 +250,19 @@ void LuaTable::compileSource(io::InputStream& in) {
   state_->compile(this, in, in.available(), in.toString(), LuaState::SOURCE_ONLY);
 }
 
-LuaTable::CallScope::CallScope(const LuaTable& table, const char* name)
-    : L_(table.lua()), top_(lua_gettop(L_)) {
+LuaTable::Call::Call(const LuaTable& table, const char* name)
+    : table_(table), L_(table.lua()), top_(lua_gettop(L_)) {
   table.pushValue(name);
 }
 
-LuaTable::CallScope::~CallScope() { lua_settop(L_, top_); }
+LuaTable::Call::~Call() { lua_settop(L_, top_); }
 
-void LuaTable::pushArgument(double value) const {
-  lua_pushnumber(lua(), static_cast<lua_Number>(value));
-}
+void LuaTable::Call::push(double value) { lua_pushnumber(L_, value); }
 
-void LuaTable::pushArgument(bool value) const { lua_pushboolean(lua(), value ? 1 : 0); }
+void LuaTable::Call::push(bool value) { lua_pushboolean(L_, value); }
 
-void LuaTable::pushArgument(const char* value) const { lua_pushstring(lua(), value); }
+void LuaTable::Call::push(const char* value) { lua_pushstring(L_, value); }
 
-void LuaTable::pushArgument(const lang::String& value) const { pushString(lua(), value); }
-
-void LuaTable::callPushed(int nargs) { state_->call(nargs, 0); }
+void LuaTable::Call::run(int count) { table_.state_->call(count, 0); }
 
 } // namespace lua

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/RecordingContext.h"
+#include "support/RecordingContext.h"
 #include "game/Resources.h"
 #include "game/VolmFixtures.h"
 #include "particles/ParticleEffects.h"

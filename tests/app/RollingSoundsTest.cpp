@@ -8,7 +8,7 @@
 #include "audio/AudioMixer.h"
 #include "audio/common/AudioOutput.h"
 #include "audio/win32/AudioOutputImpl.h"
-#include "game/RecordingContext.h"
+#include "support/RecordingContext.h"
 #include "game/Resources.h"
 #include "game/VolmFixtures.h"
 #include "physics/RenderObjectData.h"

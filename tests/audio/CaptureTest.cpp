@@ -2,7 +2,7 @@
 #include "audio/win32/AudioInputImpl.h"
 #include "audio/AudioInputListener.h"
 #include "lang/Exception.h"
-#include "platform/FakeSound.h"
+#include "platform/fake/FakeSound.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "audio/win32/AudioOutputImpl.h"
 #include "lang/Exception.h"
 #include "lang/Ptr.h"
-#include "platform/FakeSound.h"
+#include "platform/fake/FakeSound.h"
 #include "platform/SoundRing.h"
 #include "platform/Thread.h"
 

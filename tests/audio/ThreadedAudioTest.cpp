@@ -7,7 +7,7 @@
 #include "audio/common/AudioOutput.h"
 #include "lang/Array.h"
 #include "lang/Ptr.h"
-#include "platform/FakeSound.h"
+#include "platform/fake/FakeSound.h"
 #include "platform/Thread.h"
 
 #include "support/Eventually.h"

@@ -10,8 +10,8 @@
 #include "gr/support/GLRecorder.h"
 #include "hgr/Globals.h"
 #include "io/AppData.h"
-#include "platform/FakeWindow.h"
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindow.h"
+#include "platform/fake/FakeWindowSystem.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "RecordingContext.h"
+#include "support/RecordingContext.h"
 #include "VolmFixtures.h"
 
 #include "game/CompoSprite.h"
@@ -347,17 +347,6 @@ TEST_F(ResourcesTest, AudioNeedsAnOutput) {
   EXPECT_EQ(support::thrown<lang::Exception>([&] { res.startAudioInput(); }),
             "Trying to start audio input but no audio input has been created");
   EXPECT_EQ(res.getAudioClip("a"), nullptr);
-}
-
-TEST(TruncateToIntTest, SaturatesAndTruncatesTowardZero) {
-  struct Case {
-    float in;
-    int out;
-  } cases[] = {{2.9f, 2},           {-2.9f, -2},          {0.f, 0},          {NAN, 0},
-               {3e9f, INT_MAX},     {-3e9f, INT_MIN},     {INFINITY, INT_MAX}, {-INFINITY, INT_MIN},
-               {2147483520.f, 2147483520}};
-  for (const Case& c : cases)
-    EXPECT_EQ(game::truncateToInt(c.in), c.out) << c.in;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "RecordingContext.h"
+#include "support/RecordingContext.h"
 #include "VolmFixtures.h"
 
 #include "game/CompoSprite.h"

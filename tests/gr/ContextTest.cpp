@@ -9,8 +9,8 @@
 #include "gr/gl1/GL1_StateCache.h"
 #include "gr/support/RecordedContext.h"
 #include "lang/Ptr.h"
-#include "platform/FakeWindow.h"
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindow.h"
+#include "platform/fake/FakeWindowSystem.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "gr/gl1/GL1_StateCache.h"
 #include "gr/support/RecordedContext.h"
 #include "lang/Ptr.h"
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindowSystem.h"
 #include "platform/Window.h"
 #include "support/Python.h"
 

@@ -7,7 +7,7 @@
 #include "gr/support/RecordedContext.h"
 #include "io/IOException.h"
 #include "lang/Ptr.h"
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindowSystem.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>

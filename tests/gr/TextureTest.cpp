@@ -9,7 +9,7 @@
 #include "gr/support/RecordedContext.h"
 #include "gr/support/RealContext.h"
 #include "lang/Ptr.h"
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindowSystem.h"
 #include "support/LogCapture.h"
 #include "support/Python.h"
 

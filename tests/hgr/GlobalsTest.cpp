@@ -5,8 +5,8 @@
 #include "hgr/DefaultResourceManager.h"
 #include "hgr/Globals.h"
 #include "lang/Ptr.h"
-#include "platform/FakeWindow.h"
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindow.h"
+#include "platform/fake/FakeWindowSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -154,4 +154,46 @@ TEST_F(Binding, ALaterRegistrationReplacesTheEarlier) {
   EXPECT_EQ(game.log, "");
 }
 
+// Closures that scripts keep past their object's life raise the object's
+// message instead of reaching it; the object's table and other objects live on.
+TEST(BindingGuard, DestroyedObjectsCutTheirClosuresOff) {
+  support::LogCapture quiet;
+  lua::LuaState state;
+  struct Case {
+    const char* message;
+    const char* expected;
+  } cases[] = {{nullptr, "Trying to use an object that has been destroyed"},
+               {"The game is gone", "The game is gone"}};
+  for (const Case& c : cases) {
+    struct Owned : lua::LuaObject {
+      Owned(lua::LuaState* state, const char* message) : lua::LuaObject(state, message) {
+        registerMethod("set", this, &Owned::set);
+        registerRawMethod("raw", this, &Owned::raw);
+      }
+      void set(float v) { value = v; }
+      int raw(lua::LuaState*) { return 0; }
+      float value = 0;
+    };
+    Game keeper(&state);
+    {
+      Owned owned(&state, c.message);
+      lua::LuaTable globals = state.globals();
+      globals.setTable("owned", &owned);
+      run(keeper, "keepSet = _G.owned.set keepRaw = _G.owned.raw keepSet(2)");
+      EXPECT_EQ(owned.value, 2.0f);
+    }
+    run(keeper,
+        "ok1, m1 = _G.pcall(keepSet, 1) ok2, m2 = _G.pcall(keepRaw) ok3, m3 = _G.pcall(keepSet, 'bad')\n"
+        "left = _G.owned.this ~= nil");
+    for (const char* ok : {"ok1", "ok2", "ok3"})
+      EXPECT_FALSE(keeper.getBoolean(ok)) << ok;
+    // The guard comes before the argument checks.
+    for (const char* m : {"m1", "m2", "m3"})
+      EXPECT_EQ(text(keeper.getString(m)).rfind(c.expected, 0), 0u) << text(keeper.getString(m));
+    EXPECT_TRUE(keeper.getBoolean("left"));
+    run(keeper, "requestExit()");
+    EXPECT_EQ(keeper.calls, 1);
+  }
+}
+
 } // namespace

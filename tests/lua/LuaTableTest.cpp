@@ -78,7 +78,7 @@ TEST_F(LuaTableTest, ChunkWithEnvironmentSeesOnlyItsTable) {
   EXPECT_FALSE(env.getBoolean("hasMath"));
   EXPECT_FALSE(state.globals().isNumber("answer"));
   // Without an environment the chunk runs in the global table.
-  scripttest::TextInputStream in("g.lua", "answer = 1");
+  support::MemoryInputStream in("g.lua", "answer = 1");
   state.compile(nullptr, in, in.available(), "g.lua");
   EXPECT_EQ(state.globals().getNumber("answer"), 1.0f);
 }
@@ -86,7 +86,7 @@ TEST_F(LuaTableTest, ChunkWithEnvironmentSeesOnlyItsTable) {
 TEST_F(LuaTableTest, LoadingReportsStreamErrorsAndRefusesPrecompiledChunksOnRequest) {
   lua::LuaTable env(&state);
   std::string source = "x = 1 " + std::string(5000, ' ') + " y = 2";
-  scripttest::TextInputStream failing("broken.lua", source, 3000);
+  support::MemoryInputStream failing("broken.lua", source, 3000);
   try {
     env.compile(failing);
     FAIL() << "no exception";
@@ -105,11 +105,11 @@ TEST_F(LuaTableTest, LoadingReportsStreamErrorsAndRefusesPrecompiledChunksOnRequ
   std::string binary(bytes, n);
   lua_settop(L(), 0);
 
-  scripttest::TextInputStream refused("level.lua", binary);
+  support::MemoryInputStream refused("level.lua", binary);
   EXPECT_EQ(luaError([&] { env.compileSource(refused); }),
             "Error while compiling Lua: level.lua: precompiled chunks are not accepted");
   EXPECT_FALSE(env.isNumber("z"));
-  scripttest::TextInputStream accepted("script.luac", binary);
+  support::MemoryInputStream accepted("script.luac", binary);
   env.compile(accepted);
   EXPECT_EQ(env.getNumber("z"), 3.0f);
 }
@@ -136,6 +136,7 @@ TEST_F(LuaTableTest, SettersAndGettersAreRawAndTyped) {
   t.setNumber("late", 7);
 
   EXPECT_EQ(t.getNumber("speed"), 2.5f);
+
   EXPECT_EQ(t.getNumber(lang::String("late")), 7.0f);
   EXPECT_EQ(text(t.getString("name")), "box");
   EXPECT_EQ(text(t.getString(3)), "three");
@@ -208,10 +209,29 @@ TEST_F(LuaTableTest, HandlesShareTablesAndKeepThemAlive) {
   const std::string kMessage = "Excepted type TABLE at stack position -1 but found NIL";
   EXPECT_EQ(luaError([&] { empty.getNumber("n"); }), kMessage);
   EXPECT_EQ(luaError([&] { empty.pushValue("n"); }), kMessage);
-  scripttest::TextOutputStream out;
+  support::MemoryOutputStream out;
   EXPECT_EQ(luaError([&] { empty.write(out, 0, false); }), kMessage);
   lua::LuaTable unreferenced(&state);
   unreferenced = lua::LuaTable();
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(LuaTableTest, EverySetterTakesNameStringAndIndexKeys) {
+  lua::LuaTable t(&state);
+  lua::LuaTable inner(&state);
+  t.setNumber(1, 11);
+  t.setBoolean(2, true);
+  t.setString(lang::String("s"), "x");
+  t.setTable(4, &inner);
+  t.setNumber(lang::String("byString"), 5);
+  t.setBoolean("b", false);
+  EXPECT_EQ(t.getNumber(1), 11.0f);
+  EXPECT_TRUE(t.getBoolean(2));
+  EXPECT_EQ(text(t.getString("s")), "x");
+  EXPECT_EQ(t.getTable(4).ref() >= 0, true);
+  EXPECT_EQ(t.getNumber("byString"), 5.0f);
+  EXPECT_FALSE(t.getBoolean("b"));
+  EXPECT_EQ(t.size(), 6);
   EXPECT_EQ(lua_gettop(L()), 0);
 }
 
@@ -221,13 +241,16 @@ TEST_F(LuaTableTest, CallsScriptFunctionsByName) {
   t.call("update", 2, 3);
   t.call("update", 1, 4);
   EXPECT_EQ(t.getNumber("total"), 10.0f);
+  // Mixed arguments arrive with their own types, in order.
+  lua::LuaTable globals = state.globals();
+  run(globals, "function collide(...) seen = '' for i = 1, select('#', ...) do "
+               "seen = seen .. type((select(i, ...))) .. '=' .. tostring((select(i, ...))) .. ' ' end end");
+  globals.call("collide", "a", lang::String("b"), 1.5f, 2.25, -3, true, false);
+  EXPECT_EQ(text(globals.getString("seen")),
+            "string=a string=b number=1.5 number=2.25 number=-3 boolean=true boolean=false ");
+  EXPECT_EQ(lua_gettop(L()), 0);
   EXPECT_EQ(luaError([&] { t.call("notAFunction"); }),
             "attempt to call a number value (call stack not available)");
-  // Mixed arguments arrive with their types.
-  run(t, "function hit(a, b, x, y, d) seen = a .. b .. x .. y .. (d == true and \"T\" or \"F\") end\n");
-  t.call("hit", "bird", lang::String("block"), 2.5f, 3.0, true);
-  EXPECT_EQ(t.getString("seen"), "birdblock2.53T");
-  EXPECT_EQ(lua_gettop(L()), 0);
   t.pushValue("notAFunction");
   EXPECT_EQ(lua_gettop(L()), 1);
   EXPECT_EQ(lua_tonumber(L(), 1), 3.0f);

@@ -57,19 +57,19 @@ end
 class Writer : public ::testing::Test {
 protected:
   void SetUp() override {
-    scripttest::TextInputStream in("dump.lua", kDump);
+    support::MemoryInputStream in("dump.lua", kDump);
     state.compile(nullptr, in, in.available(), "dump.lua");
   }
 
   // The table that the expression builds (in the global environment).
   lua::LuaTable table(const std::string& expression) {
-    scripttest::TextInputStream in("make.lua", "made = " + expression);
+    support::MemoryInputStream in("make.lua", "made = " + expression);
     state.compile(nullptr, in, in.available(), "make.lua");
     return state.globals().getTable("made");
   }
 
   std::string written(const lua::LuaTable& t, int indent = 0, bool comma = false) {
-    scripttest::TextOutputStream out;
+    support::MemoryOutputStream out;
     t.write(out, indent, comma);
     EXPECT_EQ(static_cast<size_t>(out.writes), out.text.size()) << "one byte per write";
     return out.text;
@@ -115,7 +115,7 @@ protected:
     dir.write("data.lua", source);
 
     lua::LuaTable back(&state);
-    scripttest::TextInputStream in("data.lua", source);
+    support::MemoryInputStream in("data.lua", source);
     back.compileSource(in);
     std::string expected = dumpOf(t);
     EXPECT_EQ(dumpOf(back), expected) << what << "\n" << source;
@@ -181,19 +181,19 @@ TEST_F(Writer, WritesTheValueOnTopOfTheStack) {
     lua::LuaTable holder = table("{v = " + std::string(c.value) + "}");
     lua::LuaStackRestore restore(L);
     holder.pushValue("v");
-    scripttest::TextOutputStream out;
+    support::MemoryOutputStream out;
     lua::LuaTable::writeValue(c.indent, holder, out);
     EXPECT_EQ(out.text, c.text) << c.value;
     EXPECT_EQ(lua_gettop(L), 1) << c.value;
   }
-  scripttest::TextOutputStream out;
+  support::MemoryOutputStream out;
   lua::LuaTable::writeValue(0, state.globals(), out);
   EXPECT_EQ(out.text, "nil");
   // A table inside itself is refused before anything is written.
   lua::LuaTable looped = table("{} made.self = made");
   lua::LuaStackRestore restore(L);
   state.pushTable(&looped);
-  scripttest::TextOutputStream refused;
+  support::MemoryOutputStream refused;
   EXPECT_EQ(luaError([&] { lua::LuaTable::writeValue(0, looped, refused); }),
             "Cannot write a table that contains itself");
   EXPECT_EQ(refused.writes, 0);
@@ -266,9 +266,9 @@ TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
        "Cannot write tables nested deeper than 100 levels"},
   };
   for (const Case& c : cases) {
-    scripttest::TextInputStream in("make.lua", c.setup);
+    support::MemoryInputStream in("make.lua", c.setup);
     state.compile(nullptr, in, in.available(), "make.lua");
-    scripttest::TextOutputStream out;
+    support::MemoryOutputStream out;
     EXPECT_EQ(luaError([&] { state.globals().getTable("made").write(out, 0, false); }), c.message)
         << c.setup;
     EXPECT_EQ(out.writes, 0) << c.setup;

@@ -27,7 +27,7 @@ protected:
   }
 
   void run(const std::string& source) {
-    scripttest::TextInputStream in("prof.lua", source);
+    support::MemoryInputStream in("prof.lua", source);
     state.compile(nullptr, in, in.available(), "prof.lua");
   }
   std::string global(const char* name) {

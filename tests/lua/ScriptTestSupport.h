@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "TextStreams.h"
+#include "support/MemoryStreams.h"
 #include "lua/LuaException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
@@ -16,7 +16,7 @@ inline std::string text(const lang::String& s) { return std::string(s.c_str(), s
 
 // Runs text as a chunk named name in table's environment.
 inline void run(lua::LuaTable& table, const std::string& text, const std::string& name = "test.lua") {
-  TextInputStream in(name, text);
+  support::MemoryInputStream in(name, text);
   table.compile(in);
 }
 

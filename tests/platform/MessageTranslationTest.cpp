@@ -1,5 +1,5 @@
 // SDL events become the window messages the main window's procedure reads.
-#include "platform/SdlMessages.h"
+#include "platform/sdl/SdlMessages.h"
 #include "platform/VirtualKeys.h"
 
 #include <gtest/gtest.h>

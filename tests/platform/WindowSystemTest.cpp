@@ -1,7 +1,7 @@
 // The message queue of the desktops and the fake desktop that the shell's
 // tests run on.
-#include "platform/FakeWindow.h"
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindow.h"
+#include "platform/fake/FakeWindowSystem.h"
 
 #include <gtest/gtest.h>
 

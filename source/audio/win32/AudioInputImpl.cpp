@@ -11,20 +11,16 @@
 
 namespace audio {
 
-static void fail(const char* message) {
-  lang::throwException(lang::Exception(lang::Format(message)));
-}
-
 AudioInputImpl::AudioInputImpl(const AudioFormat& format)
     : format_(format), stopping_(false), readPosition_(0), bufferBytes_(0) {
   checkDeviceFormat(format_, "AudioInput");
   device_.reset(platform::createCaptureDevice());
   if (!device_)
-    fail("DirectSoundCaptureCreate8 failed");
+    lang::throwFormatted("DirectSoundCaptureCreate8 failed");
   bufferBytes_ = deviceBufferBytes(format_);
   buffer_.reset(device_->createCaptureBuffer(deviceWaveFormat(format_), bufferBytes_));
   if (!buffer_)
-    fail("AudioInput creation failed");
+    lang::throwFormatted("AudioInput creation failed");
   latestBlock_ = new RecordInfo(-1, 0);
   captureThread_ = new lang::Thread(lang::Func1(&AudioInputImpl::run, this), true);
 }

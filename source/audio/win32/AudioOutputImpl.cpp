@@ -14,23 +14,19 @@
 
 namespace audio {
 
-static void fail(const char* message) {
-  lang::throwException(lang::Exception(lang::Format(message)));
-}
-
 AudioOutputImpl::AudioOutputImpl(const AudioFormat& format)
     : format_(format), writePosition_(0), bufferBytes_(0), running_(false) {
   checkDeviceFormat(format_, "AudioOutput");
   device_.reset(platform::createSoundDevice());
   if (!device_)
-    fail("DirectSoundCreate8 failed");
+    lang::throwFormatted("DirectSoundCreate8 failed");
   if (!device_->setCooperativeLevel())
-    fail("SetCooperativeLevel failed");
+    lang::throwFormatted("SetCooperativeLevel failed");
   platform::WaveFormat wave = deviceWaveFormat(format_);
   bufferBytes_ = deviceBufferBytes(format_);
   buffer_.reset(device_->createSoundBuffer(wave, bufferBytes_));
   if (!buffer_)
-    fail("AudioOutput creation failed");
+    lang::throwFormatted("AudioOutput creation failed");
   if (format_.bitsPerSample == 8) {
     // Next to silence (the midpoint is 128) until the pump first writes.
     void *p1, *p2;

@@ -165,7 +165,7 @@ void reportFailure(const char* text) {
     s.window->clipCursor(nullptr);
   }
   showMessageBox("Error!", text, MessageBoxButtons::Ok, MessageBoxIcon::Error,
-                 s.window ? s.window->sdlWindow() : nullptr);
+                 s.window);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "gr/gl1/GL1_StateCache.h"
 #include "gr/support/GLRecorder.h"
 #include "lang/Ptr.h"
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindowSystem.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/SdlMessages.h"
+#include "platform/sdl/SdlMessages.h"
 
 #include "platform/VirtualKeys.h"
 

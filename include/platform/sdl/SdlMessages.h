@@ -1,5 +1,5 @@
-#ifndef PLATFORM_SDLMESSAGES_H
-#define PLATFORM_SDLMESSAGES_H
+#ifndef PLATFORM_SDL_SDLMESSAGES_H
+#define PLATFORM_SDL_SDLMESSAGES_H
 
 #include "platform/Messages.h"
 

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_FAKESOUND_H
-#define PLATFORM_FAKESOUND_H
+#ifndef PLATFORM_FAKE_FAKESOUND_H
+#define PLATFORM_FAKE_FAKESOUND_H
 
 #include "platform/SoundRing.h"
 #include "platform/WaveFormat.h"

@@ -1,9 +1,9 @@
-#include "platform/FakeSound.h"
+#include "platform/fake/FakeSound.h"
 
 #include "platform/CaptureBuffer.h"
 #include "platform/SoundBuffer.h"
 #include "platform/SoundDevice.h"
-#include "SoundDevices.h"
+#include "../SoundDevices.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_FAKEWINDOW_H
-#define PLATFORM_FAKEWINDOW_H
+#ifndef PLATFORM_FAKE_FAKEWINDOW_H
+#define PLATFORM_FAKE_FAKEWINDOW_H
 
 #include "platform/GLSurface.h"
 #include "platform/Window.h"

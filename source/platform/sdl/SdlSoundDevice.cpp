@@ -3,7 +3,7 @@
 #include "SdlAudio.h"
 #include "SdlCaptureBuffer.h"
 #include "SdlSoundBuffer.h"
-#include "SoundDevices.h"
+#include "../SoundDevices.h"
 
 #include <new>
 

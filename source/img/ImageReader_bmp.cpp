@@ -20,30 +20,22 @@ unsigned u32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned>(p[3]) << 24);
 }
 
-[[noreturn]] void corrupted(io::InputStream* in, const char* what) {
-  io::throwIOException(
-      io::IOException(lang::Format(lang::String("BMP {0} header corrupted, ") + what, in->toString())));
-}
-
-[[noreturn]] void corrupted(io::InputStream* in, const char* what, std::int64_t value) {
-  io::throwIOException(
-      io::IOException(lang::Format(lang::String("BMP {0} header corrupted, ") + what, in->toString(), value)));
-}
-
 } // namespace
 
 void ImageReader::readBMP() {
   unsigned char file[FILE_HEADER];
   readFully(file, FILE_HEADER);
   if (u16(file) != 0x4D42)
-    corrupted(stream_, "id invalid");
+    lang::throwFormatted<io::IOException>("BMP {0} header corrupted, id invalid",
+                                          stream_->toString());
   const std::int64_t pixelOffset = u32(file + 10);
 
   unsigned char info[INFO_HEADER_V2];
   readFully(info, 4);
   const unsigned headerSize = u32(info);
   if (headerSize < CORE_HEADER || headerSize > INFO_HEADER_V2)
-    corrupted(stream_, "header wrong size");
+    lang::throwFormatted<io::IOException>("BMP {0} header corrupted, header wrong size",
+                                          stream_->toString());
   readFully(info + 4, headerSize - 4);
 
   int width, height, bits, entryBytes;
@@ -53,7 +45,8 @@ void ImageReader::readBMP() {
     height = u16(info + 6);
     bits = u16(info + 10);
     if (bits != 8 && bits != 24)
-      corrupted(stream_, "invalid bits per pixel ({1})", bits);
+      lang::throwFormatted<io::IOException>(
+          "BMP {0} header corrupted, invalid bits per pixel ({1})", stream_->toString(), bits);
     entryBytes = 3;
     palette = bits == 8;
   } else if (headerSize == INFO_HEADER || headerSize == INFO_HEADER_V2) {
@@ -61,15 +54,19 @@ void ImageReader::readBMP() {
     height = u32(info + 8) & 0xFFFF;
     bits = u16(info + 14);
     if (bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-      corrupted(stream_, "invalid bits per pixel ({1})", bits);
+      lang::throwFormatted<io::IOException>(
+          "BMP {0} header corrupted, invalid bits per pixel ({1})", stream_->toString(), bits);
     if (u16(info + 12) != 1)
-      corrupted(stream_, "invalid planes ({1})", u16(info + 12));
+      lang::throwFormatted<io::IOException>("BMP {0} header corrupted, invalid planes ({1})",
+                                            stream_->toString(), u16(info + 12));
     if (u32(info + 16) != 0)
-      corrupted(stream_, "invalid compression ({1})", u32(info + 16));
+      lang::throwFormatted<io::IOException>("BMP {0} header corrupted, invalid compression ({1})",
+                                            stream_->toString(), u32(info + 16));
     entryBytes = 4;
     palette = bits <= 8;
   } else {
-    corrupted(stream_, "header wrong size");
+    lang::throwFormatted<io::IOException>("BMP {0} header corrupted, header wrong size",
+                                          stream_->toString());
   }
 
   int entries = 0;
@@ -78,12 +75,16 @@ void ImageReader::readBMP() {
     const int used = headerSize == CORE_HEADER ? 0 : static_cast<int>(u32(info + 32));
     entries = used <= 0 ? 1 << bits : used;
     if (entries > 256)
-      corrupted(stream_, "invalid no of used colors ({1})", entries);
+      lang::throwFormatted<io::IOException>(
+          "BMP {0} header corrupted, invalid no of used colors ({1})", stream_->toString(),
+          entries);
     readPalette(palette_, stream_, entryBytes, entries);
   }
   const std::int64_t dataStart = FILE_HEADER + std::int64_t(headerSize) + entries * entryBytes;
   if (pixelOffset < dataStart)
-    corrupted(stream_, "invalid pixel data offset ({1,0})", pixelOffset);
+    lang::throwFormatted<io::IOException>(
+        "BMP {0} header corrupted, invalid pixel data offset ({1,0})", stream_->toString(),
+        pixelOffset);
   skipFully(pixelOffset - dataStart);
   checkSize(width, height);
 

@@ -1,7 +1,7 @@
-#ifndef PLATFORM_SDLWINDOW_H
-#define PLATFORM_SDLWINDOW_H
+#ifndef PLATFORM_SDL_SDLWINDOW_H
+#define PLATFORM_SDL_SDLWINDOW_H
 
-#include "platform/SdlMessages.h"
+#include "platform/sdl/SdlMessages.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -35,7 +35,8 @@ public:
   void trackMouseLeave() override;
   void defaultProcedure(const Message& m) override;
   GLSurface* createGLSurface() override;
-  SDL_Window* sdlWindow() const override { return window_; }
+  // The SDL window behind it (a message box's owner).
+  SDL_Window* sdlWindow() const { return window_; }
 
 private:
   SdlWindow(SDL_Window* window, bool arrowCursor, SdlMessages* messages);

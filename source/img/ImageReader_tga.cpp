@@ -20,10 +20,6 @@ const int MAX_PACKET = 128;
 
 unsigned u16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
-[[noreturn]] void fail(io::InputStream* in, const char* pattern) {
-  io::throwIOException(io::IOException(lang::Format(pattern, in->toString())));
-}
-
 } // namespace
 
 void ImageReader::readTGA() {
@@ -41,21 +37,23 @@ void ImageReader::readTGA() {
   const int descriptor = h[17];
 
   if (mapType > 1 || depth % 8 != 0 || (descriptor & 0xC0) != 0)
-    fail(stream_, "Invalid bits per pixel in {0}");
+    lang::throwFormatted<io::IOException>("Invalid bits per pixel in {0}", stream_->toString());
   if (imageType > RUN_LENGTH_TYPES && depth < 8)
-    fail(stream_, "RLE Targa ({0}) not supported with 4-bit images");
+    lang::throwFormatted<io::IOException>("RLE Targa ({0}) not supported with 4-bit images",
+                                          stream_->toString());
   if (depth < 8 || depth > 8 * MAX_PIXEL_BYTES)
-    fail(stream_, "Invalid bits per pixel in {0}");
+    lang::throwFormatted<io::IOException>("Invalid bits per pixel in {0}", stream_->toString());
   skipFully(idLength);
 
   if (mapLength > 0) {
     if (mapLength > 256 || mapFirst != 0)
-      fail(stream_, "Invalid color map length in {0}");
+      lang::throwFormatted<io::IOException>("Invalid color map length in {0}", stream_->toString());
     if (mapEntryBits != 24 && mapEntryBits != 32)
-      fail(stream_, "Invalid color map entry size in {0}");
+      lang::throwFormatted<io::IOException>("Invalid color map entry size in {0}",
+                                            stream_->toString());
     readPalette(palette_, stream_, mapEntryBits / 8, mapLength);
   } else if (mapType == 1) {
-    fail(stream_, "Invalid color map type in {0}");
+    lang::throwFormatted<io::IOException>("Invalid color map type in {0}", stream_->toString());
   } else if (imageType == GREY || imageType == GREY_RUN_LENGTH) {
     // Grey levels index a ramp.
     for (int i = 0; i < 256; ++i)

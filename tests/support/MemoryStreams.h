@@ -1,8 +1,8 @@
-#ifndef TESTS_LUA_TEXTSTREAMS_H
-#define TESTS_LUA_TEXTSTREAMS_H
+#ifndef TESTS_SUPPORT_MEMORYSTREAMS_H
+#define TESTS_SUPPORT_MEMORYSTREAMS_H
 
-// Streams over strings for feeding chunks to Lua and collecting what is
-// written. Free of the test framework, for the fuzz targets too.
+// Streams over strings: input for readers and Lua chunks, output collecting
+// what is written. Free of the test framework, for the fuzz targets too.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,13 +12,13 @@
 #include "io/OutputStream.h"
 #include "lang/Format.h"
 
-namespace scripttest {
+namespace support {
 
 // A named stream over a byte string; with failAfter >= 0 a read past that
 // many bytes throws io::IOException.
-class TextInputStream : public io::InputStream {
+class MemoryInputStream : public io::InputStream {
 public:
-  TextInputStream(const std::string& name, const std::string& text, int failAfter = -1)
+  MemoryInputStream(const std::string& name, const std::string& text, int failAfter = -1)
       : name_(name), text_(text), at_(0), failAfter_(failAfter) {}
 
   int read(void* buffer, int size) override {
@@ -46,7 +46,7 @@ private:
 };
 
 // Collects what is written; counts the write calls.
-class TextOutputStream : public io::OutputStream {
+class MemoryOutputStream : public io::OutputStream {
 public:
   void write(const void* data, int size) override {
     text.append(static_cast<const char*>(data), static_cast<size_t>(size));
@@ -58,6 +58,6 @@ public:
   int writes = 0;
 };
 
-} // namespace scripttest
+} // namespace support
 
 #endif

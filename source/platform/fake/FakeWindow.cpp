@@ -1,6 +1,6 @@
-#include "platform/FakeWindow.h"
+#include "platform/fake/FakeWindow.h"
 
-#include "platform/FakeWindowSystem.h"
+#include "platform/fake/FakeWindowSystem.h"
 
 #include <string>
 

@@ -99,18 +99,14 @@ void readInfoStep(PngState& s) {
 
 void readImageStep(PngState& s) { png_read_image(s.png, s.rows); }
 
-[[noreturn]] void fail(io::InputStream* in, const char* pattern) {
-  io::throwIOException(io::IOException(lang::Format(pattern, in->toString())));
-}
-
 // A failed libpng step: the parked stream exception, else libpng's message.
 void run(PngState& state, void (*step)(PngState&)) {
   if (runPng(state, step))
     return;
   if (state.pending)
     std::rethrow_exception(state.pending);
-  io::throwIOException(io::IOException(
-      lang::Format("PNG {0} reading failed: {1}", state.stream->toString(), state.message)));
+  lang::throwFormatted<io::IOException>("PNG {0} reading failed: {1}", state.stream->toString(),
+                                        state.message);
 }
 
 } // namespace
@@ -119,17 +115,20 @@ void ImageReader::readPNG() {
   png_byte signature[SIGNATURE];
   readFully(signature, SIGNATURE);
   if (png_sig_cmp(signature, 0, SIGNATURE) != 0)
-    fail(stream_, "png_check_sig failed while loading \"{0}\". File is not png?");
+    lang::throwFormatted<io::IOException>(
+        "png_check_sig failed while loading \"{0}\". File is not png?", stream_->toString());
 
   PngState state;
   state.stream = stream_;
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
   if (!state.png)
-    fail(stream_, "png_create_read_struct failed while loading \"{0}\"");
+    lang::throwFormatted<io::IOException>("png_create_read_struct failed while loading \"{0}\"",
+                                          stream_->toString());
   PngRelease release{state};
   state.info = png_create_info_struct(state.png);
   if (!state.info)
-    fail(stream_, "png_create_info_struct failed while loading \"{0}\"");
+    lang::throwFormatted<io::IOException>("png_create_info_struct failed while loading \"{0}\"",
+                                          stream_->toString());
 
   run(state, readInfoStep);
   switch (state.colorType) {
@@ -158,7 +157,8 @@ void ImageReader::readPNG() {
     surfaceFormat_ = gr::SurfaceFormat::A8B8G8R8;
     break;
   default:
-    fail(stream_, "PNG {0} has an unsupported color type");
+    lang::throwFormatted<io::IOException>("PNG {0} has an unsupported color type",
+                                          stream_->toString());
   }
   checkSize(state.width, state.height);
   width_ = static_cast<int>(state.width);
@@ -166,7 +166,8 @@ void ImageReader::readPNG() {
   bitsPerPixel_ = surfaceFormat_.getBitsPerPixel();
   pitch_ = static_cast<int>(gr::SurfaceFormat::getMemorySize(surfaceFormat_, width_, 1));
   if (state.bitDepth != 8 || state.rowBytes != static_cast<size_t>(pitch_))
-    fail(stream_, "PNG {0} has an unsupported bit depth");
+    lang::throwFormatted<io::IOException>("PNG {0} has an unsupported bit depth",
+                                          stream_->toString());
   levelCount_ = 1;
   recordCount_ = 1;
 

@@ -47,11 +47,6 @@ gr::SurfaceFormat formatOf(unsigned type, bool alpha) {
   }
 }
 
-[[noreturn]] void corrupted(io::InputStream* in, const char* what, std::int64_t value) {
-  io::throwIOException(io::IOException(
-      lang::Format(lang::String("PVR {0} header corrupted, ") + what, in->toString(), value)));
-}
-
 } // namespace
 
 void ImageReader::readPVR() {
@@ -59,7 +54,8 @@ void ImageReader::readPVR() {
   readFully(header, 4);
   const std::int64_t headerLength = u32(header);
   if (headerLength < HEADER)
-    corrupted(stream_, "invalid header length ({1,0})", headerLength);
+    lang::throwFormatted<io::IOException>("PVR {0} header corrupted, invalid header length ({1,0})",
+                                          stream_->toString(), headerLength);
   readFully(header + 4, HEADER - 4);
   skipFully(headerLength - HEADER);
 
@@ -70,17 +66,19 @@ void ImageReader::readPVR() {
   const std::int64_t surfaces = u32(header + 48);
   const gr::SurfaceFormat format = formatOf(flags & 0xFF, (flags & ALPHA_FLAG) != 0);
   if (format == gr::SurfaceFormat::UNKNOWN)
-    lang::throwException(lang::Exception(lang::Format(
-        "Unsupported surface format {0} while reading PVR texture: {1}", flags & 0xFF, stream_->toString())));
+    lang::throwFormatted("Unsupported surface format {0} while reading PVR texture: {1}",
+                         flags & 0xFF, stream_->toString());
   checkSize(width, height);
   // The chain ends at 1 x 1.
   int chain = 1;
   while ((width | height) >> chain)
     ++chain;
   if (mipCount + 1 > chain)
-    corrupted(stream_, "invalid mip-map count ({1,0})", mipCount);
+    lang::throwFormatted<io::IOException>("PVR {0} header corrupted, invalid mip-map count ({1,0})",
+                                          stream_->toString(), mipCount);
   if (surfaces < 1 || surfaces * (mipCount + 1) > INT32_MAX)
-    corrupted(stream_, "invalid surface count ({1,0})", surfaces);
+    lang::throwFormatted<io::IOException>("PVR {0} header corrupted, invalid surface count ({1,0})",
+                                          stream_->toString(), surfaces);
 
   width_ = static_cast<int>(width);
   height_ = static_cast<int>(height);

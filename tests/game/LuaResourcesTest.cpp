@@ -1,4 +1,4 @@
-#include "RecordingContext.h"
+#include "support/RecordingContext.h"
 #include "VolmFixtures.h"
 
 #include "audio/AudioMixer.h"
@@ -41,7 +41,7 @@ std::string wave(const std::vector<int16_t>& samples) {
   return "RIFF" + le(uint32_t(body.size()), 4) + body;
 }
 
-class ResLuaTest : public ::testing::Test {
+class LuaResourcesTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { fixtures_ = new gametest::VolmFixtures("resources.json"); }
   static void TearDownTestSuite() {
@@ -92,9 +92,9 @@ protected:
   std::unique_ptr<game::LuaResources> res;
 };
 
-gametest::VolmFixtures* ResLuaTest::fixtures_ = nullptr;
+gametest::VolmFixtures* LuaResourcesTest::fixtures_ = nullptr;
 
-TEST_F(ResLuaTest, RegistersEveryFunction) {
+TEST_F(LuaResourcesTest, RegistersEveryFunction) {
   ASSERT_EQ(run("names = {} for k, v in pairs(res) do "
                 "if type(v) == 'function' then names[#names + 1] = k end end "
                 "table.sort(names) list = table.concat(names, ' ')"),
@@ -113,7 +113,7 @@ TEST_F(ResLuaTest, RegistersEveryFunction) {
   EXPECT_EQ(number("n"), 43);
 }
 
-TEST_F(ResLuaTest, DrawSpriteArguments) {
+TEST_F(LuaResourcesTest, DrawSpriteArguments) {
   ASSERT_EQ(run("res.createSpriteSheet('sheet.dat')"), "");
   // "odd" is 15 x 15 with its pivot at (4, 11).
   struct Case {
@@ -155,7 +155,7 @@ TEST_F(ResLuaTest, DrawSpriteArguments) {
   }
 }
 
-TEST_F(ResLuaTest, DrawStringAndTextQueries) {
+TEST_F(LuaResourcesTest, DrawStringAndTextQueries) {
   ASSERT_EQ(run("res.createBitmapFont('font.dat') res.useFont('font') "
                 "res.createTextGroupSet('text.dat') res.loadLocale('text', 'en_EN')"),
             "");
@@ -195,7 +195,7 @@ TEST_F(ResLuaTest, DrawStringAndTextQueries) {
                          "Trying to get TextGroup for language which is not loaded. Language: \"fi_FI\""));
 }
 
-TEST_F(ResLuaTest, SpriteAndCompositeQueries) {
+TEST_F(LuaResourcesTest, SpriteAndCompositeQueries) {
   ASSERT_EQ(run("res.createCompoSpriteSet('compo.dat') res.createSpriteSheet('a.dat') "
                 "res.createSpriteSheet('b.dat') "
                 "w, h = res.getSpriteBounds('a', 'wall') px, py = res.getSpritePivot('', 'roof') "
@@ -222,7 +222,7 @@ TEST_F(ResLuaTest, SpriteAndCompositeQueries) {
   EXPECT_EQ(context.getRenderState().clipRect[3], 25);
 }
 
-TEST_F(ResLuaTest, OnlyABooleanReloads) {
+TEST_F(LuaResourcesTest, OnlyABooleanReloads) {
   struct Case {
     const char* call;
     size_t images; // images made so far
@@ -249,7 +249,7 @@ TEST_F(ResLuaTest, OnlyABooleanReloads) {
                          "Excepted type STRING at stack position 1 but found INVALID"));
 }
 
-TEST_F(ResLuaTest, ErrorsReachPcallAndTheStateGoesOn) {
+TEST_F(LuaResourcesTest, ErrorsReachPcallAndTheStateGoesOn) {
   ASSERT_EQ(run("res.createSpriteSheet('sheet.dat') "
                 "ok1, m1 = pcall(res.drawSprite, 'sheet', 'odd', 1, 2, 'top') "
                 "ok2, m2 = pcall(res.drawString, '', 'x', 0, 0) "
@@ -267,7 +267,7 @@ TEST_F(ResLuaTest, ErrorsReachPcallAndTheStateGoesOn) {
   EXPECT_TRUE(startsWith(run("res.drawString('', 'x', 0, 0)"), "No font is set while trying to draw string"));
 }
 
-TEST_F(ResLuaTest, AudioWithoutOutputOrInput) {
+TEST_F(LuaResourcesTest, AudioWithoutOutputOrInput) {
   EXPECT_EQ(run("res.stopAudioOutput() res.stopAudioInput() res.setMasterVolume(0.5) "
                 "a = res.isAudioPlaying({}) b = res.isAudioPlaying(3) c = res.isAudioPlaying('x') "
                 "d = res.isAudioPlaying('12') e = res.isAudioPlaying()"),
@@ -293,7 +293,7 @@ TEST_F(ResLuaTest, AudioWithoutOutputOrInput) {
     EXPECT_TRUE(startsWith(run(c.call), c.message)) << c.call << ": " << run(c.call);
 }
 
-TEST_F(ResLuaTest, PlayAudioDefaultsOnADummyOutput) {
+TEST_F(LuaResourcesTest, PlayAudioDefaultsOnADummyOutput) {
   support::ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
   // 64 frames of a constant, loud enough to tell unity gain from half.
   fixtures_->write("tone.wav", wave(std::vector<int16_t>(128, 8000)));
@@ -337,7 +337,7 @@ TEST_F(ResLuaTest, PlayAudioDefaultsOnADummyOutput) {
   mixer.stop();
 }
 
-TEST_F(ResLuaTest, FunctionsKeptPastTheRegistryRaiseErrors) {
+TEST_F(LuaResourcesTest, FunctionsKeptPastTheRegistryRaiseErrors) {
   ASSERT_EQ(run("keep = res.getLocale keepRaw = res.drawSprite table = res"), "");
   res.reset();
   ASSERT_EQ(run("ok1, m1 = pcall(keep) ok2, m2 = pcall(keepRaw, 's', 'x', 1, 2) "
@@ -365,7 +365,7 @@ struct Launches {
   }
 };
 
-TEST_F(ResLuaTest, OpenUrlGoesThroughTheLauncher) {
+TEST_F(LuaResourcesTest, OpenUrlGoesThroughTheLauncher) {
   Launches launches;
   platform::UrlLauncherHook previous = platform::setUrlLauncherHook({&Launches::record, &launches});
   std::string result = run("a = res.openURL('https://example.org/a?b=c') "

@@ -18,7 +18,7 @@ namespace {
     state.pending = nullptr;
     std::rethrow_exception(pending);
   }
-  io::throwIOException(io::IOException(lang::Format("JPEG {0}: {1}", in->toString(), state.message)));
+  lang::throwFormatted<io::IOException>("JPEG {0}: {1}", in->toString(), state.message);
 }
 
 void run(JpegState& state, void (*step)(JpegState&), io::InputStream* in) {
@@ -35,7 +35,7 @@ void ImageReader::releaseJpeg() {
 }
 
 void ImageReader::throwJpegFailed() const {
-  io::throwIOException(io::IOException(lang::Format("JPEG {0} reading failed", stream_->toString())));
+  lang::throwFormatted<io::IOException>("JPEG {0} reading failed", stream_->toString());
 }
 
 void ImageReader::readJPG() {
@@ -48,8 +48,8 @@ void ImageReader::readJPG() {
     checkSize(state.cinfo.image_width, state.cinfo.image_height);
     run(state, startStep, stream_);
     if (state.cinfo.output_components != 3)
-      io::throwIOException(
-          io::IOException(lang::Format("Grayscale JPG ({0}) is not supported", stream_->toString())));
+      lang::throwFormatted<io::IOException>("Grayscale JPG ({0}) is not supported",
+                                            stream_->toString());
     width_ = static_cast<int>(state.cinfo.output_width);
     height_ = static_cast<int>(state.cinfo.output_height);
     checkSize(width_, height_);

@@ -1,7 +1,7 @@
 #ifndef PLATFORM_SDLWINDOWSYSTEM_H
 #define PLATFORM_SDLWINDOWSYSTEM_H
 
-#include "platform/SdlMessages.h"
+#include "platform/sdl/SdlMessages.h"
 #include "platform/WindowSystem.h"
 
 #include <deque>

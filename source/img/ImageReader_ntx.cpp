@@ -39,9 +39,9 @@ void ImageReader::readNTX() {
   readFully(header, HEADER);
   const int version = static_cast<int>(u16(header));
   if (version < FIRST_VERSION || version > LAST_VERSION)
-    io::throwIOException(io::IOException(
-        lang::Format("NTX file {0} has incorrect version ({1}, expected to be from {2} to {3}", stream_->toString(),
-                     version, FIRST_VERSION, LAST_VERSION)));
+    lang::throwFormatted<io::IOException>(
+        "NTX file {0} has incorrect version ({1}, expected to be from {2} to {3}",
+        stream_->toString(), version, FIRST_VERSION, LAST_VERSION);
   const int width = static_cast<int>(u16(header + 2));
   const int height = static_cast<int>(u16(header + 4));
   const int formatNumber = static_cast<int>(u16(header + 6));
@@ -52,11 +52,12 @@ void ImageReader::readNTX() {
   const gr::SurfaceFormat format(formatNumber);
   const int entryBits = format.getBitsPerPixel();
   if (entries != 0 && (!isByteFormat(format) || entryBits > MAX_ENTRY_BITS || entries > 256))
-    io::throwIOException(io::IOException(lang::Format("NTX file {0} has an invalid palette ({1} entries of {2})",
-                                                      stream_->toString(), entries, format.toString())));
+    lang::throwFormatted<io::IOException>(
+        "NTX file {0} has an invalid palette ({1} entries of {2})", stream_->toString(), entries,
+        format.toString());
   if (entries == 0 && !isByteFormat(format))
-    io::throwIOException(io::IOException(lang::Format("NTX file {0} has an unsupported surface format ({1})",
-                                                      stream_->toString(), formatNumber)));
+    lang::throwFormatted<io::IOException>("NTX file {0} has an unsupported surface format ({1})",
+                                          stream_->toString(), formatNumber);
 
   if (flags & FLAG_COMPRESSED) {
     unsigned char count[4];
@@ -65,8 +66,8 @@ void ImageReader::readNTX() {
     const int packedSize = stream_->available();
     // Every symbol takes at least one bit of the block.
     if (2 * words > INT_MAX || words > 8 * std::int64_t(packedSize))
-      io::throwIOException(io::IOException(
-          lang::Format("NTX file {0} has an invalid word count ({1,0})", stream_->toString(), words)));
+      lang::throwFormatted<io::IOException>("NTX file {0} has an invalid word count ({1,0})",
+                                            stream_->toString(), words);
     lang::Array<char> packed;
     packed.resize(packedSize);
     readFully(packed.data(), packedSize);

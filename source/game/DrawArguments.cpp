@@ -1,0 +1,17 @@
+#include "game/DrawArguments.h"
+
+#include "game/Sprite.h"
+#include "lua/LuaArguments.h"
+#include "lua/LuaState.h"
+
+namespace game {
+
+DrawArguments::DrawArguments(lua::LuaState& state, int vertical, int horizontal)
+    : count(lua::argumentCount(state)), set(lua::stringArgument(state, 1)),
+      name(lua::stringArgument(state, 2)), x(state.toNumber(3)), y(state.toNumber(4)),
+      anchors{vertical, horizontal} {
+  for (int i = 5; i <= 6 && i <= count; ++i)
+    parseAnchor(state.toString(i), anchors);
+}
+
+} // namespace game
