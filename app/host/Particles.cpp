@@ -3,7 +3,10 @@
 #include "lua/LuaArguments.h"
 
 Particles::Particles(lua::LuaState* state, const lua::LuaTable& host, game::Resources* resources)
-    : lua::LuaObject(state), table_(host), effects_(resources, &table_) {
+    : lua::LuaObject(state,
+                     "Trying to use the particles table after its particle effects have been "
+                     "destroyed"),
+      table_(host), effects_(resources, &table_) {
   registerMethod("addParticles", this, &Particles::addParticles);
   registerMethod("setSoftLimit", this, &Particles::setSoftLimit);
   registerMethod("setHardLimit", this, &Particles::setHardLimit);

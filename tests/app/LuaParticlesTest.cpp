@@ -1,5 +1,6 @@
 // The particle effects' Lua table.
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,23 @@ TEST(LuaParticles, TheGlobalTable) {
   EXPECT_EQ(particles.effects().softLimit(), 100);
   EXPECT_EQ(particles.effects().softLimitFactor(), 0.25f);
   EXPECT_EQ(particles.effects().particles().size(), 3); // cut to the hard limit
+}
+
+} // namespace
+
+namespace {
+
+TEST(LuaParticles, CallsAfterTheEffectsAreGone) {
+  lua::LuaState state;
+  lua::LuaTable host(&state);
+  { Particles particles(&state, host, nullptr); }
+  const char* source = "ok, message = _G.pcall(_G.particles.setHardLimit, 3)";
+  host.setTable("_G", &state.globals());
+  io::ByteArrayInputStream in(source, static_cast<int>(std::strlen(source)));
+  host.compile(in);
+  EXPECT_FALSE(host.getBoolean("ok"));
+  EXPECT_NE(std::string(host.getString("message").c_str()).find("after its particle effects"),
+            std::string::npos);
 }
 
 } // namespace
