@@ -24,9 +24,7 @@ class VolmFile;
 class TextGroupReader {
 public:
   // The file's language names in file order (a later "LDAT" replaces an
-  // earlier one). Throws io::IOException "Missing TXGP chunk for language
-  // \"{0}\" in file {1}" when the "TEXT" chunk has fewer "TXGP" records than
-  // languages.
+  // earlier one). A file may list languages that it holds no texts for.
   static lang::Array<lang::String> readLanguages(VolmFile& file);
 
   // Sets the texts of language number index into group. False when the file
@@ -34,9 +32,6 @@ public:
   // LIDS chunk before TXGP chunk in file {0}" for a "TXGP" met while no ids
   // have been read.
   static bool readGroup(VolmFile& file, int index, TextGroup& group);
-
-  // io::IOException "Missing TXGP chunk for language \"{0}\" in file {1}".
-  [[noreturn]] static void throwMissingGroup(const VolmFile& file, const lang::String& language);
 };
 
 } // namespace game

@@ -25,14 +25,14 @@ public:
   explicit TextGroupSet(const lang::String& fileName);
 
   // Reads the language list of the file (io::IOException on a missing,
-  // malformed or truncated file, or one with too few text groups).
+  // malformed or truncated file).
   void readLanguages();
   // Loads the texts of language (replacing its loaded group) and returns the
   // group; "ALL" loads every language and returns the first one's group, or
-  // null when the file has none. A language not in the list throws
-  // lang::Exception "Trying to load TextGroup for language not present in
-  // data file. Language: \"{0}\"", a file without its texts io::IOException
-  // "Missing TXGP chunk for language \"{0}\" in file {1}".
+  // null when the file has none. A listed language that the file holds no
+  // texts for gives null and stores nothing. A language not in the list
+  // throws lang::Exception "Trying to load TextGroup for language not
+  // present in data file. Language: \"{0}\"".
   TextGroup* loadTextGroup(const lang::String& language);
   // Drops the group of a listed language (nothing when it is not loaded);
   // "ALL" drops every group. An unlisted language throws lang::Exception

@@ -13,8 +13,25 @@ namespace platform {
 // there is one, else the one entry of the folder that equals it ignoring
 // ASCII case (two such entries: no match). To write, the folders are matched
 // that way and the file name is kept as given. A path opened through such a
-// match is logged once. Null on failure (errno set).
+// match is logged once. A folder does not open (EISDIR). Null on failure
+// (errno set).
 FILE* openFile(const char* path, const char* mode);
+
+// Whether a file or folder of that name exists, names matched as openFile
+// matches them for reading.
+bool pathExists(const char* path);
+
+// The last modification time of the file, seconds and nanoseconds in one
+// count of nanoseconds; false when its status cannot be read.
+bool modificationTime(const char* path, std::int64_t* nanoseconds);
+
+// Gives the file from the name to (replacing a file there); false when
+// refused (errno set).
+bool renameFile(const char* from, const char* to);
+
+// Makes the folder (its parent folders matched as openFile matches them for
+// writing); true also when a folder of that name exists already.
+bool makeFolder(const char* path);
 
 // 64-bit positions of an open file; false or -1 on failure.
 bool seekFile(FILE* file, std::int64_t offset, int whence);

@@ -41,19 +41,14 @@ lang::Array<lang::String> TextGroupReader::readLanguages(VolmFile& file) {
   lang::Array<lang::String> languages;
   if (!file.nextChunkOf(kText))
     return languages;
-  int groups = 0;
   VolmFile::Chunk chunk;
   while (file.nextChunk(chunk)) {
     if (chunk.id == kLanguages) {
       languages = readStrings(in, in.readShort());
       continue;
     }
-    if (chunk.id == kGroup)
-      ++groups;
     file.skip(chunk.size);
   }
-  if (groups < languages.size())
-    throwMissingGroup(file, languages[groups]);
   return languages;
 }
 
@@ -90,11 +85,6 @@ bool TextGroupReader::readGroup(VolmFile& file, int index, TextGroup& group) {
     file.skip(chunk.size);
   }
   return false;
-}
-
-void TextGroupReader::throwMissingGroup(const VolmFile& file, const lang::String& language) {
-  lang::throwFormatted<io::IOException>("Missing TXGP chunk for language \"{0}\" in file {1}",
-                                        language, file.fileName());
 }
 
 } // namespace game

@@ -15,12 +15,12 @@ const char kAll[] = "ALL";
   lang::throwFormatted(pattern, language);
 }
 
-// The texts of the language at index (the first listed of that name) from file.
-lang::Ptr<TextGroup> readGroup(VolmFile& file, const lang::Array<lang::String>& languages,
-                               int index) {
+// The texts of the language at index (the first listed of that name) from
+// file; null when the file holds none for it.
+lang::Ptr<TextGroup> readGroup(VolmFile& file, int index) {
   lang::Ptr<TextGroup> group = new TextGroup();
   if (!TextGroupReader::readGroup(file, index, *group))
-    TextGroupReader::throwMissingGroup(file, languages[index]);
+    return nullptr;
   return group;
 }
 
@@ -41,9 +41,11 @@ TextGroup* TextGroupSet::loadTextGroup(const lang::String& language) {
     VolmFile file(fileName_);
     lang::Array<lang::Ptr<TextGroup>> loaded;
     for (const lang::String& name : languages_)
-      loaded.add(readGroup(file, languages_, languages_.indexOf(name)));
-    for (int i = 0; i < languages_.size(); ++i)
-      groups_.put(languages_[i], loaded[i]);
+      loaded.add(readGroup(file, languages_.indexOf(name)));
+    for (int i = 0; i < languages_.size(); ++i) {
+      if (loaded[i])
+        groups_.put(languages_[i], loaded[i]);
+    }
     return groups_.get(languages_[0]);
   }
   int index = languages_.indexOf(language);
@@ -52,8 +54,9 @@ TextGroup* TextGroupSet::loadTextGroup(const lang::String& language) {
         "Trying to load TextGroup for language not present in data file. Language: \"{0}\"",
         language);
   VolmFile file(fileName_);
-  lang::Ptr<TextGroup> group = readGroup(file, languages_, index);
-  groups_.put(language, group);
+  lang::Ptr<TextGroup> group = readGroup(file, index);
+  if (group)
+    groups_.put(language, group);
   return group;
 }
 

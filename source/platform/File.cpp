@@ -81,33 +81,102 @@ void logOnce(const std::string& asked, const std::string& opened) {
   debugOutput(line.c_str());
 }
 
+std::string withSlashes(const char* path) {
+  std::string name(path);
+  for (char& c : name)
+    if (c == '\\')
+      c = '/';
+  return name;
+}
+
+// name with its folders (and, with whole, its last component) matched
+// ignoring case where the exact entry is missing; false when nothing
+// differs from name or a component has no unique match.
+bool foldPath(const std::string& name, bool whole, std::string& folded) {
+  size_t count = 1;
+  for (char c : name)
+    count += c == '/';
+  return !name.empty() && foldComponents(name, whole ? count : count - 1, folded) &&
+         folded != name;
+}
+
+// A stream on a folder reads nothing useful: refuse it as a failed open.
+FILE* refuseFolder(FILE* f) {
+  struct stat s;
+  if (f && ::fstat(::fileno(f), &s) == 0 && S_ISDIR(s.st_mode)) {
+    std::fclose(f);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return f;
+}
+
+// The status of path, or of its one case-folded match (logged once).
+bool statFolded(const char* path, struct stat* s) {
+  if (!path)
+    return false;
+  std::string name = withSlashes(path);
+  if (::stat(name.c_str(), s) == 0)
+    return true;
+  std::string folded;
+  if ((errno != ENOENT && errno != ENOTDIR) || !foldPath(name, true, folded) ||
+      ::stat(folded.c_str(), s) != 0)
+    return false;
+  logOnce(path, folded);
+  return true;
+}
+
 } // namespace
 
 FILE* openFile(const char* path, const char* mode) {
   if (!path || !mode)
     return nullptr;
-  std::string name(path);
-  for (char& c : name)
-    if (c == '\\')
-      c = '/';
+  std::string name = withSlashes(path);
   FILE* f = std::fopen(name.c_str(), mode);
   if (f || (errno != ENOENT && errno != ENOTDIR) || name.empty())
-    return f;
+    return refuseFolder(f);
   const int error = errno;
   // Reading matches every component, writing keeps the file name.
-  const bool reading = mode[0] == 'r';
-  size_t count = 1;
-  for (char c : name)
-    count += c == '/';
   std::string folded;
-  if (!foldComponents(name, reading ? count : count - 1, folded) || folded == name) {
+  if (!foldPath(name, mode[0] == 'r', folded)) {
     errno = error;
     return nullptr;
   }
-  f = std::fopen(folded.c_str(), mode);
+  f = refuseFolder(std::fopen(folded.c_str(), mode));
   if (f)
     logOnce(path, folded);
   return f;
+}
+
+bool pathExists(const char* path) {
+  struct stat s;
+  return statFolded(path, &s);
+}
+
+bool modificationTime(const char* path, std::int64_t* nanoseconds) {
+  struct stat s;
+  if (!nanoseconds || !statFolded(path, &s))
+    return false;
+  *nanoseconds = static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
+  return true;
+}
+
+bool renameFile(const char* from, const char* to) {
+  return from && to && std::rename(withSlashes(from).c_str(), withSlashes(to).c_str()) == 0;
+}
+
+bool makeFolder(const char* path) {
+  if (!path || !*path)
+    return false;
+  std::string name = withSlashes(path);
+  while (name.size() > 1 && name.back() == '/')
+    name.pop_back();
+  struct stat s;
+  if (statFolded(name.c_str(), &s))
+    return S_ISDIR(s.st_mode);
+  std::string folded;
+  const std::string& made = foldPath(name, false, folded) ? folded : name;
+  return ::mkdir(made.c_str(), 0700) == 0;
 }
 
 bool seekFile(FILE* file, std::int64_t offset, int whence) {

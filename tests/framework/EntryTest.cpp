@@ -131,12 +131,36 @@ TEST_F(Entry, NormalRunStartsInOrderAndEndsWithTheQuitCode) {
   EXPECT_EQ(nullptr, App::getInstance());
 }
 
-TEST_F(Entry, TheAppHearsOfTheCursorAndTheInactiveStateFirst) {
+TEST_F(Entry, ActivationFromWindowCreationReachesTheAppOnce) {
+  // What the desktop queued while the window was made only sets the flag:
+  // the app hears of the cursor, then of the active state, once.
   Lines seen;
   desktop.inject(WM_ACTIVATE, WA_ACTIVE);
+  desktop.inject(WM_SIZE, 0, 600 << 16 | 800);
   run.onUpdate = [&seen](RecordingApp& a) {
     seen = a.calls;
     a.quit = true;
+  };
+  EXPECT_EQ(0, runWith());
+  EXPECT_EQ((Lines{"mouseMoved 0 0", "activate 1", "activateAudio 1", "update 3"}), seen);
+}
+
+TEST_F(Entry, LaterActivationStartsTheFrames) {
+  // Nothing queued at creation: the app starts inactive and the first frame
+  // follows the activation that arrives in the loop.
+  Lines seen;
+  bool sent = false;
+  run.onUpdate = [&seen](RecordingApp& a) {
+    seen = a.calls;
+    a.quit = true;
+  };
+  run.configure = [&](AppConfig&) {
+    desktop.setIdleHandler([&] {
+      if (App::getInstance() && !sent) {
+        sent = true;
+        desktop.inject(WM_ACTIVATE, WA_ACTIVE);
+      }
+    });
   };
   EXPECT_EQ(0, runWith());
   EXPECT_EQ((Lines{"mouseMoved 0 0", "activate 0", "activateAudio 0", "activate 1",

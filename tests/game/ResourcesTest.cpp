@@ -248,11 +248,20 @@ TEST_F(ResourcesTest, TextsInTheCurrentLanguage) {
   res.setLocale("en_EN");
   EXPECT_EQ(res.getString("text", "hello"), "AB");
 
-  // A reload whose file lacks a text group fails and keeps the set loaded before.
-  EXPECT_EQ(support::thrown<io::IOException>([&] { res.createTextGroupSet("broken/text.dat", true); }),
-            "Missing TXGP chunk for language \"fi_FI\" in file " +
-                fixtures_->path("broken/text.dat"));
-  EXPECT_EQ(res.textGroupSets().get("text").get(), set);
+  // A reload whose file lacks a text group replaces the set; the language
+  // without texts loads no group.
+  game::TextGroupSet* broken = res.createTextGroupSet("broken/text.dat", true);
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(res.textGroupSets().get("text").get(), broken);
+  res.loadLocale("text", "fi_FI");
+  res.setLocale("fi_FI");
+  EXPECT_EQ(support::thrown<lang::Exception>([&] { res.getString("text", "hello"); }),
+            "Trying to get TextGroup for language which is not loaded. Language: \"fi_FI\"");
+  res.loadLocale("text", "en_EN");
+  res.setLocale("en_EN");
+  EXPECT_EQ(res.getString("text", "hello"), "Broken");
+  set = res.createTextGroupSet("text.dat", true);
+  res.loadLocale("text", "en_EN");
   EXPECT_EQ(res.getString("text", "hello"), "AB");
   EXPECT_EQ(res.createTextGroupSet("text.dat", false), set);
   EXPECT_NE(res.createTextGroupSet("text.dat", true), set);

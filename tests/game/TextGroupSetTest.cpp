@@ -113,9 +113,28 @@ TEST_F(TextGroupSetTest, MissingTextReadsAsItsIdAndStays) {
   EXPECT_EQ(en->texts().size(), 3);
 }
 
+TEST_F(TextGroupSetTest, ListedLanguageWithoutTextsGivesNoGroup) {
+  // Stored files may list a language they carry no texts for: the list
+  // reads, and loading that language stores nothing.
+  game::TextGroupSet set(path("few_txgp.dat"));
+  set.readLanguages();
+  ASSERT_EQ(set.languages().size(), 2);
+  game::TextGroup* en = set.loadTextGroup("en_EN");
+  ASSERT_NE(en, nullptr);
+  EXPECT_EQ(set.loadTextGroup("fi_FI"), nullptr);
+  EXPECT_EQ(set.getTextGroup("en_EN"), en);
+  EXPECT_EQ(messageOf([&] { set.getTextGroup("fi_FI"); }), std::string(kNotLoaded) + "\"fi_FI\"");
+
+  set.releaseTextGroup("ALL");
+  game::TextGroup* first = set.loadTextGroup("ALL");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getString("hi"), "Hello");
+  EXPECT_EQ(set.getTextGroup("en_EN"), first);
+  EXPECT_EQ(messageOf([&] { set.getTextGroup("fi_FI"); }), std::string(kNotLoaded) + "\"fi_FI\"");
+}
+
 TEST_F(TextGroupSetTest, FailedLoadKeepsWhatWasLoaded) {
   const std::string good = fixtures_->bytes("two_txgp.dat");
-  const std::string fewGroups = fixtures_->bytes("few_txgp.dat");
   ASSERT_FALSE(good.empty());
   fixtures_->write("reload.dat", good);
   game::TextGroupSet set(path("reload.dat"));
@@ -132,10 +151,6 @@ TEST_F(TextGroupSetTest, FailedLoadKeepsWhatWasLoaded) {
   const Case cases[] = {
       {"cut short", good.substr(0, good.size() - 1), "en_EN", "Malformed VOLM file: " + file},
       {"cut short", good.substr(0, good.size() - 1), "ALL", "Malformed VOLM file: " + file},
-      {"too few groups", fewGroups, "fi_FI",
-       "Missing TXGP chunk for language \"fi_FI\" in file " + file},
-      {"too few groups", fewGroups, "ALL",
-       "Missing TXGP chunk for language \"fi_FI\" in file " + file},
       {"gone", "", "en_EN", "Unexpected end of file in ByteArrayInputStream."},
   };
   for (const Case& c : cases) {
@@ -157,8 +172,6 @@ TEST_F(TextGroupSetTest, LanguageListErrors) {
     std::string message;
   };
   const Case cases[] = {
-      {"few_txgp.dat",
-       "Missing TXGP chunk for language \"fi_FI\" in file " + fixtures_->path("few_txgp.dat")},
       {"missing.dat", "Failed to open " + fixtures_->path("missing.dat")},
       {"too_long.dat", "Malformed VOLM file: " + fixtures_->path("too_long.dat")},
   };

@@ -194,8 +194,8 @@ TEST_F(VolmFileTest, ReadersAgreeWithTheFixtureTable) {
       {"two_ldat_lids.dat", GROUPS, "0{old=Old} 1{new=Second}"},
       {"txgp_before_lids.dat", LANGUAGES, "en_EN"},
       {"txgp_before_lids.dat", GROUPS, "!Missing LIDS chunk before TXGP chunk in file {file}"},
-      // Fewer groups than languages is refused when the languages are read.
-      {"few_txgp.dat", LANGUAGES, "!Missing TXGP chunk for language \"fi_FI\" in file {file}"},
+      // Fewer groups than languages: the list reads, the missing group is none.
+      {"few_txgp.dat", LANGUAGES, "en_EN fi_FI"},
       {"few_txgp.dat", GROUPS, "0{hi=Hello} 1-"},
       {"bad_utf.dat", SHEET, "!Invalid UTF-8 data in ByteArrayInputStream."},
       {"trailing.dat", SHEET, kTruncated},
@@ -277,8 +277,7 @@ TEST_F(VolmFileTest, TruncationAtEveryOffset) {
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
       game::VolmFile file(c.file, bytes.data(), static_cast<int>(cut));
       std::string got = describe(c.reader, file);
-      bool refused = got == kTruncated || got == kMalformed ||
-                     got.rfind("!Missing TXGP chunk for language ", 0) == 0;
+      bool refused = got == kTruncated || got == kMalformed;
       if (c.readsToTheEnd)
         EXPECT_TRUE(refused) << c.file << " cut at " << cut << ": " << got;
       else

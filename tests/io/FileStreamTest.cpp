@@ -49,13 +49,16 @@ TEST_F(FileStreamTest, OpenFailuresNameTheFile) {
 }
 
 TEST_F(FileStreamTest, ReadAndWriteFailuresCarryTheCount) {
-  // A folder opens for reading but cannot be read.
+  // A folder does not open as a file.
+  EXPECT_EQ(thrown<io::IOException>([&] { io::FileInputStream in(dir.path().c_str()); }),
+            "Failed to open " + dir.path());
+  // The process's memory opens but its first page cannot be read.
   EXPECT_EQ(thrown<io::IOException>([&] {
-              io::FileInputStream in(dir.path().c_str());
+              io::FileInputStream in("/proc/self/mem");
               char buf[10];
               in.read(buf, 10);
             }),
-            "Failed to read 10 bytes from " + dir.path());
+            "Failed to read 10 bytes from /proc/self/mem");
   if (access("/dev/full", W_OK) == 0) {
     const std::string big(1 << 16, 'x'); // more than the stdio buffer, so it reaches the device
     EXPECT_EQ(thrown<io::IOException>(

@@ -36,6 +36,8 @@ protected:
     while (windowSystem().peekMessage(&m)) {
       if (m.message == WM_SIZE)
         size = m;
+      if (m.message == WM_ACTIVATE && loWord(m.wParam) != WA_INACTIVE)
+        activated_ = true;
     }
     return size;
   }
@@ -52,6 +54,7 @@ protected:
   }
 
   std::unique_ptr<Window> window_;
+  bool activated_ = false; // an activation was waiting
 };
 
 typedef void (*ClearColorFn)(float, float, float, float);
@@ -59,6 +62,11 @@ typedef void (*ClearFn)(unsigned);
 typedef void (*ReadPixelsFn)(int, int, int, int, unsigned, unsigned, void*);
 
 } // namespace
+
+TEST_F(WindowSdl, ActivationIsWaitingOnceTheWindowIsMade) {
+  // Reported by the desktop, or made up when it reports none in time.
+  EXPECT_TRUE(activated_);
+}
 
 TEST_F(WindowSdl, OpenGLContextDrawsIntoTheWindow) {
   std::unique_ptr<GLSurface> surface(window_->createGLSurface());

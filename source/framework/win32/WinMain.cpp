@@ -82,6 +82,20 @@ lang::String userFolder(const AppConfig& config) {
   return lang::String(path.c_str());
 }
 
+// The messages that making the window produced (activation, size, move)
+// reach no application yet: they only set the shell's flags, so that the
+// application hears of the active state once, when start-up tells it.
+void deliverCreationMessages(Window* window) {
+  Message m = makeMessage(WM_NULL);
+  while (windowSystem().peekMessage(&m)) {
+    if (m.message == WM_QUIT) {
+      windowSystem().postQuitMessage(static_cast<int>(static_cast<intptr_t>(m.wParam)));
+      return;
+    }
+    windowProc(window, m);
+  }
+}
+
 bool rotatesInput(const gr::Context& context) {
   int platform = context.getPlatform();
   return platform == gr::Context::PLATFORM_OPENGL_ES11 ||
@@ -118,6 +132,7 @@ int startAndRun(const Program& program, OSWin32& os, int argc, char** argv, bool
     *noWindow = true;
     return 1;
   }
+  deliverCreationMessages(s.window);
 
   auto createContext = program.createContext ? program.createContext : &createGL1Context;
   s.context = createContext(*s.window, config.orientation);

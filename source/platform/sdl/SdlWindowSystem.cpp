@@ -56,7 +56,30 @@ bool SdlWindowSystem::startVideo() {
 Window* SdlWindowSystem::createWindow(const WindowParams& params) {
   if (!startVideo())
     return nullptr;
-  return SdlWindow::create(params, &messages_);
+  SdlWindow* window = SdlWindow::create(params, &messages_);
+  if (window)
+    awaitActivation();
+  return window;
+}
+
+void SdlWindowSystem::awaitActivation() {
+  const Uint32 start = SDL_GetTicks();
+  size_t seen = pending_.size();
+  for (;;) {
+    for (; seen < pending_.size(); ++seen) {
+      const Message& m = pending_[seen];
+      if (m.message == WM_ACTIVATE && loWord(m.wParam) != WA_INACTIVE)
+        return;
+    }
+    const Uint32 waited = SDL_GetTicks() - start;
+    if (waited >= ACTIVATION_WAIT_MS)
+      break;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ACTIVATION_WAIT_MS - waited)))
+      queue(e);
+  }
+  // The desktop never said: a window that was just shown is the active one.
+  pending_.push_back(makeMessage(WM_ACTIVATE, WA_ACTIVE, 0));
 }
 
 bool SdlWindowSystem::takeQueued(Message* m) {

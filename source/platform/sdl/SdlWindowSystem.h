@@ -22,8 +22,16 @@ public:
 
   SdlMessages& messages() { return messages_; }
 
+  // How long a new window waits for the desktop to report its activation.
+  enum { ACTIVATION_WAIT_MS = 500 };
+
 private:
   bool startVideo();
+  // Queues the events of a window just made until its activation is among
+  // them, so that the shell finds them waiting once the window exists; a
+  // desktop that reports no activation within ACTIVATION_WAIT_MS gets one
+  // queued, as a window just shown is the active one.
+  void awaitActivation();
   // Takes a message already translated, or the pending quit.
   bool takeQueued(Message* m);
   void queue(const SDL_Event& e);

@@ -1,0 +1,91 @@
+#include "GameApp.h"
+
+#include "GameConfig.h"
+#include "framework/AppConfig.h"
+#include "framework/OSInterface.h"
+#include "game/Resources.h"
+#include "io/FileInputStream.h"
+#include "io/PathName.h"
+#include "lua/LuaArguments.h"
+#include "lua/LuaState.h"
+#include "lua/LuaTable.h"
+#include "platform/Folders.h"
+
+#include <string>
+
+namespace {
+
+void readString(const lua::LuaTable& table, const char* key, lang::String& out) {
+  if (table.isString(key))
+    out = table.getString(key);
+}
+
+void readInt(const lua::LuaTable& table, const char* key, int& out) {
+  if (table.isNumber(key))
+    out = lua::truncateToInt(table.getNumber(key));
+}
+
+void readBool(const lua::LuaTable& table, const char* key, bool& out) {
+  if (table.isBoolean(key))
+    out = table.getBoolean(key);
+}
+
+// Degrees to quarter turns; any other angle is none.
+int quarterTurns(int degrees) {
+  switch (degrees) {
+  case 90:
+    return 1;
+  case 180:
+    return 2;
+  case 270:
+    return 3;
+  default:
+    return 0;
+  }
+}
+
+} // namespace
+
+void GameApp::readConfig(framework::OSInterface* os, framework::AppConfig* config) {
+  std::string folder = platform::executableFolder();
+  if (!folder.empty())
+    platform::setWorkingFolder(folder.c_str());
+
+  lang::Ptr<lua::LuaState> state = new lua::LuaState();
+  {
+    lua::LuaTable table(state);
+    lang::String name("config.lua");
+    if (os && os->getArguments().size() >= 2)
+      name = os->getArguments()[1];
+    lang::String base = os ? os->getBasePath() : lang::String();
+    io::FileInputStream in(lang::String(io::PathName(base, name).path()));
+    table.compile(in);
+
+    GameConfig& game = gameConfig();
+    config->iconId = 101;
+    if (table.isString("datapath"))
+      game.dataPath = base + table.getString("datapath");
+    readString(table, "name", config->name);
+    readInt(table, "width", config->width);
+    readInt(table, "height", config->height);
+    readInt(table, "framerate", config->framerate);
+    readBool(table, "fullscreen", config->fullscreen);
+    readBool(table, "showCursor", config->showCursor);
+    int orientation = 0;
+    if (table.isNumber("orientation")) {
+      readInt(table, "orientation", orientation);
+      config->orientation = quarterTurns(orientation);
+    }
+    readString(table, "imagePath", game.imagePath);
+    readString(table, "fontPath", game.fontPath);
+    readString(table, "audioPath", game.audioPath);
+    readString(table, "localizationPath", game.localizationPath);
+    readString(table, "levelPath", game.levelPath);
+    readString(table, "scriptPath", game.scriptPath);
+    readString(table, "deviceModel", game.deviceModel);
+    game.isLiteVersion = table.isBoolean("isLiteVersion") && table.getBoolean("isLiteVersion");
+    game.isBetaVersion = table.isBoolean("isBetaVersion") && table.getBoolean("isBetaVersion");
+    readString(table, "product", config->product);
+    readString(table, "publisher", config->publisher);
+  }
+}

@@ -1,0 +1,269 @@
+#include "host/GameLua.h"
+
+#include "GameApp.h"
+#include "framework/App.h"
+#include "framework/KeyCode.h"
+#include "framework/OSInterface.h"
+#include "game/Resources.h"
+#include "gr/Context.h"
+#include "gr/RenderState.h"
+#include "host/GameLuaBindings.h"
+#include "io/AppData.h"
+#include "io/AppDataInputStream.h"
+#include "io/AppDataOutputStream.h"
+#include "io/FileInputStream.h"
+#include "io/PathName.h"
+#include "lang/Debug.h"
+#include "lang/Exception.h"
+#include "lua/LuaStackRestore.h"
+#include "lua/LuaArguments.h"
+#include "lua/LuaState.h"
+#include "pf/VideoPlayer.h"
+#include "platform/File.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The game logic loader's last run file time, for the whole program.
+int64_t s_gameLogicTime = 0;
+
+float clampColour(float c) { return c < 0.f ? 0.f : c > 255.f ? 255.f : c; }
+
+} // namespace
+
+GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
+                 gr::Context* context)
+    : context_(context), app_(app), resources_(resources),
+      bindings_(new GameLuaBindings(state, *this)), keyPressed_(state), keyReleased_(state),
+      keyHold_(state), cursor_(state), multitouchSweep_(state), multitouchZoom_(state),
+      objects_(state), clippedText_(state), backgroundColor_(0xFFFFFFFFu), world_(nullptr),
+      simulationScale_(1.f), physicsEnabled_(false), editing_(false), gameLogicLoaded_(false),
+      topLeftX_(0.f), topLeftY_(0.f), worldScale_(1.f), levelLimitLeft_(0), levelLimitRight_(0) {
+  lua::LuaTable& t = table();
+  t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
+  t.setNumber("screenHeight", static_cast<float>(context_->getHeight()));
+  t.setTable("keyPressed", &keyPressed_);
+  t.setTable("keyReleased", &keyReleased_);
+  t.setTable("keyHold", &keyHold_);
+  cursor_.setNumber("x", 0.f);
+  cursor_.setNumber("y", 0.f);
+  t.setTable("cursor", &cursor_);
+  t.setTable("multitouchSweep", &multitouchSweep_);
+  multitouchZoom_.setNumber("zoomCoolingTime", -1.f);
+  t.setTable("multitouchZoom", &multitouchZoom_);
+  t.setTable("clippedText", &clippedText_);
+  t.setTable("objects", &objects_);
+
+  world_ = new b2World(b2Vec2(0.f, 20.f));
+  world_->SetAllowSleeping(true);
+
+  lua::LuaTable highscores = readAppDataTable("highscores.lua");
+  t.setTable("highscores", &highscores);
+  lua::LuaTable settings = readAppDataTable("settings.lua");
+  t.setTable("settings", &settings);
+
+  videoPlayer_ = new pf::VideoPlayer();
+}
+
+GameLua::~GameLua() {
+  try {
+    table().call("calculatePlaytime");
+  } catch (const lang::Throwable& e) {
+    debugPrint("GameLua: calculatePlaytime failed: %s\n", e.getMessageText().c_str());
+  }
+  try {
+    saveSettings();
+  } catch (const lang::Throwable& e) {
+    debugPrint("GameLua: settings.lua not saved: %s\n", e.getMessageText().c_str());
+  }
+  delete world_;
+  world_ = nullptr;
+  videoPlayer_.reset();
+}
+
+lua::LuaTable& GameLua::table() { return *bindings_; }
+const lua::LuaTable& GameLua::table() const { return *bindings_; }
+
+void GameLua::update(float dt) {
+  lua::LuaTable& t = table();
+  t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
+  t.setNumber("screenHeight", static_cast<float>(context_->getHeight()));
+  if (app_ && app_->zoom() != app_->referenceZoom())
+    t.setNumber("zoomLevel",
+                t.getNumber("zoomLevel") + (app_->zoom() - app_->referenceZoom()) * 0.5f);
+  lua::LuaTable touches(t.state());
+  if (app_ && app_->keys[framework::KEY_LBUTTON]) {
+    t.setNumber("touchcount", 1.f);
+    lua::LuaTable touch(t.state());
+    touch.setNumber("x", cursor_.getNumber("x"));
+    touch.setNumber("y", cursor_.getNumber("y"));
+    touches.setTable("1", &touch);
+  } else {
+    t.setNumber("touchcount", 0.f);
+  }
+  t.setTable("touches", &touches);
+  t.call("update", dt, dt);
+}
+
+lua::LuaTable GameLua::readAppDataTable(const lang::String& fileName) {
+  lua::LuaState* state = table().state();
+  std::unique_ptr<io::AppDataInputStream> in;
+  try {
+    in.reset(new io::AppDataInputStream(fileName));
+  } catch (const lang::Throwable&) {
+    return lua::LuaTable(state); // not there yet: the first run
+  }
+  lua::LuaTable filled(state);
+  try {
+    filled.compileSource(*in);
+    return filled;
+  } catch (const lang::Throwable& e) {
+    lang::String path = in->toString();
+    in.reset();
+    lang::String aside = path + ".corrupt";
+    if (platform::renameFile(path.c_str(), aside.c_str()))
+      debugPrint("GameLua: %s does not load, kept aside as %s: %s\n", path.c_str(), aside.c_str(),
+                 e.getMessageText().c_str());
+    else
+      debugPrint("GameLua: %s does not load and cannot be kept aside: %s\n", path.c_str(),
+                 e.getMessageText().c_str());
+  }
+  return lua::LuaTable(state);
+}
+
+void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& path) {
+  try {
+    io::FileInputStream in(app_->getPath(path));
+    if (tableName.empty()) {
+      table().compile(in);
+      return;
+    }
+    lua::LuaTable made(table().state());
+    made.compile(in);
+    table().setTable(tableName, &made);
+  } catch (const lang::Exception& e) {
+    debugPrint("Unable to load lua file %s\n", path.c_str());
+    e.report();
+  }
+}
+
+void GameLua::reloadGameLogic(const lang::String& fullPath) {
+  try {
+    int64_t time = 0;
+    if (platform::modificationTime(fullPath.c_str(), &time) && time > s_gameLogicTime) {
+      s_gameLogicTime = time;
+      io::FileInputStream in(fullPath);
+      table().compile(in);
+    }
+    table().call("updateValues");
+    gameLogicLoaded_ = true;
+  } catch (const lang::Exception& e) {
+    e.report();
+  }
+}
+
+void GameLua::requestExit() { app_->quit = true; }
+
+void GameLua::print(const lang::String& text) { debugPrint("%s", text.c_str()); }
+
+void GameLua::setBackgroundColor(float r, float g, float b) {
+  uint32_t red = static_cast<uint32_t>(clampColour(r));
+  uint32_t green = static_cast<uint32_t>(clampColour(g));
+  uint32_t blue = static_cast<uint32_t>(clampColour(b));
+  backgroundColor_ = red << 16 | green << 8 | blue;
+}
+
+void GameLua::captureMouse(bool on) { app_->getOS()->captureMouse(on); }
+
+bool GameLua::isInFullScreenMode() const { return app_->getOS()->isFullscreen(); }
+
+void GameLua::setRenderState(int count, const float values[7]) {
+  gr::RenderState& rs = context_->getRenderState();
+  if (count >= 2) {
+    rs.translationX = values[0];
+    rs.translationY = values[1];
+  }
+  if (count >= 4) {
+    rs.scaleX = values[2];
+    rs.scaleY = values[3];
+  }
+  if (count >= 5) {
+    float a = values[4];
+    rs.angle = a;
+    rs.m00 = std::cos(a);
+    rs.m01 = std::sin(a);
+    rs.m10 = -std::sin(a);
+    rs.m11 = std::cos(a);
+  }
+  if (count >= 7) {
+    rs.pivotX = values[5];
+    rs.pivotY = values[6];
+  }
+}
+
+void GameLua::setLevelLimits(float left, float right) {
+  levelLimitLeft_ = lua::truncateToInt(left);
+  levelLimitRight_ = lua::truncateToInt(right);
+}
+
+bool GameLua::checkForLuaFile(const lang::String& name) const {
+  try {
+    io::FileInputStream in(app_->getPath(name));
+    return true;
+  } catch (const lang::Exception&) {
+    return false;
+  }
+}
+
+void GameLua::printGlobals() {
+  lua_State* L = table().state()->lua();
+  lua::LuaStackRestore restore(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, table().ref());
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+      if (lua_type(L, -2) == LUA_TSTRING)
+        debugPrint("Name: %s\n", lua_tostring(L, -2));
+      else if (lua_type(L, -2) == LUA_TNUMBER)
+        debugPrint("Number: %f\n", static_cast<double>(lua_tonumber(L, -2)));
+    }
+    lua_pop(L, 1);
+  }
+}
+
+void GameLua::playVideo(const lang::String& name) { app_->getPath(name); }
+
+void GameLua::setMaxTranslation(float value) { b2SetMaxTranslation(value); }
+
+void GameLua::setWorldScale(float scale) {
+  worldScale_ = scale;
+  app_->setZoom(scale);
+}
+
+void GameLua::setMaxWorldScale(float scale) { app_->setMaxZoom(scale); }
+
+void GameLua::setGameOn(bool on) { app_->getOS()->setGameOff(!on); }
+
+void GameLua::unlockAchievement(const lang::String& a, const lang::String& b) {
+  debugPrint("Unlocking Quillet achievement %s %s\n", a.c_str(), b.c_str());
+}
+
+void GameLua::setTopLeft(float x, float y) {
+  topLeftX_ = x;
+  topLeftY_ = y;
+}
+
+void GameLua::videoFinished() {
+  app_->getOS()->activate();
+  app_->activateAudio(true);
+}
+
+void GameLua::saveSettings() {
+  lua::LuaTable settings = table().getTable("settings");
+  io::AppDataOutputStream out("settings.lua");
+  settings.write(out, 0, false);
+}

@@ -1,0 +1,152 @@
+#ifndef APP_HOST_GAMELUA_H
+#define APP_HOST_GAMELUA_H
+
+#include "lang/Object.h"
+#include "lang/Ptr.h"
+#include "lang/String.h"
+#include "lua/LuaTable.h"
+#include "pf/VideoPlayerObserver.h"
+
+#include <cstdint>
+#include <memory>
+
+class GameApp;
+class GameLuaBindings;
+class b2World;
+namespace game {
+class Resources;
+}
+namespace gr {
+class Context;
+}
+namespace lua {
+class LuaState;
+}
+namespace pf {
+class VideoPlayer;
+}
+
+// The game's script host: its Lua table is the environment of the game's
+// scripts and holds the game's Lua functions (GameLuaBindings), the input
+// tables and what the scripts publish. It owns the physics world. The
+// operations below take plain values; the bindings read the scripts'
+// arguments and call them. Main thread only; the interpreter state must
+// outlive the host.
+class GameLua : public lang::Object, public pf::VideoPlayerObserver {
+public:
+  // Registers the functions, publishes the input tables and the screen
+  // size, makes the physics world and reads highscores.lua and
+  // settings.lua from the per-user folder.
+  GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources, gr::Context* context);
+  // Runs the scripts' calculatePlaytime and saves settings.lua; a failure
+  // of either is logged and the shut-down goes on.
+  ~GameLua() override;
+  GameLua(const GameLua&) = delete;
+  GameLua& operator=(const GameLua&) = delete;
+
+  // The scripts' environment.
+  lua::LuaTable& table();
+  const lua::LuaTable& table() const;
+
+  // One frame: publishes the screen size, the zoom and the mouse as a touch,
+  // then calls the scripts' update(dt, dt).
+  void update(float dt);
+
+  // A table filled by running the per-user file (source only). A missing
+  // file gives the empty table; a file that does not run is kept aside as
+  // name + ".corrupt" (logged), so that saving over it loses nothing, and
+  // the empty table is returned.
+  lua::LuaTable readAppDataTable(const lang::String& fileName);
+  // Runs the script path (resolved in the data directory, bundle-aware) in
+  // a new table stored under tableName, or in the host's own table for the
+  // empty name. A failure is logged ("Unable to load lua file %s\n") and
+  // reported (Abort ends the program); otherwise it returns normally.
+  void loadLuaFile(const lang::String& tableName, const lang::String& path);
+  // Runs the file at fullPath in the host's table when it was modified later
+  // than the last file this loader ran (a file whose status cannot be read
+  // is not), then calls updateValues and marks the game logic loaded. A
+  // failure is reported and leaves the mark as it was.
+  void reloadGameLogic(const lang::String& fullPath);
+
+  // What the scripts' functions do.
+  void requestExit();
+  void print(const lang::String& text);
+  // Each component clamped to 0 .. 255 and truncated; 0x00RRGGBB.
+  void setBackgroundColor(float r, float g, float b);
+  void captureMouse(bool on);
+  bool isInFullScreenMode() const;
+  // The first count of (x, y, scaleX, scaleY, angle, pivotX, pivotY) into
+  // the context's render state: pairs and the angle as complete groups.
+  void setRenderState(int count, const float values[7]);
+  void setLevelLimits(float left, float right);
+  // Whether the name opens in the data directory (bundle-aware).
+  bool checkForLuaFile(const lang::String& name) const;
+  // Logs the key of every entry of the host's table that is not a function.
+  void printGlobals();
+  void playVideo(const lang::String& name);
+  void setMaxTranslation(float value);
+  void setWorldScale(float scale);
+  void setMaxWorldScale(float scale);
+  void setGameOn(bool on);
+  void unlockAchievement(const lang::String& a, const lang::String& b);
+
+  // A video ended: activate the window and the audio again.
+  void videoFinished() override;
+
+  uint32_t backgroundColor() const { return backgroundColor_; }
+  bool gameLogicLoaded() const { return gameLogicLoaded_; }
+  bool physicsEnabled() const { return physicsEnabled_; }
+  void setPhysicsEnabled(bool on) { physicsEnabled_ = on; }
+  bool editing() const { return editing_; }
+  void setEditing(bool on) { editing_ = on; }
+  float simulationScale() const { return simulationScale_; }
+  void setSimulationScale(float scale) { simulationScale_ = scale; }
+  float topLeftX() const { return topLeftX_; }
+  float topLeftY() const { return topLeftY_; }
+  void setTopLeft(float x, float y);
+  float worldScale() const { return worldScale_; }
+  int levelLimitLeft() const { return levelLimitLeft_; }
+  int levelLimitRight() const { return levelLimitRight_; }
+  b2World* world() const { return world_; }
+  GameApp* app() const { return app_; }
+  game::Resources* resources() const { return resources_; }
+  gr::Context* context() const { return context_; }
+
+  lua::LuaTable& keyPressedTable() { return keyPressed_; }
+  lua::LuaTable& keyReleasedTable() { return keyReleased_; }
+  lua::LuaTable& keyHoldTable() { return keyHold_; }
+  lua::LuaTable& cursorTable() { return cursor_; }
+  lua::LuaTable& multitouchSweepTable() { return multitouchSweep_; }
+  lua::LuaTable& multitouchZoomTable() { return multitouchZoom_; }
+
+private:
+  // The settings table as Lua source in the per-user folder.
+  void saveSettings();
+
+  gr::Context* context_;
+  GameApp* app_;
+  game::Resources* resources_;
+  std::unique_ptr<GameLuaBindings> bindings_;
+  lua::LuaTable keyPressed_;
+  lua::LuaTable keyReleased_;
+  lua::LuaTable keyHold_;
+  lua::LuaTable cursor_;
+  lua::LuaTable multitouchSweep_;
+  lua::LuaTable multitouchZoom_;
+  lua::LuaTable objects_;
+  lua::LuaTable clippedText_;
+  uint32_t backgroundColor_;
+  b2World* world_;
+  float simulationScale_;
+  bool physicsEnabled_;
+  bool editing_;
+  bool gameLogicLoaded_;
+  float topLeftX_;
+  float topLeftY_;
+  float worldScale_;
+  int levelLimitLeft_;
+  int levelLimitRight_;
+  lang::Ptr<pf::VideoPlayer> videoPlayer_;
+};
+
+#endif

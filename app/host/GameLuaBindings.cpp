@@ -1,0 +1,96 @@
+#include "GameLuaBindings.h"
+
+#include "host/GameLua.h"
+
+GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
+    : lua::LuaObject(state), host_(host) {
+  registerMethod("requestExit", this, &GameLuaBindings::requestExit);
+  registerMethod("print", this, &GameLuaBindings::print);
+  registerMethod("setBGColor", this, &GameLuaBindings::setBGColor);
+  registerMethod("captureMouse", this, &GameLuaBindings::captureMouse);
+  registerMethod("isInFullScreenMode", this, &GameLuaBindings::isInFullScreenMode);
+  // createBox ... setAngularVelocity: objects and joints.
+  registerMethod("setPhysicsSimulationScale", this, &GameLuaBindings::setPhysicsSimulationScale);
+  registerMethod("setPhysicsEnabled", this, &GameLuaBindings::setPhysicsEnabled);
+  registerMethod("isPhysicsEnabled", this, &GameLuaBindings::isPhysicsEnabled);
+  registerMethod("setTopLeft", this, &GameLuaBindings::setTopLeft);
+  // removeObject: objects.
+  registerMethod("setEditing", this, &GameLuaBindings::setEditing);
+  registerMethod("setWorldScale", this, &GameLuaBindings::setWorldScale);
+  registerMethod("setMaxWorldScale", this, &GameLuaBindings::setMaxWorldScale);
+  // drawRect, drawTexturedRect: drawing.
+  registerRawMethod("setRenderState", this, &GameLuaBindings::setRenderState);
+  // loadLevel ... setObjectParameter, clipText ... addPuffToTrajectory:
+  // levels, drawing, objects and texts.
+  registerMethod("setLevelLimits", this, &GameLuaBindings::setLevelLimits);
+  registerMethod("goToTaskSwitcherLua", this, &GameLuaBindings::nothing);
+  registerMethod("setGameOn", this, &GameLuaBindings::setGameOn);
+  registerMethod("checkForLuaFile", this, &GameLuaBindings::checkForLuaFile);
+  registerMethod("activateQuilletUI", this, &GameLuaBindings::nothing);
+  registerMethod("activateQuilletUIAtProfile", this, &GameLuaBindings::nothing);
+  registerMethod("deactivateQuilletUI", this, &GameLuaBindings::nothing);
+  registerRawMethod("postHighscore", this, &GameLuaBindings::ignoreArguments);
+  registerMethod("unlockAchievement", this, &GameLuaBindings::unlockAchievement);
+  registerMethod("showQuilletSplash", this, &GameLuaBindings::nothing);
+  registerMethod("isQuilletSplashShowing", this, &GameLuaBindings::answerFalse);
+  registerMethod("isQuilletUIShowing", this, &GameLuaBindings::answerFalse);
+  registerMethod("userEnabledQuillet", this, &GameLuaBindings::answerFalse);
+  registerRawMethod("avoidQuilletBackgroundActivity", this, &GameLuaBindings::ignoreArguments);
+  registerMethod("initGameCenter", this, &GameLuaBindings::nothing);
+  registerMethod("getLeaderboardScoresForPlayers", this, &GameLuaBindings::nothing);
+  registerRawMethod("getLeaderboardScoresForRange", this, &GameLuaBindings::ignoreArguments);
+  registerMethod("showLeaderboards", this, &GameLuaBindings::nothing);
+  registerMethod("showAchievements", this, &GameLuaBindings::nothing);
+  registerMethod("drawSome", this, &GameLuaBindings::nothing);
+  registerRawMethod("logFlurryEvent", this, &GameLuaBindings::ignoreArguments);
+  registerRawMethod("logFlurryEventWithParam", this, &GameLuaBindings::ignoreArguments);
+  registerRawMethod("logFlurryEventWithParams", this, &GameLuaBindings::ignoreArguments);
+  // getAngle: objects.
+  registerMethod("doesMouseClickSetsTouchCount", this, &GameLuaBindings::answerTrue);
+  // getWorldPoint: objects.
+  registerMethod("printGlobals", this, &GameLuaBindings::printGlobals);
+  registerMethod("playVideo", this, &GameLuaBindings::playVideo);
+  registerMethod("setMaxTranslation", this, &GameLuaBindings::setMaxTranslation);
+}
+
+void GameLuaBindings::requestExit() { host_.requestExit(); }
+void GameLuaBindings::print(const lang::String& text) { host_.print(text); }
+void GameLuaBindings::setBGColor(float r, float g, float b) { host_.setBackgroundColor(r, g, b); }
+void GameLuaBindings::captureMouse(bool on) { host_.captureMouse(on); }
+bool GameLuaBindings::isInFullScreenMode() { return host_.isInFullScreenMode(); }
+void GameLuaBindings::setPhysicsSimulationScale(float scale) { host_.setSimulationScale(scale); }
+void GameLuaBindings::setPhysicsEnabled(bool on) { host_.setPhysicsEnabled(on); }
+bool GameLuaBindings::isPhysicsEnabled() { return host_.physicsEnabled(); }
+void GameLuaBindings::setTopLeft(float x, float y) { host_.setTopLeft(x, y); }
+void GameLuaBindings::setEditing(bool on) { host_.setEditing(on); }
+void GameLuaBindings::setWorldScale(float scale) { host_.setWorldScale(scale); }
+void GameLuaBindings::setMaxWorldScale(float scale) { host_.setMaxWorldScale(scale); }
+
+int GameLuaBindings::setRenderState(lua::LuaState* state) {
+  int count = lua_gettop(state->lua());
+  float values[7] = {0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 7 && i < count; ++i)
+    values[i] = state->toNumber(i + 1);
+  host_.setRenderState(count, values);
+  return 0;
+}
+
+void GameLuaBindings::setLevelLimits(float left, float, float right, float) {
+  host_.setLevelLimits(left, right);
+}
+
+void GameLuaBindings::setGameOn(bool on) { host_.setGameOn(on); }
+bool GameLuaBindings::checkForLuaFile(const lang::String& name) { return host_.checkForLuaFile(name); }
+
+void GameLuaBindings::unlockAchievement(const lang::String& a, const lang::String& b) {
+  host_.unlockAchievement(a, b);
+}
+
+void GameLuaBindings::printGlobals() { host_.printGlobals(); }
+void GameLuaBindings::playVideo(const lang::String& name) { host_.playVideo(name); }
+void GameLuaBindings::setMaxTranslation(float value) { host_.setMaxTranslation(value); }
+
+void GameLuaBindings::nothing() {}
+int GameLuaBindings::ignoreArguments(lua::LuaState*) { return 0; }
+bool GameLuaBindings::answerFalse() { return false; }
+bool GameLuaBindings::answerTrue() { return true; }

@@ -1,0 +1,3 @@
+#include "GameProgram.h"
+
+int main(int argc, char** argv) { return framework::runMain(gameProgram(), argc, argv); }

@@ -1,0 +1,6 @@
+-- What createStartUpAssets loads, relative to the configured paths.
+startUpAssets = {
+  sheets = {"sheet.dat"},
+  font = "font.dat",
+  texts = "TEXTS_BASIC.dat",
+}

@@ -1,0 +1,189 @@
+// The configuration script: what each value becomes, where the script is
+// looked for, and what it refuses.
+#include "GameApp.h"
+#include "GameConfig.h"
+#include "framework/AppConfig.h"
+#include "platform/Folders.h"
+#include "support/TempFolder.h"
+
+#include "GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+using apptest::TestOS;
+
+class Config : public testing::Test {
+protected:
+  void SetUp() override {
+    start = platform::workingFolder();
+    gameConfig() = GameConfig();
+  }
+  void TearDown() override {
+    platform::setWorkingFolder(start.c_str());
+    gameConfig() = GameConfig();
+  }
+
+  // The record as the entry prepares it.
+  static framework::AppConfig entryDefaults() {
+    framework::AppConfig c;
+    c.width = 800;
+    c.height = 600;
+    c.framerate = 0;
+    c.fullscreen = false;
+    c.showCursor = true;
+    return c;
+  }
+
+  // Reads the script text through the first argument (an absolute path);
+  // the exception's text, or "" when it read.
+  std::string read(const std::string& text, framework::AppConfig& config) {
+    folder.write("config.lua", text);
+    os.getArguments().clear();
+    os.getArguments().add("trebuchet");
+    os.getArguments().add(lang::String((folder / "config.lua").c_str()));
+    try {
+      GameApp::readConfig(&os, &config);
+      return "";
+    } catch (const lang::Throwable& e) {
+      return e.getMessageText().c_str();
+    }
+  }
+
+  std::string start;
+  support::TempFolder folder;
+  TestOS os;
+};
+
+TEST_F(Config, ValuesBecomeTheRecordAndTheGameConfiguration) {
+  const struct {
+    const char* script;
+    std::function<void(const framework::AppConfig&, const GameConfig&)> check;
+  } cases[] = {
+      {"width = 1024 height = 700",
+       [](const framework::AppConfig& c, const GameConfig& g) {
+         EXPECT_EQ(1024, c.width);
+         EXPECT_EQ(700, c.height);
+         EXPECT_EQ(0, c.framerate);
+         EXPECT_FALSE(c.fullscreen);
+         EXPECT_TRUE(c.showCursor);
+         EXPECT_EQ(0, c.orientation);
+         EXPECT_EQ(101, c.iconId);
+         EXPECT_TRUE(c.publisher.empty() && c.product.empty() && c.name.empty());
+         EXPECT_TRUE(g.dataPath.empty());
+         EXPECT_FALSE(g.isLiteVersion || g.isBetaVersion);
+       }},
+      {"framerate = 59.9 width = -3.7 height = 1e10",
+       [](const framework::AppConfig& c, const GameConfig&) {
+         EXPECT_EQ(59, c.framerate);
+         EXPECT_EQ(-3, c.width);
+         EXPECT_EQ(INT_MAX, c.height);
+       }},
+      {"width = 0/0 height = -1/0",
+       [](const framework::AppConfig& c, const GameConfig&) {
+         EXPECT_EQ(0, c.width);
+         EXPECT_EQ(INT_MIN, c.height);
+       }},
+      {"orientation = 90", [](const framework::AppConfig& c, const GameConfig&) { EXPECT_EQ(1, c.orientation); }},
+      {"orientation = 180.7", [](const framework::AppConfig& c, const GameConfig&) { EXPECT_EQ(2, c.orientation); }},
+      {"orientation = 270", [](const framework::AppConfig& c, const GameConfig&) { EXPECT_EQ(3, c.orientation); }},
+      {"orientation = 45", [](const framework::AppConfig& c, const GameConfig&) { EXPECT_EQ(0, c.orientation); }},
+      {"orientation = -90", [](const framework::AppConfig& c, const GameConfig&) { EXPECT_EQ(0, c.orientation); }},
+      {"fullscreen = true showCursor = false name = 'Game' publisher = 'Pub' product = 'Prod'",
+       [](const framework::AppConfig& c, const GameConfig&) {
+         EXPECT_TRUE(c.fullscreen);
+         EXPECT_FALSE(c.showCursor);
+         EXPECT_EQ("Game", std::string(c.name.c_str()));
+         EXPECT_EQ("Pub", std::string(c.publisher.c_str()));
+         EXPECT_EQ("Prod", std::string(c.product.c_str()));
+       }},
+      // Values of another type are passed over: strings for booleans, tables for anything.
+      {"fullscreen = 'yes' width = {} name = {}",
+       [](const framework::AppConfig& c, const GameConfig&) {
+         EXPECT_FALSE(c.fullscreen);
+         EXPECT_EQ(800, c.width);
+         EXPECT_TRUE(c.name.empty());
+       }},
+      {"isLiteVersion = 1 isBetaVersion = true",
+       [](const framework::AppConfig&, const GameConfig& g) {
+         EXPECT_FALSE(g.isLiteVersion);
+         EXPECT_TRUE(g.isBetaVersion);
+       }},
+      {"datapath = 'data' imagePath = 'i' fontPath = 'f' audioPath = 'a' "
+       "localizationPath = 'l' levelPath = 'v' scriptPath = 's' deviceModel = 'iphone4'",
+       [](const framework::AppConfig&, const GameConfig& g) {
+         EXPECT_EQ("data", std::string(g.dataPath.c_str()));
+         const std::string got = std::string(g.imagePath.c_str()) + g.fontPath.c_str() +
+                                 g.audioPath.c_str() + g.localizationPath.c_str() +
+                                 g.levelPath.c_str() + g.scriptPath.c_str();
+         EXPECT_EQ("ifalvs", got);
+         EXPECT_EQ("iphone4", std::string(g.deviceModel.c_str()));
+       }},
+      // The script's globals are its own table: the standard library is not there.
+      {"width = (print == nil) and 1 or 2",
+       [](const framework::AppConfig& c, const GameConfig&) { EXPECT_EQ(1, c.width); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    gameConfig() = GameConfig();
+    framework::AppConfig config = entryDefaults();
+    ASSERT_EQ("", read(c.script, config));
+    c.check(config, gameConfig());
+  }
+}
+
+TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
+  const struct {
+    const char* script;
+    std::string message;
+  } cases[] = {
+      {"name = 5", "Tried to get value name from table, but type was NUMBER instead of STRING"},
+      {"width = '800'", "Tried to get value width from table, but type was STRING instead of NUMBER"},
+      {"datapath = 7", "Tried to get value datapath from table, but type was NUMBER instead of STRING"},
+      {"width = ", "config.lua"},
+      {"local t = nil t.x = 1", "attempt to index local 't'"},
+  };
+  for (const auto& c : cases) {
+    framework::AppConfig config = entryDefaults();
+    std::string got = read(c.script, config);
+    EXPECT_NE(std::string::npos, got.find(c.message)) << c.script << ": " << got;
+  }
+}
+
+TEST_F(Config, RelativeNamesResolveInTheExecutablesFolder) {
+  const std::string exe = platform::executableFolder();
+  ASSERT_FALSE(exe.empty());
+  const std::string name = "config-test-" + std::to_string(::getpid()) + ".lua";
+  FILE* f = std::fopen((exe + "/" + name).c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  std::fputs("width = 321\n", f);
+  std::fclose(f);
+
+  ASSERT_TRUE(platform::setWorkingFolder(folder.path().c_str()));
+  framework::AppConfig config = entryDefaults();
+  os.getArguments().clear();
+  os.getArguments().add("trebuchet");
+  os.getArguments().add(lang::String(name.c_str()));
+  GameApp::readConfig(&os, &config);
+  std::remove((exe + "/" + name).c_str());
+  EXPECT_EQ(321, config.width);
+  EXPECT_EQ(exe, platform::workingFolder());
+
+  // Without an argument: config.lua there, which is missing.
+  os.getArguments().clear();
+  os.getArguments().add("trebuchet");
+  try {
+    GameApp::readConfig(&os, &config);
+    ADD_FAILURE() << "no exception";
+  } catch (const lang::Throwable& e) {
+    EXPECT_EQ("Failed to open config.lua", std::string(e.getMessageText().c_str()));
+  }
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// The script host: its small functions, script loading, the game-logic
+// loader, the per-user files and the shut-down.
+#include "GameFixture.h"
+
+#include "gr/RenderState.h"
+#include "support/Shell.h"
+
+#include <box2d/box2d.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using apptest::GameFixture;
+
+class Host : public GameFixture {};
+
+TEST_F(Host, BackgroundColourClampsAndTruncates) {
+  start();
+  const struct {
+    const char* args;
+    uint32_t colour;
+  } cases[] = {
+      {"300, -5, 12.7", 0x00FF000Cu}, {"0, 0, 0", 0u}, {"255.9, 128.5, 1", 0x00FF8001u},
+      {"-1/0, 1/0, 0/0", 0x0000FF00u},
+  };
+  EXPECT_EQ(0xFFFFFFFFu, app->scriptHost()->backgroundColor());
+  for (const auto& c : cases) {
+    ASSERT_EQ("", run(std::string("setBGColor(") + c.args + ")"));
+    EXPECT_EQ(c.colour, app->scriptHost()->backgroundColor()) << c.args;
+  }
+  EXPECT_NE("", run("setBGColor('1', 2, 3)"));
+  EXPECT_NE("", run("setBGColor(1, 2)"));
+}
+
+TEST_F(Host, RenderStateTakesWholeGroupsOfArguments) {
+  start();
+  const float pi = 3.14159265f;
+  const struct {
+    const char* args;
+    float expected[7]; // translation x, y, scale x, y, angle, pivot x, y
+  } cases[] = {
+      {"", {0, 0, 1, 1, 0, 0, 0}},
+      {"10", {0, 0, 1, 1, 0, 0, 0}},
+      {"10, 20", {10, 20, 1, 1, 0, 0, 0}},
+      {"10, 20, 3", {10, 20, 1, 1, 0, 0, 0}},
+      {"10, 20, 3, 4", {10, 20, 3, 4, 0, 0, 0}},
+      {"10, 20, 3, 4, math.pi / 2", {10, 20, 3, 4, pi / 2, 0, 0}},
+      {"10, 20, 3, 4, math.pi / 2, 5", {10, 20, 3, 4, pi / 2, 0, 0}},
+      {"10, 20, 3, 4, math.pi / 2, 5, 6", {10, 20, 3, 4, pi / 2, 5, 6}},
+      {"1, 2, 3, 4, 0, 5, 6, 7, 8", {1, 2, 3, 4, 0, 5, 6}},
+  };
+  ASSERT_EQ("", run("math = _G.math"));
+  for (const auto& c : cases) {
+    context->getRenderState() = gr::RenderState();
+    ASSERT_EQ("", run(std::string("setRenderState(") + c.args + ")")) << c.args;
+    const gr::RenderState& rs = context->getRenderState();
+    const float got[7] = {rs.translationX, rs.translationY, rs.scaleX, rs.scaleY,
+                          rs.angle, rs.pivotX, rs.pivotY};
+    for (int i = 0; i < 7; ++i)
+      EXPECT_FLOAT_EQ(c.expected[i], got[i]) << c.args << " field " << i;
+    EXPECT_NEAR(std::cos(c.expected[4]), rs.m00, 1e-6f) << c.args;
+    EXPECT_NEAR(std::sin(c.expected[4]), rs.m01, 1e-6f) << c.args;
+    EXPECT_NEAR(-std::sin(c.expected[4]), rs.m10, 1e-6f) << c.args;
+  }
+  EXPECT_NE("", run("setRenderState(1, '2')"));
+}
+
+TEST_F(Host, SmallFunctionsAndStubs) {
+  start();
+  ASSERT_EQ("", run("setLevelLimits(-5.9, 1, 40.2, 2)"));
+  EXPECT_EQ(-5, app->scriptHost()->levelLimitLeft());
+  EXPECT_EQ(40, app->scriptHost()->levelLimitRight());
+  ASSERT_EQ("", run("setLevelLimits(-1e20, 0, 1e20, 0)"));
+  EXPECT_EQ(INT32_MIN, app->scriptHost()->levelLimitLeft());
+  EXPECT_EQ(INT32_MAX, app->scriptHost()->levelLimitRight());
+
+  EXPECT_EQ("false true false false", eval("_G.tostring(isQuilletUIShowing()) .. ' ' .. "
+                                           "_G.tostring(doesMouseClickSetsTouchCount()) .. ' ' .. "
+                                           "_G.tostring(isQuilletSplashShowing()) .. ' ' .. "
+                                           "_G.tostring(userEnabledQuillet())"));
+  EXPECT_EQ("", run("postHighscore('board', 12) logFlurryEvent('e') logFlurryEventWithParams('e', {}) "
+                    "avoidQuilletBackgroundActivity(true) getLeaderboardScoresForRange('b', 1, 2) "
+                    "goToTaskSwitcherLua() drawSome() initGameCenter() playVideo('intro.avi')"));
+  log.clear();
+  ASSERT_EQ("", run("unlockAchievement('first', 'shot') print('100% %s %d\\n')"));
+  EXPECT_EQ(1, log.count("Unlocking Quillet achievement first shot\n"));
+  EXPECT_EQ(1, log.count("100% %s %d\n"));
+
+  os.calls.clear();
+  ASSERT_EQ("", run("setGameOn(false) captureMouse(true) fs = isInFullScreenMode()"));
+  EXPECT_EQ((std::vector<std::string>{"setGameOff 1", "captureMouse 1"}), os.calls);
+  EXPECT_EQ("false", eval("fs"));
+
+  ASSERT_EQ("", run("setPhysicsEnabled(true) setEditing(true) setTopLeft(3, 4) "
+                    "setPhysicsSimulationScale(0.5) on = isPhysicsEnabled()"));
+  GameLua& h = *app->scriptHost();
+  EXPECT_TRUE(h.physicsEnabled() && h.editing());
+  EXPECT_EQ("true", eval("on"));
+  EXPECT_FLOAT_EQ(3.f, h.topLeftX());
+  EXPECT_FLOAT_EQ(0.5f, h.simulationScale());
+  ASSERT_EQ("", run("setMaxWorldScale(3)"));
+  EXPECT_FLOAT_EQ(3.f, app->maxZoom());
+
+  ASSERT_EQ("", run("setMaxTranslation(3)"));
+  EXPECT_FLOAT_EQ(3.f, b2_userMaxTranslation);
+  EXPECT_FLOAT_EQ(9.f, b2_userMaxTranslationSquared);
+  b2SetMaxTranslation(2.f);
+
+  ASSERT_NE(nullptr, h.world());
+  EXPECT_FLOAT_EQ(20.f, h.world()->GetGravity().y);
+  EXPECT_TRUE(h.world()->GetAllowSleeping());
+
+  EXPECT_FALSE(app->quit);
+  ASSERT_EQ("", run("requestExit()"));
+  EXPECT_TRUE(app->quit);
+}
+
+TEST_F(Host, FileCheckSeesFilesFoldersAndTheBundle) {
+  data.write("levels/one.lua", "x = 1");
+  data.write("packed/inner.lua", "y = 2");
+  const std::string make = "python3 '" TREB_TOOLS_FOLDER "/make_bundle.py' '" +
+                           (data / "packed") + "' '" + data.path() + "' inner.lua >/dev/null";
+  ASSERT_EQ(0, std::system(make.c_str()));
+  // The index names the file as the data folder sees it.
+  ASSERT_EQ(0, std::system(("sed -i 's/,inner.lua,/,bundled\\/inner.lua,/' '" +
+                            (data / "bundleIndex.idx") + "'").c_str()));
+  start();
+  EXPECT_EQ(0, log.count("Can't find bundle, using files directly...\n"));
+  EXPECT_EQ("true false false true",
+            eval("_G.tostring(checkForLuaFile('levels/one.lua')) .. ' ' .. "
+                 "_G.tostring(checkForLuaFile('levels/two.lua')) .. ' ' .. "
+                 "_G.tostring(checkForLuaFile('levels')) .. ' ' .. "
+                 "_G.tostring(checkForLuaFile('bundled/inner.lua'))"));
+  stop();
+  EXPECT_EQ(nullptr, io::FileBundle::globalBundle());
+}
+
+TEST_F(Host, PrintGlobalsLogsWhatIsNotAFunction) {
+  start();
+  ASSERT_EQ("", run("answer = 42 this[7] = 'seven' this[true] = 1 function f() end"));
+  log.clear();
+  ASSERT_EQ("", run("printGlobals()"));
+  for (const char* line : {"Name: answer\n", "Name: screenWidth\n", "Name: _G\n", "Name: this\n",
+                           "Number: 7.000000\n", "Number: 0.000000\n"})
+    EXPECT_EQ(1, log.count(line)) << line;
+  EXPECT_EQ(0, log.count("Name: f\n"));
+  EXPECT_EQ(0, log.count("Name: printGlobals\n"));
+}
+
+TEST_F(Host, ScriptThatFailsIsLoggedWithItsPathAndStartUpGoesOn) {
+  scripts["loadlist.lua"] = "x = 1 +\n";
+  scripts.erase("starLimits.lua");
+  start();
+  EXPECT_EQ(1, log.count("Unable to load lua file scripts/starLimits.lua\n"));
+  EXPECT_EQ(1, log.count("Unable to load lua file scripts/loadlist.lua\n"));
+  EXPECT_EQ(2u, boxes.boxes().size());
+  EXPECT_TRUE(app->scriptHost()->gameLogicLoaded());
+  EXPECT_EQ("updateValues,createStartUpAssets", eval("_G.table.concat(calls, ',')"));
+}
+
+TEST_F(Host, FailingStartUpAssetsEndTheStartWithTheCallStack) {
+  scripts["gamelogic.lua"] += "function createStartUpAssets() _G.error('no assets') end\n";
+  try {
+    start();
+    ADD_FAILURE() << "no exception";
+  } catch (const lang::Throwable& e) {
+    std::string text = e.getMessageText().c_str();
+    EXPECT_NE(std::string::npos, text.find("no assets")) << text;
+    EXPECT_NE(std::string::npos, text.find("gamelogic.lua(")) << text;
+  }
+}
+
+TEST_F(Host, GameLogicRunsAgainOnlyWhenNewer) {
+  start();
+  GameLua& h = *app->scriptHost();
+  const std::string path = data / "scripts/gamelogic.lua";
+  ASSERT_EQ("", run("calls = {} marker = 1"));
+  // Not newer: not run, but updateValues is called.
+  h.reloadGameLogic(lang::String(path.c_str()));
+  EXPECT_EQ("updateValues 1", eval("_G.table.concat(calls, ',') .. ' ' .. marker"));
+  // Newer: run again (its first line empties calls).
+  touchGameLogic();
+  h.reloadGameLogic(lang::String(path.c_str()));
+  EXPECT_EQ("updateValues 1", eval("_G.table.concat(calls, ',') .. ' ' .. marker"));
+  ASSERT_EQ("", run("calls = {'old'}"));
+  data.write("scripts/gamelogic.lua", scripts["gamelogic.lua"] + "marker = 2\n");
+  touchGameLogic();
+  h.reloadGameLogic(lang::String(path.c_str()));
+  EXPECT_EQ("updateValues 2", eval("_G.table.concat(calls, ',') .. ' ' .. marker"));
+  // A file whose status cannot be read counts as not newer.
+  ASSERT_EQ("", run("calls = {}"));
+  h.reloadGameLogic(lang::String((data / "scripts/missing.lua").c_str()));
+  EXPECT_EQ("updateValues", eval("_G.table.concat(calls, ',')"));
+  EXPECT_TRUE(h.gameLogicLoaded());
+}
+
+// The settings file as stock lua5.1 reads it: "key=value" lines of its globals.
+std::string settingsInLua51(const std::string& file) {
+  return support::shellOutput("lua5.1 -e 'dofile(\"" + file +
+                                "\") local k = {} for n, v in pairs(_G) do if type(v) ~= \"table\" "
+                                "and type(v) ~= \"function\" and n ~= \"_VERSION\" then "
+                                "k[#k + 1] = n .. \"=\" .. tostring(v) end end table.sort(k) "
+                                "io.write(table.concat(k, \" \"))'");
+}
+
+TEST_F(Host, CorruptPerUserFileIsKeptAsideAndSettingsAreSaved) {
+  user.write("settings.lua", "volume = 0.25 launches = ");
+  user.write("highscores.lua", "best = 90");
+  start();
+  EXPECT_EQ("nil 90", eval("_G.tostring(settings.volume) .. ' ' .. highscores.best"));
+  EXPECT_EQ("volume = 0.25 launches = ", user.read("settings.lua.corrupt"));
+  EXPECT_EQ(1, log.countContaining("settings.lua does not load, kept aside as"));
+  ASSERT_EQ("", run("settings.volume = 0.5 settings.name = 'A \"q\"'"));
+  stop();
+  EXPECT_EQ("name=A \"q\" volume=0.5", settingsInLua51(user / "settings.lua"));
+  EXPECT_EQ("volume = 0.25 launches = ", user.read("settings.lua.corrupt"));
+
+  // Precompiled chunks are refused like any other broken file.
+  user.write("settings.lua", std::string("\x1bLua\x51\x00", 6) + "junk");
+  start();
+  EXPECT_EQ("nil", eval("_G.tostring(settings.volume)"));
+  EXPECT_EQ(std::string("\x1bLua\x51\x00", 6) + "junk", user.read("settings.lua.corrupt"));
+}
+
+TEST_F(Host, ShutDownReachesNoFreedRegistryAndStillSaves) {
+  scripts["gamelogic.lua"] +=
+      "function calculatePlaytime() settings.played = 1 _G.res.getLocale() end\n";
+  start();
+  log.clear();
+  stop();
+  EXPECT_EQ(1, log.countContaining("calculatePlaytime failed: Trying to use the res table after its resources have been destroyed"));
+  EXPECT_EQ("played=1", settingsInLua51(user / "settings.lua"));
+
+  // A settings global that is no table cannot be saved: logged, shut-down goes on.
+  start();
+  ASSERT_EQ("", run("settings = 5"));
+  log.clear();
+  stop();
+  EXPECT_EQ(1, log.countContaining("settings.lua not saved"));
+}
+
+} // namespace
