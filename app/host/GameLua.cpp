@@ -89,7 +89,8 @@ GameLua::~GameLua() {
   } catch (const lang::Throwable& e) {
     debugPrint("GameLua: settings.lua not saved: %s\n", e.getMessageText().c_str());
   }
-  rolling_->stop();
+  // The registry may be gone by now (the application releases it first):
+  // nothing here reaches it.
   physics_.reset();
   videoPlayer_.reset();
 }
