@@ -1,6 +1,7 @@
 #include "host/GameLua.h"
 
 #include "GameApp.h"
+#include "audio/common/AudioOutput.h"
 #include "framework/App.h"
 #include "framework/KeyCode.h"
 #include "framework/OSInterface.h"
@@ -8,6 +9,8 @@
 #include "gr/Context.h"
 #include "gr/RenderState.h"
 #include "host/GameLuaBindings.h"
+#include "host/LuaPhysicsScripts.h"
+#include "host/Particles.h"
 #include "io/AppData.h"
 #include "io/AppDataInputStream.h"
 #include "io/AppDataOutputStream.h"
@@ -19,6 +22,8 @@
 #include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
 #include "pf/VideoPlayer.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/RollingSounds.h"
 #include "platform/File.h"
 
 #include <box2d/box2d.h>
@@ -40,8 +45,8 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
     : context_(context), app_(app), resources_(resources),
       bindings_(new GameLuaBindings(state, *this)), keyPressed_(state), keyReleased_(state),
       keyHold_(state), cursor_(state), multitouchSweep_(state), multitouchZoom_(state),
-      objects_(state), clippedText_(state), backgroundColor_(0xFFFFFFFFu), world_(nullptr),
-      simulationScale_(1.f), physicsEnabled_(false), editing_(false), gameLogicLoaded_(false),
+      objects_(state), clippedText_(state), backgroundColor_(0xFFFFFFFFu),
+      simulationScale_(1.f), physicsEnabled_(false), gameLogicLoaded_(false),
       topLeftX_(0.f), topLeftY_(0.f), worldScale_(1.f), levelLimitLeft_(0), levelLimitRight_(0) {
   lua::LuaTable& t = table();
   t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
@@ -58,8 +63,12 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
   t.setTable("clippedText", &clippedText_);
   t.setTable("objects", &objects_);
 
-  world_ = new b2World(b2Vec2(0.f, 20.f));
-  world_->SetAllowSleeping(true);
+  physicsScripts_.reset(new LuaPhysicsScripts(t, objects_));
+  physics_.reset(new PhysicsWorld(physicsScripts_.get(), resources_));
+  particles_.reset(new Particles(state, t, resources_));
+  particles_->effects().setSoftLimit(40, 0.5f);
+  particles_->effects().setHardLimit(125);
+  rolling_.reset(new RollingSounds(resources_));
 
   lua::LuaTable highscores = readAppDataTable("highscores.lua");
   t.setTable("highscores", &highscores);
@@ -80,8 +89,9 @@ GameLua::~GameLua() {
   } catch (const lang::Throwable& e) {
     debugPrint("GameLua: settings.lua not saved: %s\n", e.getMessageText().c_str());
   }
-  delete world_;
-  world_ = nullptr;
+  // The registry may be gone by now (the application releases it first):
+  // nothing here reaches it.
+  physics_.reset();
   videoPlayer_.reset();
 }
 
@@ -90,6 +100,16 @@ const lua::LuaTable& GameLua::table() const { return *bindings_; }
 
 void GameLua::update(float dt) {
   lua::LuaTable& t = table();
+  if (app_ && app_->audioActive() && resources_) {
+    audio::AudioOutput* out = resources_->audioOutput();
+    if (out && !out->isRunning()) {
+      if (t.isTable("settings")) {
+        lua::LuaTable settings = t.getTable("settings");
+        if (settings.isBoolean("audioEnabled") && settings.getBoolean("audioEnabled"))
+          resources_->startAudioOutput();
+      }
+    }
+  }
   t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
   t.setNumber("screenHeight", static_cast<float>(context_->getHeight()));
   if (app_ && app_->zoom() != app_->referenceZoom())
@@ -106,7 +126,18 @@ void GameLua::update(float dt) {
     t.setNumber("touchcount", 0.f);
   }
   t.setTable("touches", &touches);
+  if (!physicsEnabled_) {
+    rolling_->stop();
+    t.call("update", dt, dt);
+    return;
+  }
+  FrameReport frame = physics_->advance(dt);
+  t.setBoolean("hasMovingObjects", frame.moving);
+  t.setBoolean("hasAwakeObjects", frame.awake);
+  t.setBoolean("hasMovingObjectsZeroTolerance", frame.movingZeroTolerance);
+  rolling_->update(frame.rolling);
   t.call("update", dt, dt);
+  particles_->effects().update(dt);
 }
 
 lua::LuaTable GameLua::readAppDataTable(const lang::String& fileName) {
@@ -208,7 +239,14 @@ void GameLua::setRenderState(int count, const float values[7]) {
 void GameLua::setLevelLimits(float left, float right) {
   levelLimitLeft_ = lua::truncateToInt(left);
   levelLimitRight_ = lua::truncateToInt(right);
+  physics_->setLevelLimits(levelLimitLeft_, levelLimitRight_);
 }
+
+bool GameLua::editing() const { return physics_->editing(); }
+void GameLua::setEditing(bool on) { physics_->setEditing(on); }
+bool GameLua::levelLoading() const { return physics_->levelLoading(); }
+void GameLua::setLevelLoading(bool on) { physics_->setLevelLoading(on); }
+b2World* GameLua::world() const { return &physics_->world(); }
 
 bool GameLua::checkForLuaFile(const lang::String& name) const {
   try {
@@ -237,7 +275,7 @@ void GameLua::printGlobals() {
 
 void GameLua::playVideo(const lang::String& name) { app_->getPath(name); }
 
-void GameLua::setMaxTranslation(float value) { b2SetMaxTranslation(value); }
+void GameLua::setMaxTranslation(float value) { PhysicsWorld::setMaxTranslation(value); }
 
 void GameLua::setWorldScale(float scale) {
   worldScale_ = scale;

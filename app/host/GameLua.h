@@ -1,10 +1,12 @@
 #ifndef APP_HOST_GAMELUA_H
 #define APP_HOST_GAMELUA_H
 
+#include "lang/Array.h"
 #include "lang/Object.h"
 #include "lang/Ptr.h"
 #include "lang/String.h"
 #include "lua/LuaTable.h"
+#include "math/float2.h"
 #include "pf/VideoPlayerObserver.h"
 
 #include <cstdint>
@@ -12,6 +14,10 @@
 
 class GameApp;
 class GameLuaBindings;
+class LuaPhysicsScripts;
+class Particles;
+class PhysicsWorld;
+class RollingSounds;
 class b2World;
 namespace game {
 class Resources;
@@ -28,14 +34,17 @@ class VideoPlayer;
 
 // The game's script host: its Lua table is the environment of the game's
 // scripts and holds the game's Lua functions (GameLuaBindings), the input
-// tables and what the scripts publish. It owns the physics world. The
+// tables and what the scripts publish. It owns the physics world (over the
+// host's table and its "objects" table), the particle effects (the global
+// "particles") and the rolling sounds. The
 // operations below take plain values; the bindings read the scripts'
 // arguments and call them. Main thread only; the interpreter state must
 // outlive the host.
 class GameLua : public lang::Object, public pf::VideoPlayerObserver {
 public:
   // Registers the functions, publishes the input tables and the screen
-  // size, makes the physics world and reads highscores.lua and
+  // size, makes the physics world, the particle effects (soft limit 40 with
+  // factor 0.5, hard limit 125) and the rolling sounds and reads highscores.lua and
   // settings.lua from the per-user folder.
   GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources, gr::Context* context);
   // Runs the scripts' calculatePlaytime and saves settings.lua; a failure
@@ -48,8 +57,13 @@ public:
   lua::LuaTable& table();
   const lua::LuaTable& table() const;
 
-  // One frame: publishes the screen size, the zoom and the mouse as a touch,
-  // then calls the scripts' update(dt, dt).
+  // One frame: restarts a stopped audio output (audio active and
+  // settings.audioEnabled true), publishes the screen size, the zoom and the
+  // mouse as a touch. Physics off: stops the rolling sounds and calls the
+  // scripts' update(dt, dt). Physics on: advances the world (removeBlocks
+  // after each step), publishes hasMovingObjects, hasAwakeObjects and
+  // hasMovingObjectsZeroTolerance, drives the rolling sounds, calls
+  // update(dt, dt) and advances the particles.
   void update(float dt);
 
   // A table filled by running the per-user file (source only). A missing
@@ -97,8 +111,11 @@ public:
   bool gameLogicLoaded() const { return gameLogicLoaded_; }
   bool physicsEnabled() const { return physicsEnabled_; }
   void setPhysicsEnabled(bool on) { physicsEnabled_ = on; }
-  bool editing() const { return editing_; }
-  void setEditing(bool on) { editing_ = on; }
+  bool editing() const;
+  void setEditing(bool on);
+  // Set while a level loads: collisions then change nothing.
+  bool levelLoading() const;
+  void setLevelLoading(bool on);
   float simulationScale() const { return simulationScale_; }
   void setSimulationScale(float scale) { simulationScale_ = scale; }
   float topLeftX() const { return topLeftX_; }
@@ -107,7 +124,12 @@ public:
   float worldScale() const { return worldScale_; }
   int levelLimitLeft() const { return levelLimitLeft_; }
   int levelLimitRight() const { return levelLimitRight_; }
-  b2World* world() const { return world_; }
+  PhysicsWorld& physics() const { return *physics_; }
+  // The body-local vertices of the next polygon (clearVertices, addVertex).
+  lang::Array<math::float2>& vertices() { return vertices_; }
+  b2World* world() const;
+  Particles& particles() const { return *particles_; }
+  RollingSounds& rollingSounds() const { return *rolling_; }
   GameApp* app() const { return app_; }
   game::Resources* resources() const { return resources_; }
   gr::Context* context() const { return context_; }
@@ -118,6 +140,7 @@ public:
   lua::LuaTable& cursorTable() { return cursor_; }
   lua::LuaTable& multitouchSweepTable() { return multitouchSweep_; }
   lua::LuaTable& multitouchZoomTable() { return multitouchZoom_; }
+  lua::LuaTable& objectsTable() { return objects_; }
 
 private:
   // The settings table as Lua source in the per-user folder.
@@ -136,10 +159,13 @@ private:
   lua::LuaTable objects_;
   lua::LuaTable clippedText_;
   uint32_t backgroundColor_;
-  b2World* world_;
+  std::unique_ptr<LuaPhysicsScripts> physicsScripts_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<Particles> particles_;
+  std::unique_ptr<RollingSounds> rolling_;
+  lang::Array<math::float2> vertices_;
   float simulationScale_;
   bool physicsEnabled_;
-  bool editing_;
   bool gameLogicLoaded_;
   float topLeftX_;
   float topLeftY_;

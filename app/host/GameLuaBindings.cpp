@@ -9,19 +9,38 @@ GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
   registerMethod("setBGColor", this, &GameLuaBindings::setBGColor);
   registerMethod("captureMouse", this, &GameLuaBindings::captureMouse);
   registerMethod("isInFullScreenMode", this, &GameLuaBindings::isInFullScreenMode);
-  // createBox ... setAngularVelocity: objects and joints.
+  registerMethod("createBox", this, &GameLuaBindings::createBox);
+  registerMethod("createCircle", this, &GameLuaBindings::createCircle);
+  registerMethod("createPolygon", this, &GameLuaBindings::createPolygon);
+  registerRawMethod("createJoint", this, &GameLuaBindings::createJoint);
+  registerMethod("destroyJoint", this, &GameLuaBindings::destroyJoint);
+  registerMethod("clearVertices", this, &GameLuaBindings::clearVertices);
+  registerMethod("addVertex", this, &GameLuaBindings::addVertex);
+  registerMethod("applyImpulse", this, &GameLuaBindings::applyImpulse);
+  registerMethod("applyForce", this, &GameLuaBindings::applyForce);
+  registerMethod("setPosition", this, &GameLuaBindings::setPosition);
+  registerMethod("setRotation", this, &GameLuaBindings::setRotation);
+  registerMethod("setVelocity", this, &GameLuaBindings::setVelocity);
+  registerMethod("setAngularVelocity", this, &GameLuaBindings::setAngularVelocity);
   registerMethod("setPhysicsSimulationScale", this, &GameLuaBindings::setPhysicsSimulationScale);
   registerMethod("setPhysicsEnabled", this, &GameLuaBindings::setPhysicsEnabled);
   registerMethod("isPhysicsEnabled", this, &GameLuaBindings::isPhysicsEnabled);
   registerMethod("setTopLeft", this, &GameLuaBindings::setTopLeft);
-  // removeObject: objects.
+  registerMethod("removeObject", this, &GameLuaBindings::removeObject);
   registerMethod("setEditing", this, &GameLuaBindings::setEditing);
   registerMethod("setWorldScale", this, &GameLuaBindings::setWorldScale);
   registerMethod("setMaxWorldScale", this, &GameLuaBindings::setMaxWorldScale);
   // drawRect, drawTexturedRect: drawing.
   registerRawMethod("setRenderState", this, &GameLuaBindings::setRenderState);
-  // loadLevel ... setObjectParameter, clipText ... addPuffToTrajectory:
-  // levels, drawing, objects and texts.
+  // loadLevel ... drawParticlesNative: levels and drawing.
+  registerMethod("setSprite", this, &GameLuaBindings::setSprite);
+  registerMethod("setMaterial", this, &GameLuaBindings::setMaterial);
+  registerMethod("setTexture", this, &GameLuaBindings::setTexture);
+  // setTheme: level themes.
+  registerMethod("setSleeping", this, &GameLuaBindings::setSleeping);
+  // drawLine2D, drawForegroundNative: drawing.
+  registerMethod("setObjectParameter", this, &GameLuaBindings::setObjectParameter);
+  // clipText ... addPuffToTrajectory: texts and trajectories.
   registerMethod("setLevelLimits", this, &GameLuaBindings::setLevelLimits);
   registerMethod("goToTaskSwitcherLua", this, &GameLuaBindings::nothing);
   registerMethod("setGameOn", this, &GameLuaBindings::setGameOn);
@@ -45,9 +64,9 @@ GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
   registerRawMethod("logFlurryEvent", this, &GameLuaBindings::ignoreArguments);
   registerRawMethod("logFlurryEventWithParam", this, &GameLuaBindings::ignoreArguments);
   registerRawMethod("logFlurryEventWithParams", this, &GameLuaBindings::ignoreArguments);
-  // getAngle: objects.
+  registerMethod("getAngle", this, &GameLuaBindings::getAngle);
   registerMethod("doesMouseClickSetsTouchCount", this, &GameLuaBindings::answerTrue);
-  // getWorldPoint: objects.
+  registerRawMethod("getWorldPoint", this, &GameLuaBindings::getWorldPoint);
   registerMethod("printGlobals", this, &GameLuaBindings::printGlobals);
   registerMethod("playVideo", this, &GameLuaBindings::playVideo);
   registerMethod("setMaxTranslation", this, &GameLuaBindings::setMaxTranslation);

@@ -4,6 +4,8 @@
 #include "lua/LuaObject.h"
 
 class GameLua;
+struct ObjectDef;
+struct RenderObjectData;
 
 // The script host's Lua table with the game's functions, registered in
 // their fixed order. Each function reads its arguments, calls the host and
@@ -20,6 +22,41 @@ private:
   void setBGColor(float r, float g, float b);
   void captureMouse(bool on);
   bool isInFullScreenMode();
+  // Objects and joints (GameLuaBindings_physics.cpp).
+  void createBox(const lang::String& name, const lang::String& sprite, float x, float y,
+                 float width, float height, float density, float friction, float restitution,
+                 bool collides, bool isBird, float zOrder);
+  void createCircle(const lang::String& name, const lang::String& sprite, float x, float y,
+                    float radius, float density, float friction, float restitution, bool isBird,
+                    float zOrder);
+  void createPolygon(const lang::String& name, const lang::String& sprite, float x, float y,
+                     float width, float height, float density, float friction,
+                     float restitution, bool collides, bool isBird, float zOrder);
+  int createJoint(lua::LuaState* state);
+  void destroyJoint(const lang::String& name);
+  void clearVertices();
+  void addVertex(float x, float y);
+  void applyImpulse(const lang::String& name, float ix, float iy, float px, float py);
+  void applyForce(const lang::String& name, float fx, float fy, float px, float py);
+  void setPosition(const lang::String& name, float x, float y);
+  void setRotation(const lang::String& name, float angle);
+  void setVelocity(const lang::String& name, float vx, float vy);
+  void setAngularVelocity(const lang::String& name, float w);
+  void removeObject(const lang::String& name);
+  void setSprite(const lang::String& name, const lang::String& sprite);
+  void setMaterial(const lang::String& name, const lang::String& material);
+  void setTexture(const lang::String& name, const lang::String& sheet);
+  void setSleeping(const lang::String& name, bool sleeping);
+  void setObjectParameter(const lang::String& name, float parameter, float value);
+  float getAngle(const lang::String& name);
+  int getWorldPoint(lua::LuaState* state);
+  // objects.world, checked before anything is made.
+  lua::LuaTable worldTable();
+  // objects.world[name] := a new table with the object's keys in their order
+  // (size: width and height, or radius alone when height is negative).
+  void publishObject(lua::LuaTable& world, RenderObjectData& object, const ObjectDef& def,
+                     const char* type, float width, float height);
+
   void setPhysicsSimulationScale(float scale);
   void setPhysicsEnabled(bool on);
   bool isPhysicsEnabled();

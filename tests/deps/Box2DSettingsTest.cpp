@@ -72,3 +72,25 @@ TEST(Box2DSettings, BodyAtRestSleepsAfterAQuarterSecond) {
   // (Box2D's stock half second would take five).
   EXPECT_EQ(steps, 3);
 }
+
+TEST(Box2DSettings, VelocityLeavesASleepingBodyAsleepAndImpulsesWake) {
+  b2World world(b2Vec2(0.0f, 0.0f));
+  b2Body* body = makeBox(world, b2Vec2(0.0f, 0.0f));
+  body->SetAwake(false);
+
+  body->SetLinearVelocity(b2Vec2(3.0f, -1.0f));
+  body->SetAngularVelocity(2.0f);
+  EXPECT_FALSE(body->IsAwake());
+  EXPECT_FLOAT_EQ(body->GetLinearVelocity().x, 3.0f);
+  EXPECT_FLOAT_EQ(body->GetLinearVelocity().y, -1.0f);
+  EXPECT_FLOAT_EQ(body->GetAngularVelocity(), 2.0f);
+  world.Step(1.0f / 30.0f, 10, 10);
+  EXPECT_FALSE(body->IsAwake());
+  EXPECT_FLOAT_EQ(body->GetPosition().x, 0.0f); // asleep: not moved
+
+  body->ApplyLinearImpulse(b2Vec2(1.0f, 0.0f), body->GetWorldCenter(), true);
+  EXPECT_TRUE(body->IsAwake());
+  body->SetAwake(false);
+  body->ApplyForce(b2Vec2(1.0f, 0.0f), body->GetWorldCenter(), true);
+  EXPECT_TRUE(body->IsAwake());
+}

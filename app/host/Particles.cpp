@@ -1,0 +1,26 @@
+#include "host/Particles.h"
+
+#include "lua/LuaArguments.h"
+
+Particles::Particles(lua::LuaState* state, const lua::LuaTable& host, game::Resources* resources)
+    : lua::LuaObject(state,
+                     "Trying to use the particles table after its particle effects have been "
+                     "destroyed"),
+      table_(host), effects_(resources, &table_) {
+  registerMethod("addParticles", this, &Particles::addParticles);
+  registerMethod("setSoftLimit", this, &Particles::setSoftLimit);
+  registerMethod("setHardLimit", this, &Particles::setHardLimit);
+  lua::LuaTable globals = state->globals();
+  globals.setTable("particles", this);
+}
+
+void Particles::addParticles(lang::String name, float count, float x, float y, float width,
+                             float height, float angle) {
+  effects_.addParticles(name, count, x, y, width, height, angle);
+}
+
+void Particles::setSoftLimit(float limit, float factor) {
+  effects_.setSoftLimit(lua::truncateToInt(limit), factor);
+}
+
+void Particles::setHardLimit(float limit) { effects_.setHardLimit(lua::truncateToInt(limit)); }

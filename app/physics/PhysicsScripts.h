@@ -1,0 +1,61 @@
+#ifndef APP_PHYSICS_PHYSICSSCRIPTS_H
+#define APP_PHYSICS_PHYSICSSCRIPTS_H
+
+#include "lang/String.h"
+
+struct JointData;
+struct RenderObjectData;
+
+// What an object's table receives after a frame's steps.
+struct ObjectState {
+  float x, y;
+  bool frozen;       // write "frozen" = true; nothing is written when false
+  bool hasVelocity;  // projectiles: write "xVel" and "yVel"
+  float xVel, yVel;
+  float angle;
+  bool sleeping;
+};
+
+// The script side of the physics world: the data the collision rules read
+// and change, and the script functions they call. The script host
+// implements it over its Lua tables; every call may throw (a missing or
+// mistyped table or value, an error inside a script function).
+class PhysicsScripts {
+public:
+  virtual ~PhysicsScripts() {}
+
+  // objects.world[name] is a table.
+  virtual bool hasObject(const RenderObjectData& object) = 0;
+  // The object's "strength" (or "defence"): false when it is not a number.
+  virtual bool strength(const RenderObjectData& object, float& value) = 0;
+  virtual bool defence(const RenderObjectData& object, float& value) = 0;
+  virtual void setStrength(const RenderObjectData& object, float value) = 0;
+  // The object's "material" and "damageFactors" (strings).
+  virtual lang::String material(const RenderObjectData& object) = 0;
+  virtual lang::String damageFactors(const RenderObjectData& object) = 0;
+  // The object's "useLegacyCollisionPath" holds a boolean.
+  virtual bool usesLegacyCollisionPath(const RenderObjectData& object) = 0;
+  // blockTable.damageFactors[factors]: its damageMultiplier[material] and
+  // velocityMultiplier[material], each 1 when not a number.
+  virtual void multipliers(const lang::String& factors, const lang::String& material,
+                           float& damage, float& velocity) = 0;
+  // scoreTable.blocks.score.
+  virtual float blockScore() = 0;
+  virtual void setBlockScore(float score) = 0;
+
+  // The script functions.
+  virtual void birdCollision(const lang::String& a, const lang::String& b, float impact,
+                             float damage) = 0;
+  virtual void blockCollision(const lang::String& a, const lang::String& b, float damage,
+                              bool damaged) = 0;
+  virtual void removeBlocks() = 0;
+
+  // The object's table gets its state after a frame's steps.
+  virtual void writeObject(RenderObjectData& object, const ObjectState& state) = 0;
+  // The joint's table gets its world anchors.
+  virtual void writeJoint(const JointData& joint, float x1, float y1, float x2, float y2) = 0;
+  // The joint record is gone: objects.joints[name] = nil.
+  virtual void jointRemoved(const JointData& joint) = 0;
+};
+
+#endif

@@ -1,0 +1,431 @@
+#include "physics/PhysicsWorld.h"
+
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+#include "game/Resources.h"
+#include "lang/Debug.h"
+#include "lang/Exception.h"
+#include "lang/Format.h"
+#include "physics/ContactHandler.h"
+#include "physics/PhysicsScripts.h"
+#include "physics/PolygonCheck.h"
+
+const float PhysicsWorld::STEP = 1.0f / 30.0f;
+const float PhysicsWorld::HISTORY_WINDOW = 2.0f / 30.0f;
+
+namespace {
+
+const float PI = 3.1415927f;
+const float TWO_PI = 6.2831855f;
+// Dynamic objects this far below the ground line are frozen.
+const float FROZEN_DEPTH = 20.f;
+// Moving: squared speed and angular velocity above these.
+const float MOVING_SPEED_SQUARED = 9.f;
+const float MOVING_TURN = 0.1f;
+const float ROLLING_DIVISOR = 400.f;
+
+// atan2 of the rotation's first column: the body's angle in (-pi, pi].
+float angleOf(const b2Body& body) {
+  const b2Rot& q = body.GetTransform().q;
+  return std::atan2(q.s, q.c);
+}
+
+b2Vec2 vec(math::float2 v) { return b2Vec2(v.x, v.y); }
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld(PhysicsScripts* scripts, game::Resources* resources)
+    : scripts_(scripts), resources_(resources), contacts_(new ContactHandler(*this)),
+      world_(new b2World(b2Vec2(0.f, 20.f))), accumulator_(0.f), historySlot_(0),
+      levelLimitLeft_(0), levelLimitRight_(0), editing_(false), levelLoading_(false) {
+  world_->SetAllowSleeping(true);
+  world_->SetContactListener(contacts_.get());
+  world_->SetContactFilter(contacts_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  world_.reset();
+  for (Objects::Iterator it(objects_); it.next();)
+    delete it.value();
+}
+
+bool PhysicsWorld::locked() const { return world_->IsLocked(); }
+
+void PhysicsWorld::checkUnlocked(const char* function) const {
+  if (world_->IsLocked())
+    lang::throwException(lang::Exception(lang::Format(
+        "{0}: the physics world is stepping; change objects in removeBlocks", function)));
+}
+
+RenderObjectData& PhysicsWorld::require(const char* function, const lang::String& name) const {
+  RenderObjectData* object = objects_.get(name);
+  if (!object)
+    lang::throwException(
+        lang::Exception(lang::Format("{0}: no object named \"{1}\"", function, name)));
+  return *object;
+}
+
+// Objects.
+
+RenderObjectData& PhysicsWorld::addObject(const ObjectDef& def, const char* function) {
+  checkUnlocked(function);
+  removeObject(def.name);
+  RenderObjectData* object = new RenderObjectData;
+  objects_.put(def.name, object);
+  object->name = def.name;
+  object->spriteName = def.sprite;
+  object->history[0] = object->history[1] = Pose{def.x, def.y, 0.f};
+  object->renderX = def.x;
+  object->renderY = def.y;
+  object->zOrder = def.zOrder;
+  object->collides = def.collides;
+  object->isBird = def.isBird;
+  if (resources_)
+    object->sprite.set(resources_, def.sprite);
+  return *object;
+}
+
+void PhysicsWorld::addBody(RenderObjectData& object, const ObjectDef& def, const b2Shape& shape) {
+  b2BodyDef bodyDef;
+  bodyDef.type = def.density == 0.f ? b2_staticBody : b2_dynamicBody;
+  bodyDef.position.Set(def.x, def.y);
+  bodyDef.angularDamping = 1.0f;
+  bodyDef.allowSleep = true;
+  bodyDef.awake = true;
+  b2FixtureDef fixture;
+  fixture.shape = &shape;
+  fixture.density = def.density;
+  fixture.friction = def.friction;
+  fixture.restitution = def.restitution;
+  fixture.userData.pointer = reinterpret_cast<uintptr_t>(&object);
+  object.body = world_->CreateBody(&bodyDef);
+  object.body->CreateFixture(&fixture);
+}
+
+RenderObjectData& PhysicsWorld::createBox(const ObjectDef& def, float width, float height) {
+  RenderObjectData& object = addObject(def, "createBox");
+  b2PolygonShape shape;
+  shape.SetAsBox(width / 2, height / 2);
+  addBody(object, def, shape);
+  return object;
+}
+
+RenderObjectData& PhysicsWorld::createCircle(const ObjectDef& def, float radius) {
+  RenderObjectData& object = addObject(def, "createCircle");
+  b2CircleShape shape;
+  shape.m_radius = radius;
+  addBody(object, def, shape);
+  object.radius = radius;
+  object.collides = true;
+  object.isRound = true;
+  object.ignoresImmovable = def.zOrder >= 999.f && def.zOrder < 1000.f;
+  if (def.isBird)
+    object.body->SetAngularDamping(2.0f);
+  return object;
+}
+
+RenderObjectData& PhysicsWorld::createPolygon(const ObjectDef& def, const math::float2* vertices,
+                                              int count) {
+  // Refused before anything changes.
+  checkPolygon(def.name, vertices, count);
+  RenderObjectData& object = addObject(def, "createPolygon");
+  b2Vec2 points[b2_maxPolygonVertices];
+  for (int i = 0; i < count; ++i)
+    points[i] = vec(vertices[i]);
+  b2PolygonShape shape;
+  shape.Set(points, count);
+  addBody(object, def, shape);
+  if (!def.sprite.empty() && !object.sprite.get())
+    debugPrint("Sprite not found: %s\n", def.sprite.c_str());
+  if (def.isBird)
+    object.body->SetAngularDamping(2.0f);
+  return object;
+}
+
+float PhysicsWorld::mass(const RenderObjectData& object) const { return object.body->GetMass(); }
+
+void PhysicsWorld::removeObject(const lang::String& name) {
+  if (RenderObjectData* object = objects_.get(name)) {
+    checkUnlocked("removeObject");
+    world_->DestroyBody(object->body);
+    objects_.remove(name);
+    delete object;
+  }
+  for (int i = 0; i < joints_.size();) {
+    if (joints_[i].end1 == name || joints_[i].end2 == name)
+      dropJoint(i);
+    else
+      ++i;
+  }
+}
+
+void PhysicsWorld::dropJoint(int index) {
+  JointData joint = joints_[index];
+  joints_.removeAt(index);
+  scripts_->jointRemoved(joint);
+}
+
+void PhysicsWorld::clear() {
+  checkUnlocked("loadLevel");
+  for (Objects::Iterator it(objects_); it.next();) {
+    world_->DestroyBody(it.value()->body);
+    delete it.value();
+  }
+  objects_.clear();
+  joints_.clear();
+}
+
+// Changing objects.
+
+void PhysicsWorld::applyImpulse(const lang::String& name, math::float2 impulse,
+                                math::float2 point) {
+  if (RenderObjectData* object = objects_.get(name))
+    object->body->ApplyLinearImpulse(vec(impulse), vec(point), true);
+}
+
+void PhysicsWorld::applyForce(const lang::String& name, math::float2 force, math::float2 point) {
+  if (RenderObjectData* object = objects_.get(name))
+    object->body->ApplyForce(vec(force), vec(point), true);
+}
+
+void PhysicsWorld::setVelocity(const lang::String& name, math::float2 velocity) {
+  if (RenderObjectData* object = objects_.get(name))
+    object->body->SetLinearVelocity(vec(velocity));
+}
+
+void PhysicsWorld::setAngularVelocity(const lang::String& name, float velocity) {
+  if (RenderObjectData* object = objects_.get(name))
+    object->body->SetAngularVelocity(velocity);
+}
+
+void PhysicsWorld::setPosition(RenderObjectData& object, float x, float y) {
+  checkUnlocked("setPosition");
+  object.body->SetTransform(b2Vec2(x, y), object.body->GetAngle());
+  for (Pose& pose : object.history) {
+    pose.x = x;
+    pose.y = y;
+  }
+  object.renderX = x;
+  object.renderY = y;
+}
+
+float PhysicsWorld::setRotation(RenderObjectData& object, float angle) {
+  checkUnlocked("setRotation");
+  float a = std::fmod(angle, TWO_PI);
+  if (a < 0.f)
+    a += TWO_PI;
+  object.body->SetTransform(object.body->GetPosition(), a);
+  object.history[0].angle = object.history[1].angle = a;
+  object.renderAngle = a;
+  return a;
+}
+
+void PhysicsWorld::setSleeping(RenderObjectData& object, bool sleeping) {
+  object.body->SetAwake(!sleeping);
+}
+
+void PhysicsWorld::setObjectParameter(RenderObjectData& object, int parameter, float value) {
+  if (parameter == 1) {
+    object.inBirdPass = value >= 1.f && value < 2.f;
+  } else if (parameter == 2) {
+    checkUnlocked("setObjectParameter");
+    object.body->SetType(value == 0.f ? b2_staticBody : b2_dynamicBody);
+  }
+}
+
+void PhysicsWorld::setMaterial(RenderObjectData& object, const lang::String& material) {
+  if (material == "wood")
+    object.material = MATERIAL_WOOD;
+  else if (material == "rock")
+    object.material = MATERIAL_ROCK;
+  else if (material == "light")
+    object.material = MATERIAL_LIGHT;
+}
+
+void PhysicsWorld::setSprite(RenderObjectData& object, const lang::String& sprite) {
+  object.sprite.set(resources_, sprite);
+}
+
+void PhysicsWorld::setTexture(RenderObjectData& object, const lang::String& sheet) {
+  if (!resources_ || !resources_->spriteSheets().get(sheet))
+    lang::throwException(lang::Exception(
+        lang::Format("setTexture: no sprite sheet named \"{0}\"", sheet)));
+  object.texture.set(resources_, sheet);
+}
+
+math::float2 PhysicsWorld::worldPoint(const RenderObjectData& object, float x, float y) const {
+  b2Vec2 p = object.body->GetWorldPoint(b2Vec2(x, y));
+  return math::float2(p.x, p.y);
+}
+
+void PhysicsWorld::setMaxTranslation(float limit) { b2SetMaxTranslation(limit); }
+
+// Joints.
+
+JointKeys PhysicsWorld::createJoint(const lang::String& name, const lang::String& end1,
+                                    const lang::String& end2, float type, int coordType,
+                                    const float* points) {
+  JointData joint;
+  joint.name = name;
+  joint.end1 = end1;
+  joint.end2 = end2;
+  joint.coordType = coordType;
+  JointKeys keys{false, 0.f, 0.f, 0.f, 0.f};
+  if (type == 1.f) {
+    b2Body* a = require("createJoint", end1).body;
+    b2Body* b = require("createJoint", end2).body;
+    checkUnlocked("createJoint");
+    const b2Vec2 pa = a->GetPosition(), pb = b->GetPosition();
+    b2DistanceJointDef def;
+    def.bodyA = a;
+    def.bodyB = b;
+    def.collideConnected = false;
+    const b2Vec2 p1 = points ? b2Vec2(points[0], points[1]) : b2Vec2_zero;
+    const b2Vec2 p2 = points ? b2Vec2(points[2], points[3]) : b2Vec2_zero;
+    keys.written = true;
+    switch (coordType) {
+    case 0:
+      def.localAnchorA.SetZero();
+      def.localAnchorB.SetZero();
+      def.length = (pb - pa).Length();
+      keys = JointKeys{true, pa.x, pa.y, pb.x, pb.y};
+      break;
+    case 1:
+      // World points; the anchors are plain differences (no rotation).
+      def.localAnchorA = p1 - pa;
+      def.localAnchorB = p2 - pb;
+      def.length = (p2 - p1).Length();
+      keys = JointKeys{true, p1.x, p1.y, p2.x, p2.y};
+      break;
+    case 2:
+      def.localAnchorA = p1;
+      def.localAnchorB = p2;
+      def.length = (b2Mul(b->GetTransform(), p2) - b2Mul(a->GetTransform(), p1)).Length();
+      keys = JointKeys{true, p1.x, p1.y, p2.x, p2.y};
+      break;
+    default:
+      def.localAnchorA.SetZero();
+      def.localAnchorB.SetZero();
+      def.length = 1.f;
+      keys = JointKeys{true, pa.x, pa.y, pb.x, pb.y};
+      break;
+    }
+    b2LinearStiffness(def.stiffness, def.damping, 4.0f, 0.5f, a, b);
+    joint.joint = world_->CreateJoint(&def);
+  }
+  joints_.add(joint);
+  return keys;
+}
+
+void PhysicsWorld::destroyJoint(const lang::String& name) {
+  for (int i = 0; i < joints_.size(); ++i) {
+    if (joints_[i].name == name) {
+      if (b2Joint* joint = joints_[i].joint) {
+        checkUnlocked("destroyJoint");
+        world_->DestroyJoint(joint);
+      }
+      dropJoint(i);
+      return;
+    }
+  }
+}
+
+// The frame.
+
+void PhysicsWorld::step() {
+  world_->Step(STEP, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  accumulator_ -= STEP;
+  contacts_->raisePending();
+  scripts_->removeBlocks();
+  for (Objects::Iterator it(objects_); it.next();) {
+    RenderObjectData& object = *it.value();
+    if (object.hasPendingVelocity) {
+      // Set directly: a sleeping body stays asleep.
+      if (object.body->GetType() != b2_staticBody)
+        object.body->SetLinearVelocity(vec(object.pendingVelocity));
+      object.hasPendingVelocity = false;
+    }
+  }
+  if (accumulator_ > HISTORY_WINDOW)
+    return;
+  historySlot_ = 1 - historySlot_;
+  for (Objects::Iterator it(objects_); it.next();) {
+    RenderObjectData& object = *it.value();
+    b2Body& body = *object.body;
+    if (!body.IsAwake())
+      continue;
+    object.history[historySlot_] = Pose{body.GetPosition().x, body.GetPosition().y, angleOf(body)};
+    if (object.isBird && body.GetMass() != 0.f)
+      body.SetBullet(true);
+  }
+}
+
+void PhysicsWorld::interpolate(RenderObjectData& object, float alpha) const {
+  const Pose& now = object.history[historySlot_];
+  const Pose& old = object.history[1 - historySlot_];
+  object.renderX = (1.f - alpha) * old.x + alpha * now.x;
+  object.renderY = (1.f - alpha) * old.y + alpha * now.y;
+  float from = old.angle;
+  // Across +-pi the short way: the old angle a full turn toward the new one.
+  if (!(std::fabs(now.angle - from) < PI))
+    from += from < now.angle ? TWO_PI : from > now.angle ? -TWO_PI : 0.f;
+  object.renderAngle = (1.f - alpha) * from + alpha * now.angle;
+}
+
+void PhysicsWorld::report(RenderObjectData& object, FrameReport& frame) {
+  b2Body& body = *object.body;
+  ObjectState state;
+  state.x = object.renderX;
+  state.y = object.renderY;
+  float mass = body.GetMass();
+  state.frozen = mass != 0.f && (object.renderY > FROZEN_DEPTH ||
+                                 object.renderX < static_cast<float>(levelLimitLeft_) ||
+                                 object.renderX > static_cast<float>(levelLimitRight_));
+  const b2Vec2 v = body.GetLinearVelocity();
+  float w = body.GetAngularVelocity();
+  float speed = v.x * v.x + v.y * v.y;
+  if (speed > 0.f && !object.isBird)
+    frame.movingZeroTolerance = true;
+  if (speed > MOVING_SPEED_SQUARED || w > MOVING_TURN)
+    frame.moving = true;
+  frame.awake = true;
+  state.hasVelocity = object.isBird;
+  state.xVel = v.x;
+  state.yVel = v.y;
+  if (object.isRound && !object.isBird && object.material > MATERIAL_NONE &&
+      object.material <= MATERIAL_LIGHT) {
+    float r = std::min(mass * (object.radius * std::fabs(w) / ROLLING_DIVISOR), 1.f);
+    frame.rolling[object.material] = std::max(frame.rolling[object.material], r);
+  }
+  object.wasAwake = body.IsAwake();
+  state.angle = angleOf(body);
+  state.sleeping = !object.wasAwake;
+  scripts_->writeObject(object, state);
+}
+
+FrameReport PhysicsWorld::advance(float dt) {
+  accumulator_ += dt;
+  while (accumulator_ >= STEP)
+    step();
+  world_->ClearForces();
+
+  FrameReport frame{false, false, false, {0.f, 0.f, 0.f, 0.f}};
+  const float alpha = accumulator_ / STEP;
+  for (Objects::Iterator it(objects_); it.next();) {
+    RenderObjectData& object = *it.value();
+    bool awake = object.body->IsAwake();
+    if (awake)
+      interpolate(object, alpha);
+    if (awake || object.wasAwake)
+      report(object, frame);
+  }
+  for (const JointData& joint : joints_) {
+    if (joint.joint && joint.coordType != 2) {
+      b2Vec2 a = joint.joint->GetAnchorA(), b = joint.joint->GetAnchorB();
+      scripts_->writeJoint(joint, a.x, a.y, b.x, b.y);
+    }
+  }
+  return frame;
+}

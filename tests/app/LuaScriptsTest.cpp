@@ -1,0 +1,152 @@
+// The physics world and the particle effects over real Lua tables and
+// script functions.
+#include <cstring>
+#include <string>
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include "host/LuaParticleTable.h"
+#include "host/LuaPhysicsScripts.h"
+#include "io/ByteArrayInputStream.h"
+#include "lang/Exception.h"
+#include "lua/LuaException.h"
+#include "lua/LuaState.h"
+#include "lua/LuaTable.h"
+#include "particles/ParticleEffects.h"
+#include "physics/PhysicsWorld.h"
+
+namespace {
+
+class LuaWorld : public ::testing::Test {
+protected:
+  LuaWorld() : host(&state), objects(&state), scripts(host, objects), world(&scripts, nullptr) {
+    host.setTable("objects", &objects);
+    host.setTable("_G", &state.globals());
+    run("objects.world = {}\n"
+        "objects.joints = {}\n"
+        "scoreTable = { blocks = { score = 100 } }\n"
+        "blockTable = { damageFactors = { normal = {\n"
+        "  damageMultiplier = { wood = 2 }, velocityMultiplier = { wood = 0.5 } } } }\n"
+        "calls = {}\n"
+        "function birdCollision(a, b, impact, damage)\n"
+        "  calls[#calls + 1] = a .. ' ' .. b .. ' ' .. impact .. ' ' .. damage end\n"
+        "function blockCollision(a, b, damage, damaged)\n"
+        "  calls[#calls + 1] = a .. ' ' .. b .. ' ' .. damage .. ' ' .. (damaged and 'y' or 'n')\n"
+        "  scoreTable.blocks.score = 999 end\n"
+        "removed = 0\n"
+        "function removeBlocks() removed = removed + 1 end\n");
+  }
+
+  void run(const char* source) {
+    io::ByteArrayInputStream in(source, static_cast<int>(std::strlen(source)));
+    host.compile(in);
+  }
+
+  // An object with its table objects.world[name] = { name = name } plus fields.
+  RenderObjectData& add(RenderObjectData& object, const std::string& fields) {
+    std::string source = "objects.world['" + std::string(object.name.c_str()) + "'] = { name = '" +
+                         object.name.c_str() + "', " + fields + " }";
+    run(source.c_str());
+    object.table = objects.getTable("world").getTable(object.name);
+    return object;
+  }
+
+  std::string call(int i) {
+    return host.getTable("calls").getString(i).c_str();
+  }
+
+  lua::LuaState state;
+  lua::LuaTable host;
+  lua::LuaTable objects;
+  LuaPhysicsScripts scripts;
+  PhysicsWorld world;
+};
+
+ObjectDef def(const char* name, float x, float density, bool isBird) {
+  return ObjectDef{name, "", x, 0.f, density, 0.5f, 0.f, true, isBird, 0.f};
+}
+
+TEST_F(LuaWorld, ProjectileBreaksABlock) {
+  PhysicsWorld::setMaxTranslation(10.f);
+  add(world.createBox(def("bird", 0.f, 1.f, true), 1.f, 1.f), "damageFactors = 'normal'");
+  add(world.createBox(def("block", 0.9f, 0.f, false), 1.f, 1.f),
+      "material = 'wood', strength = 15, defence = 1");
+  world.setVelocity("bird", math::float2(100.f, 0.f));
+  world.advance(PhysicsWorld::STEP);
+  PhysicsWorld::setMaxTranslation(2.f);
+  // I = 10, D = 20 (wood doubles), E = 19 > 15: broken; h = 5 / 20 * 0.5.
+  EXPECT_EQ(call(1), "bird block 20 15");
+  EXPECT_FLOAT_EQ(objects.getTable("world").getTable("block").getNumber("strength"), -4.f);
+  EXPECT_FLOAT_EQ(world.find("bird")->body->GetLinearVelocity().x, 12.5f);
+  EXPECT_EQ(host.getNumber("removed"), 1.f);
+  // Write-back: the projectile's velocity, everyone's pose and state.
+  lua::LuaTable bird = objects.getTable("world").getTable("bird");
+  EXPECT_FLOAT_EQ(bird.getNumber("xVel"), 12.5f);
+  EXPECT_FALSE(bird.getBoolean("sleeping"));
+  EXPECT_FALSE(objects.getTable("world").getTable("block").isNumber("xVel"));
+}
+
+TEST_F(LuaWorld, BlockScoreReadBeforeTheCallback) {
+  add(world.createBox(def("a", 0.f, 1.f, false), 1.f, 1.f), "strength = 10, defence = 2");
+  add(world.createBox(def("b", 0.9f, 0.f, false), 1.f, 1.f), "");
+  world.setVelocity("a", math::float2(50.f, 0.f));
+  world.advance(PhysicsWorld::STEP);
+  const std::string c = call(1);
+  EXPECT_TRUE(c == "a b 5 y" || c == "b a 5 y") << c;
+  EXPECT_FLOAT_EQ(host.getTable("scoreTable").getTable("blocks").getNumber("score"), 130.f);
+}
+
+TEST_F(LuaWorld, ScriptErrorsLeaveTheFrameWithTheirCallStack) {
+  run("function blockCollision() _G.error('boom') end");
+  add(world.createBox(def("a", 0.f, 1.f, false), 1.f, 1.f), "strength = 10");
+  add(world.createBox(def("b", 0.9f, 1.f, false), 1.f, 1.f), "strength = 10");
+  try {
+    world.advance(PhysicsWorld::STEP);
+    FAIL() << "no error";
+  } catch (const lua::LuaException& e) {
+    std::string text = e.getMessage().format().c_str();
+    EXPECT_NE(text.find("boom"), std::string::npos) << text;
+    EXPECT_NE(text.find("Call stack:"), std::string::npos) << text;
+  }
+  EXPECT_FALSE(world.locked());
+}
+
+TEST_F(LuaWorld, NumericTextIsATypeError) {
+  add(world.createBox(def("a", 0.f, 1.f, false), 1.f, 1.f), "strength = '10'");
+  add(world.createBox(def("b", 0.9f, 0.f, false), 1.f, 1.f), "");
+  world.setVelocity("a", math::float2(50.f, 0.f));
+  EXPECT_THROW(world.advance(PhysicsWorld::STEP), lua::LuaException);
+}
+
+TEST_F(LuaWorld, JointTables) {
+  add(world.createBox(def("a", 0.f, 1.f, false), 1.f, 1.f), "");
+  add(world.createBox(def("b", 3.f, 1.f, false), 1.f, 1.f), "");
+  run("objects.joints.j = { name = 'j' }");
+  world.createJoint("j", "a", "b", 1.f, 0, nullptr);
+  world.advance(0.f);
+  EXPECT_FLOAT_EQ(objects.getTable("joints").getTable("j").getNumber("x2"), 3.f);
+  world.removeObject("a");
+  EXPECT_FALSE(objects.getTable("joints").isTable("j"));
+}
+
+TEST_F(LuaWorld, ParticleEffectsFromTheTable) {
+  run("particleTable = { particles = { dust = {\n"
+      "  gravityX = 0, gravityY = 5, minVel = 1, maxVel = 2, minAngleVel = 0, maxAngleVel = 1,\n"
+      "  minScaleBegin = 1, maxScaleBegin = 1, minScaleEnd = 0, maxScaleEnd = 0, lifeTime = 2,\n"
+      "  sheet = 'fx', animation = 'lifeTime', sprites = { 'a', 'b', 'c' } },\n"
+      "  broken = { gravityX = 'x' } } }");
+  LuaParticleTable table(host);
+  ParticleSystemData dust;
+  table.readEffect("dust", dust);
+  EXPECT_TRUE(dust.animated);
+  EXPECT_EQ(dust.sprites.size(), 3);
+  EXPECT_EQ(dust.sprites[2], "c");
+  EXPECT_EQ(dust.sheet, "fx");
+  EXPECT_FLOAT_EQ(dust.gravityY, 5.f);
+  ParticleSystemData broken;
+  EXPECT_THROW(table.readEffect("broken", broken), lua::LuaException);
+  EXPECT_THROW(table.readEffect("missing", broken), lua::LuaException);
+}
+
+} // namespace

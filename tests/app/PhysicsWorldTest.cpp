@@ -1,0 +1,362 @@
+// Objects, joints and the frame's fixed steps.
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include "FakeScripts.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/RollingSounds.h"
+
+using apptest::FakeScripts;
+
+namespace {
+
+ObjectDef def(const char* name, float x, float y, float density, bool isBird = false) {
+  return ObjectDef{name, "", x, y, density, 0.5f, 0.f, true, isBird, 0.f};
+}
+
+std::string messageOf(const lang::Exception& e) { return e.getMessage().format().c_str(); }
+
+TEST(PhysicsObjects, MassAndBodyType) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  EXPECT_EQ(world.mass(world.createBox(def("static", 0.f, 0.f, 0.f), 2.f, 1.f)), 0.f);
+  RenderObjectData& box = world.createBox(def("box", 5.f, 0.f, 1.f), 2.f, 1.f);
+  EXPECT_FLOAT_EQ(world.mass(box), 2.f);
+  EXPECT_EQ(box.radius, -1.f);
+  RenderObjectData& circle = world.createCircle(def("c", 9.f, 0.f, 1.f, true), 0.5f);
+  EXPECT_TRUE(circle.isRound);
+  EXPECT_FLOAT_EQ(circle.body->GetAngularDamping(), 2.f);
+  EXPECT_FLOAT_EQ(box.body->GetAngularDamping(), 1.f);
+  world.setObjectParameter(box, 2, 0.f);
+  EXPECT_EQ(box.body->GetType(), b2_staticBody);
+  world.setObjectParameter(box, 2, 0.5f);
+  EXPECT_EQ(box.body->GetType(), b2_dynamicBody);
+  world.setObjectParameter(box, 1, 1.9f);
+  EXPECT_TRUE(box.inBirdPass);
+  world.setObjectParameter(box, 1, 2.f);
+  EXPECT_FALSE(box.inBirdPass);
+}
+
+TEST(PhysicsObjects, RotationFoldsIntoOneTurn) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& box = world.createBox(def("b", 0.f, 0.f, 1.f), 1.f, 1.f);
+  EXPECT_NEAR(world.setRotation(box, -1.f), 5.2831855f, 1e-5f);
+  EXPECT_NEAR(world.setRotation(box, 7.f), 7.f - 6.2831855f, 1e-5f);
+  EXPECT_EQ(box.renderAngle, box.history[0].angle);
+  world.setPosition(box, 3.f, 4.f);
+  EXPECT_EQ(box.renderX, 3.f);
+  EXPECT_EQ(box.history[1].y, 4.f);
+  EXPECT_FLOAT_EQ(box.body->GetPosition().x, 3.f);
+}
+
+TEST(PhysicsObjects, ReusedNameReplacesBodyAndJoints) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  world.createBox(def("a", 0.f, 0.f, 1.f), 1.f, 1.f);
+  world.createBox(def("b", 3.f, 0.f, 1.f), 1.f, 1.f);
+  world.createJoint("j", "a", "b", 1.f, 0, nullptr);
+  world.createJoint("k", "b", "a", 3.f, 0, nullptr);
+  world.createBox(def("a", 0.f, 5.f, 1.f), 1.f, 1.f);
+  EXPECT_EQ(world.world().GetBodyCount(), 2);
+  EXPECT_EQ(world.world().GetJointCount(), 0);
+  EXPECT_EQ(world.joints().size(), 0);
+  EXPECT_EQ(scripts.removedJoints, (std::vector<std::string>{"j", "k"}));
+  EXPECT_FLOAT_EQ(world.find("a")->body->GetPosition().y, 5.f);
+}
+
+TEST(PhysicsObjects, UnknownNames) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  // These do nothing.
+  world.applyImpulse("x", math::float2(1.f, 0.f), math::float2(0.f, 0.f));
+  world.applyForce("x", math::float2(1.f, 0.f), math::float2(0.f, 0.f));
+  world.setVelocity("x", math::float2(1.f, 0.f));
+  world.setAngularVelocity("x", 1.f);
+  world.removeObject("x");
+  world.destroyJoint("x");
+  try {
+    world.require("getAngle", "x");
+    FAIL();
+  } catch (const lang::Exception& e) {
+    EXPECT_EQ(messageOf(e), "getAngle: no object named \"x\"");
+  }
+  world.createBox(def("a", 0.f, 0.f, 1.f), 1.f, 1.f);
+  try {
+    world.createJoint("j", "a", "missing", 1.f, 0, nullptr);
+    FAIL();
+  } catch (const lang::Exception& e) {
+    EXPECT_EQ(messageOf(e), "createJoint: no object named \"missing\"");
+  }
+  EXPECT_EQ(world.joints().size(), 0);
+  EXPECT_THROW(world.setTexture(*world.find("a"), "sheet"), lang::Exception);
+}
+
+struct PolygonCase {
+  const char* what;
+  std::vector<math::float2> vertices;
+  float mass; // NAN: refused
+};
+
+void PrintTo(const PolygonCase& c, std::ostream* os) { *os << c.what; }
+
+class Polygons : public ::testing::TestWithParam<PolygonCase> {};
+
+TEST_P(Polygons, KeptOrRefused) {
+  const PolygonCase& c = GetParam();
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  ObjectDef d = def("p", 0.f, 0.f, 1.f);
+  if (std::isnan(c.mass)) {
+    try {
+      world.createPolygon(d, c.vertices.data(), static_cast<int>(c.vertices.size()));
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const lang::Exception& e) {
+      EXPECT_EQ(messageOf(e).rfind("createPolygon: ", 0), 0u) << c.what;
+      EXPECT_NE(messageOf(e).find("\"p\""), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(world.world().GetBodyCount(), 0) << c.what;
+  } else {
+    RenderObjectData& p =
+        world.createPolygon(d, c.vertices.data(), static_cast<int>(c.vertices.size()));
+    EXPECT_NEAR(world.mass(p), c.mass, 1e-5f) << c.what;
+  }
+}
+
+using V = math::float2;
+const float REFUSED = NAN;
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Polygons,
+    ::testing::Values(
+        PolygonCase{"counter-clockwise square", {V(0, 0), V(1, 0), V(1, 1), V(0, 1)}, 1.f},
+        PolygonCase{"clockwise square", {V(0, 0), V(0, 1), V(1, 1), V(1, 0)}, 1.f},
+        PolygonCase{"collinear vertex on an edge",
+                    {V(0, 0), V(0.5f, 0), V(1, 0), V(1, 1), V(0, 1)}, 1.f},
+        PolygonCase{"triangle", {V(0, 0), V(2, 0), V(0, 2)}, 2.f},
+        PolygonCase{"two vertices", {V(0, 0), V(1, 0)}, REFUSED},
+        PolygonCase{"nine vertices",
+                    {V(1, 0), V(0.77f, 0.64f), V(0.17f, 0.98f), V(-0.5f, 0.87f), V(-0.94f, 0.34f),
+                     V(-0.94f, -0.34f), V(-0.5f, -0.87f), V(0.17f, -0.98f), V(0.77f, -0.64f)},
+                    REFUSED},
+        PolygonCase{"all collinear", {V(0, 0), V(1, 0), V(2, 0)}, REFUSED},
+        PolygonCase{"not convex", {V(0, 0), V(2, 0), V(1, 0.5f), V(1, 2)}, REFUSED},
+        PolygonCase{"self-crossing", {V(0, 0), V(1, 1), V(1, 0), V(0, 1)}, REFUSED},
+        PolygonCase{"coinciding vertices", {V(0, 0), V(1, 0), V(1, 0.01f), V(0, 1)}, REFUSED}));
+
+TEST(PhysicsJoints, AnchorsByCoordType) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  world.createBox(def("a", 0.f, 0.f, 1.f), 1.f, 1.f);
+  world.createBox(def("b", 3.f, 4.f, 1.f), 1.f, 1.f);
+  JointKeys k0 = world.createJoint("j0", "a", "b", 1.f, 0, nullptr);
+  EXPECT_TRUE(k0.written);
+  EXPECT_EQ(k0.x2, 3.f);
+  EXPECT_EQ(k0.y2, 4.f);
+  const b2DistanceJoint* j0 = static_cast<b2DistanceJoint*>(world.joints()[0].joint);
+  EXPECT_FLOAT_EQ(j0->GetLength(), 5.f);
+  EXPECT_GT(j0->GetStiffness(), 0.f);
+
+  const float world1[4] = {1.f, 0.f, 3.f, 3.f};
+  JointKeys k1 = world.createJoint("j1", "a", "b", 1.f, 1, world1);
+  EXPECT_EQ(k1.x1, 1.f);
+  const b2DistanceJoint* j1 = static_cast<b2DistanceJoint*>(world.joints()[1].joint);
+  EXPECT_FLOAT_EQ(j1->GetLength(), std::sqrt(4.f + 9.f));
+  EXPECT_FLOAT_EQ(j1->GetLocalAnchorB().y, -1.f);
+
+  const float local[4] = {0.5f, 0.f, 0.f, 0.f};
+  world.createJoint("j2", "a", "b", 1.f, 2, local);
+  const b2DistanceJoint* j2 = static_cast<b2DistanceJoint*>(world.joints()[2].joint);
+  EXPECT_FLOAT_EQ(j2->GetLength(), std::sqrt(2.5f * 2.5f + 16.f));
+
+  world.createJoint("j7", "a", "b", 1.f, 7, nullptr);
+  EXPECT_FLOAT_EQ(static_cast<b2DistanceJoint*>(world.joints()[3].joint)->GetLength(), 1.f);
+
+  JointKeys k3 = world.createJoint("j3", "a", "nobody", 3.f, 0, nullptr);
+  EXPECT_FALSE(k3.written);
+  EXPECT_EQ(world.joints()[4].joint, nullptr);
+
+  // Each frame writes the anchors of joints with a physics joint and coordType 0 or 1.
+  world.advance(0.f);
+  EXPECT_EQ(scripts.jointWrites, (std::vector<std::string>{"j0", "j1", "j7"}));
+
+  world.destroyJoint("j3"); // no physics joint: only the record goes
+  world.destroyJoint("j1");
+  EXPECT_EQ(world.world().GetJointCount(), 3);
+  EXPECT_EQ(scripts.removedJoints, (std::vector<std::string>{"j3", "j1"}));
+  world.removeObject("b");
+  EXPECT_EQ(world.joints().size(), 0);
+  EXPECT_EQ(world.world().GetJointCount(), 0);
+}
+
+// The fixed steps: the frames' dt, the steps run, which of them recorded a
+// pose, the time left over.
+struct StepCase {
+  std::vector<float> frames;
+  int steps;
+  int recorded;
+  float left;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+  for (float dt : c.frames)
+    *os << dt << " ";
+}
+
+class Steps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(Steps, Accumulate) {
+  const StepCase& c = GetParam();
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  world.createBox(def("b", 0.f, -100.f, 1.f), 1.f, 1.f);
+  // The slot before each step's removeBlocks and at the end: each recorded
+  // step flips it once.
+  std::vector<int> slots{world.historySlot()};
+  scripts.onCall = [&](const apptest::Call&) { slots.push_back(world.historySlot()); };
+  for (float dt : c.frames)
+    world.advance(dt);
+  slots.push_back(world.historySlot());
+  int recorded = 0;
+  for (size_t i = 1; i < slots.size(); ++i)
+    recorded += slots[i] != slots[i - 1];
+  EXPECT_EQ(scripts.removeBlocksCalls, c.steps);
+  EXPECT_EQ(recorded, c.recorded);
+  EXPECT_NEAR(world.accumulator(), c.left, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Steps,
+    ::testing::Values(StepCase{{0.02f}, 0, 0, 0.02f}, StepCase{{0.02f, 0.02f}, 1, 1, 0.0066667f},
+                      StepCase{{0.09f}, 2, 2, 0.0233333f},
+                      StepCase{{0.01f, 0.1f}, 3, 2, 0.01f},
+                      StepCase{{0.1f, 0.1f, 0.1f}, 8, 6, 0.0333333f}));
+
+// Which step recorded: dt = 0.1 with 0.01 left over records the second and
+// third of its three steps only.
+TEST(PhysicsFrame, RecordsTheLastTwoSteps) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& box = world.createBox(def("b", 0.f, -100.f, 1.f), 1.f, 1.f);
+  world.advance(0.01f);
+  std::vector<float> ys;
+  scripts.onCall = [&](const apptest::Call&) { ys.push_back(box.body->GetPosition().y); };
+  world.advance(0.1f);
+  ASSERT_EQ(ys.size(), 3u);
+  const int now = world.historySlot();
+  EXPECT_FLOAT_EQ(box.history[now].y, ys[2]);
+  EXPECT_FLOAT_EQ(box.history[1 - now].y, ys[1]);
+  // alpha = 0.01 / (1/30) = 0.3 between them.
+  EXPECT_NEAR(box.renderY, 0.7f * ys[1] + 0.3f * ys[2], 1e-4f);
+}
+
+struct AngleCase {
+  float from, to, alpha, expected;
+};
+
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.from << " to " << c.to; }
+
+class Angles : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(Angles, InterpolateTheShortWay) {
+  const AngleCase& c = GetParam();
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& box = world.createBox(def("b", 0.f, -100.f, 1.f), 1.f, 1.f);
+  box.history[world.historySlot()].angle = c.to;
+  box.history[1 - world.historySlot()].angle = c.from;
+  world.advance(c.alpha * PhysicsWorld::STEP); // no step
+  EXPECT_NEAR(box.renderAngle, c.expected, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, Angles,
+                         ::testing::Values(AngleCase{3.1f, -3.1f, 0.5f, -3.1415927f},
+                                           AngleCase{-3.1f, 3.1f, 0.5f, 3.1415927f},
+                                           AngleCase{0.5f, 1.0f, 0.5f, 0.75f},
+                                           AngleCase{-1.5f, 1.5f, 0.25f, -0.75f}));
+
+// What each frame writes back, by kind of object.
+TEST(PhysicsFrame, WriteBack) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  world.setLevelLimits(-5, 40);
+  world.createBox(def("bird", 0.f, -50.f, 1.f, true), 1.f, 1.f);
+  world.createBox(def("deep", 10.f, 25.f, 1.f), 1.f, 1.f);
+  world.createBox(def("left", -10.f, -50.f, 1.f), 1.f, 1.f);
+  world.createBox(def("ground", 0.f, 50.f, 0.f), 1.f, 1.f);
+  world.setVelocity("bird", math::float2(2.f, 0.f));
+  FrameReport frame = world.advance(PhysicsWorld::STEP);
+  auto& o = scripts.objects;
+  EXPECT_EQ(o["bird"].written.count("xVel"), 1u);
+  EXPECT_EQ(o["bird"].written.count("frozen"), 0u);
+  EXPECT_EQ(o["deep"].written.count("xVel"), 0u);
+  EXPECT_EQ(o["deep"].written["frozen"], "true");
+  EXPECT_EQ(o["left"].written["frozen"], "true");
+  EXPECT_EQ(o["deep"].written["sleeping"], "false");
+  EXPECT_TRUE(o["ground"].written.empty()); // static bodies never wake
+  EXPECT_TRUE(frame.awake);
+  EXPECT_TRUE(frame.movingZeroTolerance); // the falling blocks
+  EXPECT_FALSE(frame.moving);             // 0.67 units/s after one step
+}
+
+// A stack at rest, the resting gap apart, falls asleep within a few
+// seconds; a velocity set then leaves it asleep.
+TEST(PhysicsFrame, RestingStackSleeps) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  world.createBox(def("ground", 0.f, 1.f, 0.f), 20.f, 1.f);
+  const float gap = 2 * b2_polygonRadius - b2_linearSlop; // 0.15
+  const char* names[] = {"b0", "b1", "b2", "b3", "b4"};
+  for (int i = 0; i < 5; ++i)
+    world.createBox(def(names[i], 0.f, -(i + 1) * (1.f + gap) + 1.f, 1.f), 1.f, 1.f);
+  int frames = 0;
+  FrameReport frame{};
+  do {
+    frame = world.advance(PhysicsWorld::STEP);
+  } while (frame.awake && ++frames < 150);
+  EXPECT_LT(frames, 150) << "still awake after 5 s";
+  EXPECT_EQ(scripts.objects["b4"].written["sleeping"], "true");
+  RenderObjectData& top = *world.find("b4");
+  EXPECT_NEAR(top.body->GetPosition().y, -5 * (1.f + gap) + 1.f, 0.05f);
+
+  size_t written = scripts.states.size();
+  world.advance(PhysicsWorld::STEP);
+  EXPECT_EQ(scripts.states.size(), written); // at rest nothing is written
+
+  world.setVelocity("b4", math::float2(1.f, 0.f));
+  world.advance(PhysicsWorld::STEP);
+  EXPECT_FALSE(top.body->IsAwake());
+  EXPECT_FLOAT_EQ(top.body->GetLinearVelocity().x, 1.f);
+  world.applyImpulse("b4", math::float2(1.f, 0.f), math::float2(0.f, -4.f));
+  EXPECT_TRUE(top.body->IsAwake());
+}
+
+TEST(PhysicsFrame, RollingAmounts) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& wheel = world.createCircle(def("wheel", 0.f, -100.f, 1.f), 2.f);
+  PhysicsWorld::setMaterial(wheel, "rock");
+  PhysicsWorld::setMaterial(wheel, "stone"); // unknown: unchanged
+  EXPECT_EQ(wheel.material, MATERIAL_ROCK);
+  world.setAngularVelocity("wheel", 10.f);
+  FrameReport frame = world.advance(0.f);
+  const float mass = wheel.body->GetMass();
+  EXPECT_NEAR(frame.rolling[MATERIAL_ROCK], std::min(mass * (2.f * 10.f / 400.f), 1.f), 1e-6f);
+  EXPECT_EQ(frame.rolling[MATERIAL_WOOD], 0.f);
+  EXPECT_TRUE(frame.moving); // turning faster than 0.1
+}
+
+TEST(PhysicsFrame, RollingSoundsWithoutAudioOutput) {
+  RollingSounds none(nullptr);
+  const float amounts[4] = {0.f, 0.5f, 0.f, 1.f};
+  none.update(amounts);
+  none.forget();
+  EXPECT_EQ(none.voice(MATERIAL_WOOD), -1);
+}
+
+} // namespace
