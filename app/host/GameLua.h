@@ -1,6 +1,7 @@
 #ifndef APP_HOST_GAMELUA_H
 #define APP_HOST_GAMELUA_H
 
+#include "drawing/Trajectories.h"
 #include "lang/Array.h"
 #include "lang/Object.h"
 #include "lang/Ptr.h"
@@ -129,6 +130,7 @@ public:
   lang::Array<math::float2>& vertices() { return vertices_; }
   b2World* world() const;
   Particles& particles() const { return *particles_; }
+  Trajectories& trajectories() { return trajectories_; }
   RollingSounds& rollingSounds() const { return *rolling_; }
   GameApp* app() const { return app_; }
   game::Resources* resources() const { return resources_; }
@@ -164,6 +166,7 @@ private:
   std::unique_ptr<Particles> particles_;
   std::unique_ptr<RollingSounds> rolling_;
   lang::Array<math::float2> vertices_;
+  Trajectories trajectories_;
   float simulationScale_;
   bool physicsEnabled_;
   bool gameLogicLoaded_;

@@ -125,7 +125,7 @@ void ParticleEffects::render(gr::Context* context, const Camera& camera) {
       continue;
     state.translationX = -camera.topLeftX / p.scale;
     state.translationY = -camera.topLeftY / p.scale;
-    state.scaleX = state.scaleY = camera.scale * p.scale;
+    state.scaleX = state.scaleY = camera.worldScale * p.scale;
     state.angle = p.angle;
     const float c = std::cos(p.angle), s = std::sin(p.angle);
     state.m00 = c;

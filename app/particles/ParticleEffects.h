@@ -1,6 +1,7 @@
 #ifndef APP_PARTICLES_PARTICLEEFFECTS_H
 #define APP_PARTICLES_PARTICLEEFFECTS_H
 
+#include "drawing/Camera.h"
 #include "lang/Array.h"
 #include "lang/Hash.h"
 #include "lang/Hashtable.h"
@@ -28,12 +29,6 @@ struct Particle {
   int frame; // animation frame shown, from 1
   const ParticleSystemData* system;
   bool animated;
-};
-
-// The camera the scene is drawn with: top-left corner in drawing units and
-// the world scale.
-struct Camera {
-  float topLeftX, topLeftY, scale;
 };
 
 // The game's short-lived sprites (splinters, dust, feathers): spawned in

@@ -213,7 +213,7 @@ TEST(Particles, DrawingFollowsTheRegistry) {
   flat.minScaleBegin = flat.maxScaleBegin = 0.f;
   table.effects["flat"] = flat;
   ParticleEffects particles(&resources, &table);
-  const Camera camera{0.f, 0.f, 1.f};
+  const Camera camera;
 
   particles.addParticles("e", 1, 30, -40, 0, 0, 0);
   particles.addParticles("nosheet", 1, 30, -40, 0, 0, 0);
