@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "lang/Array.h"
 #include "lang/String.h"
 #include "lua.h"
 #include "lua/LuaState.h"
@@ -50,6 +51,10 @@ public:
   void registerMethod(const char* name, T* object, R (T::*method)(A...) const) {
     bind<T, decltype(method), R, A...>(name, object, method);
   }
+
+  // The names registered here, in the order of registration (a name
+  // registered twice appears twice).
+  const lang::Array<lang::String>& registeredNames() const { return names_; }
 
   // A member that reads its own arguments through the state and pushes its
   // own results; it returns the number of results.
@@ -116,6 +121,7 @@ private:
 
   lang::String destroyedMessage_;
   int closures_; // registry reference of the list of registered closures
+  lang::Array<lang::String> names_;
 };
 
 template <>

@@ -53,6 +53,7 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
                                lua_CFunction adapter) {
   lua_State* L = lua();
   LuaStackRestore restore(L);
+  names_.add(name);
   push();
   lua_pushstring(L, name);
   lua_pushlightuserdata(L, binding.object);
