@@ -321,7 +321,7 @@ TEST_F(Entry, StartUpExceptionInFullScreenFreesTheScreenBeforeTheBox) {
     throw lang::Exception(lang::Format("Script {0} failed", "x.lua"));
   };
   desktop.setPrimaryMonitor(Rect{0, 0, 1024, 768});
-  EXPECT_EQ(0, runWith());
+  EXPECT_EQ(FAILURE_EXIT_CODE, runWith());
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ("Error!", boxes.boxes()[0].title);
   EXPECT_EQ("Script x.lua failed", boxes.boxes()[0].text);
@@ -335,7 +335,7 @@ TEST_F(Entry, StartUpExceptionInFullScreenFreesTheScreenBeforeTheBox) {
             tail);
 }
 
-TEST_F(Entry, ExceptionsOfAnyKindEndInTheBoxWithExitCodeZero) {
+TEST_F(Entry, ExceptionsOfAnyKindEndInTheBoxWithTheFailureCode) {
   const struct {
     const char* name;
     std::function<void(AppConfig&)> configure;
@@ -352,7 +352,7 @@ TEST_F(Entry, ExceptionsOfAnyKindEndInTheBoxWithExitCodeZero) {
     run.configure = c.configure;
     run.throwInCreateApp = c.inCreateApp;
     size_t windows = desktop.calls().size();
-    EXPECT_EQ(0, runWith()) << c.name;
+    EXPECT_EQ(FAILURE_EXIT_CODE, runWith()) << c.name;
     ASSERT_EQ(1u, stub.boxes().size()) << c.name;
     EXPECT_EQ("Error!", stub.boxes()[0].title);
     EXPECT_EQ(c.text, stub.boxes()[0].text);

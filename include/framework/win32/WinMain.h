@@ -30,9 +30,14 @@ struct Program {
   gr::Context* (*createContext)(platform::Window& window, int orientation);
 };
 
+// The exit code after an error box: a run that ended on an error does not
+// report success to whoever started it.
+enum { FAILURE_EXIT_CODE = 1 };
+
 // Start-up, main loop and shut-down with the command line argv[0 .. argc).
-// The exit code: the quit message's code after a normal end, 0 after an
-// error box, 1 when the main window cannot be made.
+// The exit code: the quit message's code after a normal end,
+// FAILURE_EXIT_CODE after an error box, 1 when the main window cannot be
+// made.
 int runMain(const Program& program, int argc, char** argv);
 
 // Delivers messages and runs frames until the quit message, whose code it

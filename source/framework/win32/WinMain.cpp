@@ -209,10 +209,10 @@ int runMain(const Program& program, int argc, char** argv) {
     }
   } catch (const lang::Throwable& e) {
     reportFailure(e.getMessage().format().c_str());
-    exitCode = 0;
+    exitCode = FAILURE_EXIT_CODE;
   } catch (...) {
     reportFailure("Unknown exception happened");
-    exitCode = 0;
+    exitCode = FAILURE_EXIT_CODE;
   }
   shutdown();
   timeEndPeriod(period);
