@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""Runs the game on damaged copies of its data folder, one case each.
+
+    broken_data.py --exe TREBUCHET --config CONFIG_LUA --data SAMPLE_FOLDER
+                   [--work DIR] [--only NAME] [--table]
+
+Every case copies the program (a hard link where the file system allows),
+its configuration script and its data folder into a folder of its own, seeds
+the per-user folder with a settings and a high-score file, damages one thing
+and runs the program headless for a few frames. A case passes when the run
+ends by itself in time with the expected exit code and log lines, without a
+signal or a sanitizer report, and when the per-user files still load in
+stock lua5.1 (or were kept aside whole as name.corrupt). --table prints the
+cases and the line each run ended on, as a Markdown table.
+"""
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+TIMEOUT = 60  # seconds a run may take, sanitizer builds on a loaded machine included
+USER = os.path.join("TrebuchetSample", "Sample")
+SETTINGS = b"audioEnabled = true\nlanguage = \"en\"\n"
+HIGHSCORES = b"level1 = {\n  score = 1200\n}\n"
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                   "WARNING: ThreadSanitizer")
+
+
+class Case:
+    def __init__(self, name, damage, expect, rc=1, needs=None, mount=None):
+        self.name = name
+        self.damage = damage        # function(Run)
+        self.expect = expect        # log lines (substrings) that must appear
+        self.rc = rc                # exit code
+        self.needs = needs          # glob (in the data folder) the case needs
+        self.mount = mount          # None, "ro" or "full": the per-user folder on a small tmpfs
+
+
+class Run:
+    def __init__(self, root, data_name):
+        self.root = root
+        self.data = os.path.join(root, data_name)
+        self.user = os.path.join(root, "home", USER)
+
+    def path(self, *parts):
+        return os.path.join(self.data, *parts)
+
+    def first(self, pattern):
+        found = sorted(glob.glob(os.path.join(self.data, pattern)))
+        if not found:
+            raise RuntimeError("no " + pattern + " in the data folder")
+        return found[0]
+
+    def write(self, path, data):
+        if isinstance(data, str):
+            data = data.encode()
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def truncate(self, path, fraction=0.5):
+        with open(path, "rb") as f:
+            data = f.read()
+        self.write(path, data[:int(len(data) * fraction)])
+
+    def replace_in(self, path, old, new):
+        with open(path) as f:
+            text = f.read()
+        if old not in text:
+            raise RuntimeError(old + " not in " + path)
+        self.write(path, text.replace(old, new, 1))
+
+
+def config(run):
+    return os.path.join(run.root, "config.lua")
+
+
+def data_name_of(config_path):
+    with open(config_path) as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("datapath"):
+                return line.split("=", 1)[1].strip().strip('"')
+    raise RuntimeError("no datapath in " + config_path)
+
+
+def garbage(run, path):
+    run.write(path, bytes((i * 37 + 11) & 0xFF for i in range(4096)))
+
+
+CASES = [
+    Case("config.lua missing", lambda r: os.remove(config(r)),
+         ["[message box] Error!: Failed to open config.lua"]),
+    Case("config.lua does not compile", lambda r: r.write(config(r), "width = = 800\n"),
+         ["[message box] Error!: Error while compiling Lua: [string \"config.lua\"]:1:"]),
+    Case("config.lua with a number for the data path",
+         lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = 5 --"'),
+         ["[message box] Error!: Tried to get value datapath from table, but type was NUMBER "
+          "instead of STRING"]),
+    Case("config.lua with wrong types for the window",
+         lambda r: r.replace_in(config(r), "width = 800", 'width = "wide"; height = {}'),
+         ["first frame"], rc=0),
+    Case("a data path that does not exist",
+         lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = "missing-'),
+         ["Unable to load lua file", "[message box] Error!: "]),
+    # The game logic loader runs only a file it can see: without one the
+    # scripts' functions are missing and the first call ends the run.
+    Case("gamelogic.lua missing", lambda r: os.remove(r.path("scripts", "gamelogic.lua")),
+         ["[message box] Error!: attempt to call a nil value"]),
+    Case("gamelogic.lua with a syntax error",
+         lambda r: r.write(r.path("scripts", "gamelogic.lua"), "function update(\n"),
+         ["Error while compiling Lua: [string \"sample/scripts/gamelogic.lua\"]",
+          "[message box] Error!: "]),
+    Case("a start-up script that raises an error",
+         lambda r: r.write(r.path("scripts", "starLimits.lua"), "limits = nosuch.field\n"),
+         ["[message box] C++ Exception Generated!: [string \"sample/scripts/starLimits.lua\"]:1: "
+          "attempt to index global 'nosuch'", "Unable to load lua file scripts/starLimits.lua",
+          "first frame"], rc=0),
+    Case("a resource file truncated", lambda r: r.truncate(r.first("images/*.dat")),
+         ["[message box] Error!: "]),
+    Case("an image of a resource file missing",
+         lambda r: os.remove(r.first("images/*.png")),
+         ["[message box] Error!: Failed to open"]),
+    Case("an image of a resource file corrupt", lambda r: garbage(r, r.first("images/*.png")),
+         ["[message box] Error!: "]),
+    Case("a sound file corrupt", lambda r: garbage(r, r.first("sounds/*.wav")),
+         ["[message box] Error!: "], needs="sounds/*.wav"),
+    Case("settings.lua corrupt", lambda r: r.write(os.path.join(r.user, "settings.lua"), "x = = 1"),
+         ["settings.lua.corrupt", "first frame"], rc=0),
+    Case("settings.lua empty", lambda r: r.write(os.path.join(r.user, "settings.lua"), ""),
+         ["first frame"], rc=0),
+    Case("highscores.lua corrupt",
+         lambda r: r.write(os.path.join(r.user, "highscores.lua"), b"\x1bLua\x51garbage"),
+         ["highscores.lua.corrupt", "first frame"], rc=0),
+    Case("settings.lua a folder", lambda r: (os.remove(os.path.join(r.user, "settings.lua")),
+                                              os.mkdir(os.path.join(r.user, "settings.lua"))),
+         ["settings.lua not saved", "first frame"], rc=0),
+    Case("highscores.lua a folder", lambda r: (os.remove(os.path.join(r.user, "highscores.lua")),
+                                                os.mkdir(os.path.join(r.user, "highscores.lua"))),
+         ["first frame"], rc=0),
+    Case("the per-user folder read-only", lambda r: None,
+         ["settings.lua not saved", "first frame"], rc=0, mount="ro"),
+    Case("the per-user folder full", lambda r: None,
+         ["settings.lua not saved", "first frame"], rc=0, mount="full"),
+]
+
+
+def can_mount():
+    try:
+        return subprocess.run(["unshare", "-rm", "true"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=10).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def place(src, dst):
+    try:
+        os.link(src, dst)
+    except OSError:
+        shutil.copy2(src, dst)
+
+
+def loads_in_lua(path):
+    lua = shutil.which("lua5.1")
+    if not lua:
+        return True
+    return subprocess.run([lua, "-", path], input=b"assert(loadfile(arg[1]))",
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
+def mount_script(mode, user):
+    """A shell line that mounts a small tmpfs on the per-user folder with the
+    seeded files in it, read-only or filled up, then starts the program."""
+    lines = [
+        "set -e",
+        "seed=$(mktemp -d)",
+        'cp -a "$USER_DIR"/. "$seed"/',
+        'mount -t tmpfs -o size=64k none "$USER_DIR"',
+        'cp -a "$seed"/. "$USER_DIR"/',
+    ]
+    if mode == "ro":
+        lines.append('mount -o remount,ro "$USER_DIR"')
+    else:
+        lines.append('dd if=/dev/zero of="$USER_DIR/.filler" bs=1k count=128 2>/dev/null || true')
+    # What the run left, for the checks outside the mount.
+    lines += ["set +e", '"$@"', "rc=$?", 'rm -f "$USER_DIR/.filler"',
+              'cp -a "$USER_DIR"/. "$AFTER_DIR"/', "exit $rc"]
+    return "\n".join(lines)
+
+
+def run_case(case, args, work, mount_ok):
+    root = tempfile.mkdtemp(prefix="case-", dir=work)
+    data_name = data_name_of(args.config)
+    run = Run(root, data_name)
+    exe = os.path.join(root, "trebuchet")
+    place(args.exe, exe)
+    shutil.copy(args.config, config(run))
+    shutil.copytree(args.data, run.data)
+    os.makedirs(run.user)
+    seeded = {"settings.lua": SETTINGS, "highscores.lua": HIGHSCORES}
+    for name, data in seeded.items():
+        run.write(os.path.join(run.user, name), data)
+    if case.needs and not glob.glob(os.path.join(run.data, case.needs)):
+        return "skipped", "no " + case.needs + " in this data folder"
+    if case.mount and not mount_ok:
+        return "skipped", "no user namespaces to mount a small file system"
+    before = {}
+    for name in seeded:
+        p = os.path.join(run.user, name)
+        if os.path.isfile(p):
+            with open(p, "rb") as f:
+                before[name] = f.read()
+    case.damage(run)
+    damaged = {}
+    for name in seeded:
+        p = os.path.join(run.user, name)
+        if os.path.isfile(p):
+            with open(p, "rb") as f:
+                damaged[name] = f.read()
+
+    env = dict(os.environ)
+    env.update({"TREBUCHET_HEADLESS": "1", "TREBUCHET_FRAMES": "5", "SDL_AUDIODRIVER": "dummy",
+                "XDG_DATA_HOME": os.path.join(root, "home"), "USER_DIR": run.user,
+                "AFTER_DIR": os.path.join(root, "after")})
+    os.makedirs(env["AFTER_DIR"])
+    command = [exe]
+    if case.mount:
+        command = ["unshare", "-rm", "sh", "-c", mount_script(case.mount, run.user), "sh", exe]
+    try:
+        p = subprocess.run(command, cwd=root, env=env, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return "failed", "no end within %d s" % TIMEOUT
+    out = p.stdout.decode("utf-8", "replace")
+    with open(os.path.join(root, "output.txt"), "w") as f:
+        f.write(out)
+    last = last_line(out, case)
+
+    problems = []
+    if p.returncode < 0:
+        problems.append("killed by signal %d" % -p.returncode)
+    elif p.returncode != case.rc:
+        problems.append("exit code %d, expected %d" % (p.returncode, case.rc))
+    for mark in SANITIZER_MARKS:
+        if mark in out:
+            problems.append("sanitizer report: " + mark)
+    for line in case.expect:
+        if line not in out:
+            problems.append("no log line with: " + line)
+    # A mounted per-user folder was copied out before the mount went away.
+    user = os.path.join(root, "after") if case.mount else run.user
+    for name in seeded:
+        problems += check_user_file(user, name, before.get(name), damaged.get(name))
+        if case.mount and not same_file(os.path.join(user, name), before[name]):
+            problems.append(name + " changed on a folder where saving fails")
+    if problems:
+        return "failed", "; ".join(problems) + " (log: " + os.path.join(root, "output.txt") + ")"
+    shutil.rmtree(root, ignore_errors=True)
+    return "passed", last
+
+
+def same_file(path, data):
+    try:
+        with open(path, "rb") as f:
+            return f.read() == data
+    except OSError:
+        return False
+
+
+def check_user_file(user, name, before, damaged):
+    """The per-user file loads (or is a folder the case made), and a damaged
+    one that does not load was kept aside byte for byte."""
+    p = os.path.join(user, name)
+    problems = []
+    if os.path.isdir(p):
+        return problems
+    if os.path.exists(p) and not loads_in_lua(p):
+        problems.append(name + " does not load in lua5.1")
+    if damaged is not None and damaged != before and damaged != b"":
+        corrupt = p + ".corrupt"
+        if not os.path.isfile(corrupt):
+            problems.append(name + ".corrupt missing")
+        else:
+            with open(corrupt, "rb") as f:
+                if f.read() != damaged:
+                    problems.append(name + ".corrupt differs from the damaged file")
+    for leftover in glob.glob(p + ".*"):
+        if not leftover.endswith(".corrupt"):
+            problems.append("left behind: " + os.path.basename(leftover))
+    return problems
+
+
+def last_line(out, case):
+    """The log line that tells what happened: the first expected line found."""
+    for line in out.splitlines():
+        for want in case.expect:
+            if want in line:
+                return line.strip()
+    return ""
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--config", required=True)
+    ap.add_argument("--data", required=True)
+    ap.add_argument("--work")
+    ap.add_argument("--only")
+    ap.add_argument("--table", action="store_true")
+    args = ap.parse_args()
+    work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.exe)), "broken-data")
+    os.makedirs(work, exist_ok=True)
+    mount_ok = can_mount()
+    failed = 0
+    rows = []
+    for case in CASES:
+        if args.only and args.only not in case.name:
+            continue
+        result, detail = run_case(case, args, work, mount_ok)
+        rows.append((case.name, result, detail))
+        print("%-50s %s  %s" % (case.name, result, detail), flush=True)
+        failed += result == "failed"
+    if args.table:
+        print("\n| damage | result | the run ended with |\n|---|---|---|")
+        for name, result, detail in rows:
+            print("| %s | %s | `%s` |" % (name, result, detail.replace("|", "\\|")))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
