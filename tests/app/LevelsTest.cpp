@@ -6,16 +6,15 @@
 #include "host/Particles.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RollingSounds.h"
+#include "support/FileSizeLimit.h"
 #include "support/KilledSaves.h"
 #include "support/Shell.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <csignal>
 #include <dirent.h>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -380,24 +379,19 @@ TEST_F(Levels, AKillDuringASaveLeavesAWholeFile) {
             1 + entriesContaining(data.path(), "level.lua.tmp-"));
 }
 
-// A full disk: the file-size limit makes the kernel refuse the writes past
-// it (EFBIG), as a full disk refuses them with ENOSPC.
+// A full disk.
 TEST_F(Levels, ASaveThatTheDiskRefusesRaisesAndKeepsTheOldFile) {
   data.write("level.lua", "old = 1\n");
   user.write("big.lua", "old = 2\n");
   ASSERT_EQ("", objects("objects.world = {} for i = 1, 3000 do objects.world['block' .. i] = "
                         "{name = 'block' .. i, definition = 'WoodBox', x = i, y = i, angle = 0} "
                         "end big = objects.world"));
-  rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64 * 1024;
-  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string level = run("saveLevel('level')");
-  std::string file = run("saveLuaFile('big.lua', 'big', true)");
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  std::string level, file;
+  {
+    support::FileSizeLimit full(64 * 1024);
+    level = run("saveLevel('level')");
+    file = run("saveLuaFile('big.lua', 'big', true)");
+  }
 
   EXPECT_EQ(level.rfind("Failed to write ", 0), 0u) << level;
   EXPECT_NE(level.find(data / "level.lua"), std::string::npos) << level;

@@ -2,6 +2,7 @@
 #include "io/AtomicFileOutputStream.h"
 #include "io/FileNotFoundException.h"
 #include "io/IOException.h"
+#include "support/FileSizeLimit.h"
 #include "support/KilledSaves.h"
 #include "support/TempFolder.h"
 #include "support/Thrown.h"
@@ -9,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <dirent.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -115,21 +114,16 @@ TEST(AtomicFileOutputStreamTest, OpenFailuresNameTheFileAsAskedAndLeaveNothing) 
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"folder", "settings.lua"}));
 }
 
-// A full disk: the file-size limit makes the kernel refuse the writes past
-// it (EFBIG), as a full disk refuses them with ENOSPC.
+// A full disk.
 TEST(AtomicFileOutputStreamTest, AWriteThatTheDiskRefusesKeepsTheOldFile) {
   support::TempFolder dir;
   dir.write("highscores.lua", "highscores = {1}");
   const std::string big(1 << 20, 'x');
-  rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64 * 1024;
-  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message = support::thrown<io::IOException>([&] { save(dir / "highscores.lua", big); });
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  std::string message;
+  {
+    support::FileSizeLimit full(64 * 1024);
+    message = support::thrown<io::IOException>([&] { save(dir / "highscores.lua", big); });
+  }
 
   EXPECT_EQ(message.rfind("Failed to write ", 0), 0u) << message;
   EXPECT_NE(message.find(dir / "highscores.lua"), std::string::npos) << message;
