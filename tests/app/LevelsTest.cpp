@@ -356,10 +356,10 @@ TEST_F(Levels, AKillDuringASaveLeavesAWholeFile) {
     ASSERT_NE(levels[v], levels[v - 1]);
 
   std::vector<bool> seen(VERSIONS, false);
-  // The kill lands at a random moment of the child's first saves (a save
-  // with its syncs takes some milliseconds).
+  // The kill lands at a random moment of the saves that follow the child's
+  // first ones (a save with its syncs takes some milliseconds).
   int kills = support::killSaves(
-      support::KillPlan{300, 15, false, 40000, 2024},
+      support::KillPlan{300, 15, true, 40000, 2024},
       [&](int i) {
         return run(version(i % VERSIONS) + "saveLevel('level')\n"
                    "saveLuaFile('settings.lua', 'settings', true)").empty();
