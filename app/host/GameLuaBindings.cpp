@@ -32,7 +32,12 @@ GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
   registerMethod("setMaxWorldScale", this, &GameLuaBindings::setMaxWorldScale);
   // drawRect, drawTexturedRect: drawing.
   registerRawMethod("setRenderState", this, &GameLuaBindings::setRenderState);
-  // loadLevel ... drawParticlesNative: levels and drawing.
+  registerMethod("loadLevel", this, &GameLuaBindings::loadLevel);
+  registerMethod("saveLevel", this, &GameLuaBindings::saveLevel);
+  registerMethod("saveLuaFile", this, &GameLuaBindings::saveLuaFile);
+  registerMethod("createDirectory", this, &GameLuaBindings::createDirectory);
+  registerMethod("checkDirectory", this, &GameLuaBindings::checkDirectory);
+  // drawGameNative, drawBackgroundNative, drawParticlesNative: drawing.
   registerMethod("setSprite", this, &GameLuaBindings::setSprite);
   registerMethod("setMaterial", this, &GameLuaBindings::setMaterial);
   registerMethod("setTexture", this, &GameLuaBindings::setTexture);
