@@ -311,7 +311,8 @@ def main():
     ap.add_argument("--table", action="store_true")
     args = ap.parse_args()
     work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.exe)), "broken-data")
-    os.makedirs(work, exist_ok=True)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
     mount_ok = can_mount()
     failed = 0
     rows = []
