@@ -235,50 +235,34 @@ Scene& scene() {
   return *s;
 }
 
-bool ready(benchmark::State& state) {
-  if (!scene().context) {
-    state.SkipWithError("no display: run under xvfb-run");
-    return false;
-  }
-  return true;
-}
-
-void finish(benchmark::State& state) {
-  scene().context->flushBatch();
-  gr::gl1::gl.Finish();
-  (void)state;
-}
-
-void counters(benchmark::State& state) {
+// Frames of draw on a cleared screen, flushed and finished.
+template <class Draw>
+void frames(benchmark::State& state, Draw draw) {
   Scene& s = scene();
+  if (!s.context) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  for (auto _ : state) {
+    s.context->clear(0xFF000000, true, true, true);
+    draw(s);
+    s.context->flushBatch();
+    gr::gl1::gl.Finish();
+  }
   state.counters["sprites"] = double(s.direct.size());
   state.counters["masked"] = s.masked;
   state.SetItemsProcessed(state.iterations() * int64_t(s.direct.size()));
 }
 
 void BM_DrawGameNative(benchmark::State& state) {
-  if (!ready(state))
-    return;
-  Scene& s = scene();
-  for (auto _ : state) {
-    s.context->clear(0xFF000000, true, true, true);
+  frames(state, [](Scene& s) {
     s.scene->draw(*s.world, s.trajectories, s.particles.get(), s.camera);
-    finish(state);
-  }
-  counters(state);
+  });
 }
 BENCHMARK(BM_DrawGameNative)->Unit(benchmark::kMicrosecond);
 
 void BM_DirectDrawSprite(benchmark::State& state) {
-  if (!ready(state))
-    return;
-  Scene& s = scene();
-  for (auto _ : state) {
-    s.context->clear(0xFF000000, true, true, true);
-    s.drawDirect();
-    finish(state);
-  }
-  counters(state);
+  frames(state, [](Scene& s) { s.drawDirect(); });
 }
 BENCHMARK(BM_DirectDrawSprite)->Unit(benchmark::kMicrosecond);
 

@@ -40,7 +40,8 @@ class VideoPlayer;
 // scripts and holds the game's Lua functions (GameLuaBindings), the input
 // tables and what the scripts publish. It owns the physics world (over the
 // host's table and its "objects" table), the particle effects (the global
-// "particles") and the rolling sounds. The
+// "particles"), the rolling sounds, the trajectories, the game scene with
+// its masked-image drawer and the level theme. The
 // operations below take plain values; the bindings read the scripts'
 // arguments and call them. Main thread only; the interpreter state must
 // outlive the host.
