@@ -101,6 +101,11 @@ TEST_F(DrawingHost, ObjectsInTheirPassesInTheOrderOfTheObjectTable) {
   ASSERT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
       << "the names share a bucket";
   ASSERT_EQ("", run("addToTrajectory(1, 0, 0)\n"
+                    "particleTable = { particles = { dust = {\n"
+                    "  gravityX = 0, gravityY = 0, minVel = 0, maxVel = 0, minAngleVel = 0,\n"
+                    "  maxAngleVel = 0, minScaleBegin = 1, maxScaleBegin = 1, minScaleEnd = 1,\n"
+                    "  maxScaleEnd = 1, lifeTime = 2, sheet = 'layers', sprites = { 'hills' } } } }\n"
+                    "_G.particles.addParticles('dust', 1, 0, 0, 0, 0, 0)\n"
                     "setTopLeft(-100, -40)\n"));
   clear();
   ASSERT_EQ("", run("drawGameNative()"));
@@ -115,8 +120,8 @@ TEST_F(DrawingHost, ObjectsInTheirPassesInTheOrderOfTheObjectTable) {
       drawn.push_back("masked");
     } else if (event.compare(0, 5, "draw ") == 0) {
       const apptest::SceneDraw& q = context->quads.at(quad++);
-      if (q.image == "birds.png") {
-        drawn.push_back("dot");
+      if (q.image != "mask.png") {
+        drawn.push_back(q.image == "birds.png" ? "dot" : "particle");
         continue;
       }
       int i = static_cast<int>(std::lround(((q.x + q.translationX) * q.scaleX - 100.f) / 20.f));
@@ -145,6 +150,7 @@ TEST_F(DrawingHost, ObjectsInTheirPassesInTheOrderOfTheObjectTable) {
     for (const auto& m : members)
       expected.push_back(m.second);
   }
+  expected.push_back("particle");
   EXPECT_EQ(expected, drawn);
   // The masked one was queued alone.
   const lang::Ptr<apptest::RecordingPrimitive>& primitive = context->primitive;
