@@ -42,7 +42,7 @@ TEST_F(ScriptFunctions, AllSeventyEightInRegistrationOrder) {
   ASSERT_EQ(expected, names.size());
   for (int i = 0; i < expected; ++i) {
     EXPECT_EQ(std::string(kFunctions[i]), std::string(names[i].c_str())) << "function " << i + 1;
-    EXPECT_EQ("", run(std::string("assert(_G.type(") + kFunctions[i] + ") == 'function')"))
+    EXPECT_EQ("", run(std::string("_G.assert(_G.type(") + kFunctions[i] + ") == 'function')"))
         << kFunctions[i];
   }
 }
