@@ -10,16 +10,6 @@
 
 #include <cmath>
 
-namespace {
-
-void drawAt(gr::Context& context, const game::Sprite* sprite, float x) {
-  if (sprite)
-    sprite->draw(&context, sprite->sheet(), x, 0.f, sprite->width(), sprite->height(),
-                 game::VPIVOT, game::HPIVOT);
-}
-
-} // namespace
-
 Theme::Theme() : background_{0.f, 0.f, 0.f}, ground_{0.f, 0.f, 0.f}, cranesStep_(0.f) {}
 
 void Theme::clear() {
@@ -82,14 +72,14 @@ void Theme::drawBackground(gr::Context& context, const game::Resources& resource
       rs.translationY = ty;
       float x = std::trunc(x0);
       for (int n = 0; x < limit && n < MAX_TILES; ++n, x += float(w))
-        drawAt(context, sprite, x);
+        drawSpriteAt(context, sprite, x, 0.f);
     } else {
       const float step = float(w) * (first ? cranesStep_ : 0.5f);
       first = false;
       sum += step;
       rs.translationX = sum - std::trunc(sum);
       rs.translationY = ty;
-      drawAt(context, sprite, sum - inv * offset);
+      drawSpriteAt(context, sprite, sum - inv * offset, 0.f);
     }
   }
 }
@@ -121,6 +111,6 @@ void Theme::drawForeground(gr::Context& context, const game::Resources& resource
     rs.translationX = x0 - float(xi);
     rs.translationY = ty;
     for (int n = 0; float(xi) < limit && n < MAX_TILES; ++n, xi += w)
-      drawAt(context, sprite, float(xi));
+      drawSpriteAt(context, sprite, float(xi), 0.f);
   }
 }

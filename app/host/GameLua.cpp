@@ -2,6 +2,7 @@
 
 #include "GameApp.h"
 #include "audio/common/AudioOutput.h"
+#include "drawing/GameScene.h"
 #include "framework/App.h"
 #include "framework/KeyCode.h"
 #include "framework/OSInterface.h"
@@ -46,8 +47,8 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
       bindings_(new GameLuaBindings(state, *this)), keyPressed_(state), keyReleased_(state),
       keyHold_(state), cursor_(state), multitouchSweep_(state), multitouchZoom_(state),
       objects_(state), clippedText_(state), backgroundColor_(0xFFFFFFFFu),
-      simulationScale_(1.f), physicsEnabled_(false), gameLogicLoaded_(false),
-      topLeftX_(0.f), topLeftY_(0.f), worldScale_(1.f), levelLimitLeft_(0), levelLimitRight_(0) {
+      scene_(new GameScene(context, resources)), simulationScale_(1.f), physicsEnabled_(false),
+      gameLogicLoaded_(false), topLeftX_(0.f), topLeftY_(0.f), worldScale_(1.f), levelLimitLeft_(0), levelLimitRight_(0) {
   lua::LuaTable& t = table();
   t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
   t.setNumber("screenHeight", static_cast<float>(context_->getHeight()));

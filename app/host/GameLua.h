@@ -1,6 +1,8 @@
 #ifndef APP_HOST_GAMELUA_H
 #define APP_HOST_GAMELUA_H
 
+#include "drawing/Camera.h"
+#include "drawing/Theme.h"
 #include "drawing/Trajectories.h"
 #include "lang/Array.h"
 #include "lang/Object.h"
@@ -15,6 +17,7 @@
 
 class GameApp;
 class GameLuaBindings;
+class GameScene;
 class LuaPhysicsScripts;
 class Particles;
 class PhysicsWorld;
@@ -105,6 +108,19 @@ public:
   void setGameOn(bool on);
   void unlockAchievement(const lang::String& a, const lang::String& b);
 
+  // The scene's drawing (GameLua_drawing.cpp). The camera: the top left and
+  // the world scale.
+  Camera camera() const;
+  // The objects, trajectories and particles (GameScene).
+  void drawGame();
+  // Selects the theme blockTable.themes[name], loading the script path's
+  // blocks.lua into blockTable first when there is none (see readTheme).
+  void setTheme(const lang::String& name);
+  // The theme's colour as the background colour, then its background layers.
+  void drawBackground();
+  // The ground and the theme's foreground layers.
+  void drawForeground();
+
   // A video ended: activate the window and the audio again.
   void videoFinished() override;
 
@@ -143,6 +159,9 @@ public:
   lua::LuaTable& multitouchSweepTable() { return multitouchSweep_; }
   lua::LuaTable& multitouchZoomTable() { return multitouchZoom_; }
   lua::LuaTable& objectsTable() { return objects_; }
+  lua::LuaTable& clippedTextTable() { return clippedText_; }
+  const Theme& theme() const { return theme_; }
+  GameScene& scene() const { return *scene_; }
 
 private:
   // The settings table as Lua source in the per-user folder.
@@ -167,6 +186,8 @@ private:
   std::unique_ptr<RollingSounds> rolling_;
   lang::Array<math::float2> vertices_;
   Trajectories trajectories_;
+  std::unique_ptr<GameScene> scene_;
+  Theme theme_;
   float simulationScale_;
   bool physicsEnabled_;
   bool gameLogicLoaded_;

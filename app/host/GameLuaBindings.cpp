@@ -30,17 +30,25 @@ GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
   registerMethod("setEditing", this, &GameLuaBindings::setEditing);
   registerMethod("setWorldScale", this, &GameLuaBindings::setWorldScale);
   registerMethod("setMaxWorldScale", this, &GameLuaBindings::setMaxWorldScale);
-  // drawRect, drawTexturedRect: drawing.
+  registerMethod("drawRect", this, &GameLuaBindings::drawRect);
+  registerMethod("drawTexturedRect", this, &GameLuaBindings::drawTexturedRect);
   registerRawMethod("setRenderState", this, &GameLuaBindings::setRenderState);
-  // loadLevel ... drawParticlesNative: levels and drawing.
+  // loadLevel ... checkDirectory: levels.
+  registerMethod("drawGameNative", this, &GameLuaBindings::drawGameNative);
+  registerMethod("drawBackgroundNative", this, &GameLuaBindings::drawBackgroundNative);
+  registerMethod("drawParticlesNative", this, &GameLuaBindings::drawParticlesNative);
   registerMethod("setSprite", this, &GameLuaBindings::setSprite);
   registerMethod("setMaterial", this, &GameLuaBindings::setMaterial);
   registerMethod("setTexture", this, &GameLuaBindings::setTexture);
-  // setTheme: level themes.
+  registerMethod("setTheme", this, &GameLuaBindings::setTheme);
   registerMethod("setSleeping", this, &GameLuaBindings::setSleeping);
-  // drawLine2D, drawForegroundNative: drawing.
+  registerMethod("drawLine2D", this, &GameLuaBindings::drawLine2D);
+  registerMethod("drawForegroundNative", this, &GameLuaBindings::drawForegroundNative);
   registerMethod("setObjectParameter", this, &GameLuaBindings::setObjectParameter);
-  // clipText ... addPuffToTrajectory: texts and trajectories.
+  registerMethod("clipText", this, &GameLuaBindings::clipText);
+  registerMethod("startNewTrajectory", this, &GameLuaBindings::startNewTrajectory);
+  registerMethod("addToTrajectory", this, &GameLuaBindings::addToTrajectory);
+  registerMethod("addPuffToTrajectory", this, &GameLuaBindings::addPuffToTrajectory);
   registerMethod("setLevelLimits", this, &GameLuaBindings::setLevelLimits);
   registerMethod("goToTaskSwitcherLua", this, &GameLuaBindings::nothing);
   registerMethod("setGameOn", this, &GameLuaBindings::setGameOn);

@@ -57,6 +57,23 @@ private:
   void publishObject(lua::LuaTable& world, RenderObjectData& object, const ObjectDef& def,
                      const char* type, float width, float height);
 
+  // Drawing, themes, texts and trajectories (GameLuaBindings_drawing.cpp).
+  void drawRect(float r, float g, float b, float a, float x1, float y1, float x2, float y2,
+                bool keepState);
+  void drawTexturedRect(const lang::String& sprite, float x1, float y1, float x2, float y2,
+                        bool keepState);
+  void drawGameNative();
+  void drawBackgroundNative();
+  void drawParticlesNative();
+  void setTheme(const lang::String& name);
+  void drawLine2D(float x1, float y1, float x2, float y2, float width, float r, float g, float b,
+                  float a);
+  void drawForegroundNative();
+  void clipText(const lang::String& set, const lang::String& id, float maxWidth);
+  void startNewTrajectory();
+  void addToTrajectory(float n, float x, float y);
+  void addPuffToTrajectory(float n, float x, float y);
+
   void setPhysicsSimulationScale(float scale);
   void setPhysicsEnabled(bool on);
   bool isPhysicsEnabled();

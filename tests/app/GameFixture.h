@@ -2,6 +2,7 @@
 #define TESTS_APP_GAMEFIXTURE_H
 
 #include "GameApp.h"
+#include "SceneContext.h"
 #include "GameConfig.h"
 #include "framework/OSInterface.h"
 #include "support/RecordingContext.h"
@@ -45,8 +46,8 @@ public:
   std::vector<std::string> calls;
 };
 
-// The recording context, also writing down the frame brackets.
-class FrameContext : public gametest::RecordingContext {
+// The scene's recording context, also writing down the frame brackets.
+class FrameContext : public SceneContext {
 public:
   void beginScene() override { frames.push_back("beginScene"); }
   void endScene() override { frames.push_back("endScene"); }

@@ -12,7 +12,8 @@
 namespace apptest {
 
 // What the scene's drawing did, in order, as short texts: "draw <image>",
-// "fillRect ...", "shader <name> <call>", "render", "identityProjection".
+// "fillRect ...", "drawLine ...", "drawImage <image> ...", "shader <name>
+// <call>", "render", "identityProjection".
 using Events = std::vector<std::string>;
 
 // One image quad with the render state it was drawn under.
@@ -125,6 +126,7 @@ public:
   SceneImage(SceneContext* context, const std::string& name, int width, int height);
   void draw(gr::Context* context, float x, float y, float width, float height,
             const float* uv) override;
+  const std::string& name() const { return name_; }
 
 private:
   SceneContext* scene_;
@@ -168,6 +170,20 @@ public:
     std::ostringstream s;
     s << "fillRect " << std::hex << colour << std::dec << " " << x << " " << y << " " << width
       << " " << height;
+    events.push_back(s.str());
+  }
+  void drawLine(uint32_t colour, int x0, int y0, int x1, int y1, int width) override {
+    std::ostringstream s;
+    s << "drawLine " << std::hex << colour << std::dec << " " << x0 << " " << y0 << " " << x1
+      << " " << y1 << " " << width;
+    events.push_back(s.str());
+  }
+  void drawImage(gr::Image* image, const math::float4& mapping, int x, int y, int width,
+                 int height) override {
+    std::ostringstream s;
+    s << "drawImage " << static_cast<SceneImage*>(image)->name() << " " << mapping.x << " "
+      << mapping.y << " " << mapping.z << " " << mapping.w << " " << x << " " << y << " "
+      << width << " " << height;
     events.push_back(s.str());
   }
   void setIdentityProjection() override { events.push_back("identityProjection"); }
