@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The physics scene played through the scripts: frame time and peak memory.
 
-    bench/pyramid.py [--frames N] [--runs R] [--build DIR]
+    bench/pyramid.py [--frames N] [--fps F] [--runs R] [--build DIR]
 
 makes a data folder from the built sample (its sprite sheets) with
-bench/pyramid/gamelogic.lua as its game logic and no frame-rate limit, runs
+bench/pyramid/gamelogic.lua as its game logic and the frame rate F (30 by
+default, so that every frame steps the world once; 0 for no limit), runs
 build/release/app/trebuchet on it R times (headless; under xvfb-run when
 there is no display) for N frames each, and prints the frame times that the
 script logs (the engine's frame dt) and the peak resident memory of each
@@ -24,7 +25,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--frames", type=int, default=600)
+    ap.add_argument("--frames", type=int, default=300)
+    ap.add_argument("--fps", type=int, default=30)
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build", "release"))
     args = ap.parse_args()
@@ -45,8 +47,9 @@ def main():
             open(os.path.join(data, "scripts", name), "w").close()
         config = os.path.join(work, "config.lua")
         with open(config, "w") as f:
-            f.write('name = "Pyramid"\nwidth = 800\nheight = 600\nframerate = 0\n'
-                    'datapath = "%s"\nimagePath = "images"\nscriptPath = "scripts"\n' % data)
+            f.write('name = "Pyramid"\nwidth = 800\nheight = 600\nframerate = %d\n'
+                    'datapath = "%s"\nimagePath = "images"\nscriptPath = "scripts"\n'
+                    % (args.fps, data))
         env = dict(os.environ, TREBUCHET_HEADLESS="1", SDL_AUDIODRIVER="dummy",
                    PYRAMID_FRAMES=str(args.frames), XDG_DATA_HOME=work)
         for run in range(args.runs):

@@ -184,14 +184,15 @@ def theme_sprites(theme):
         return [ellipse(ox + 50, oy + 40, 40, 16, cloud), ellipse(ox + 80, oy + 30, 30, 18, cloud),
                 ellipse(ox + 180, oy + 55, 36, 12, cloud), ellipse(ox + 205, oy + 48, 22, 12, cloud)]
 
+    # As wide as the sheet, so that no neighbour bleeds into its tiled edges.
     def ground(ox, oy):
-        return [rect(ox, oy, ox + 255, oy + 47, soil), rect(ox, oy, ox + 255, oy + 9, grass),
-                line(ox, oy + 10, ox + 255, oy + 10, "#00000040", 2)]
+        return [rect(ox, oy, ox + 511, oy + 47, soil), rect(ox, oy, ox + 511, oy + 9, grass),
+                line(ox, oy + 10, ox + 511, oy + 10, "#00000040", 2)]
 
     return [Sprite("far", 512, 160, hills(512, 160, far, 1, 6), (0, 160)),
             Sprite("near", 512, 100, hills(512, 100, near, 2, 10), (0, 100)),
             Sprite("clouds", 256, 80, clouds, (0, 420)),
-            Sprite("ground", 256, 48, ground, (0, 8))]
+            Sprite("ground", 512, 48, ground, (0, 8))]
 
 
 def pack(sprites, width):

@@ -3,19 +3,25 @@
 -- world steps at 1/30 s, contacts call birdCollision and blockCollision,
 -- removeBlocks runs after each step, the state is written back to Lua and
 -- drawGameNative draws every box. After FRAMES frames it logs the frame
--- times (the engine's dt, wall time between frames) and quits.
+-- times: the engine's dt (wall time between frames, sleep included when the
+-- frame rate is limited) and the process's CPU time per frame (os.clock:
+-- the main thread and the renderer's worker threads, no sleep), then quits.
 
 local G = _G
+local res = G.res
 local FRAMES = G.tonumber(G.os.getenv("PYRAMID_FRAMES") or "") or 600
 local ROWS = 24                 -- 24 + 23 + ... + 1 = 300 boxes
 local GAP = 0.15                -- twice the polygon radius less the slop
 local PITCH = 1 + GAP
 
-local frames, times, hits, steps = 0, {}, 0, 0
+local frames, times, cpu, hits, steps = 0, {}, {}, 0, 0
+local lastClock = 0
 zoomLevel = 0.8
 
 function updateValues() end
 function calculatePlaytime() end
+function gamePaused() end
+function gameResumed() end
 
 function createStartUpAssets()
   res.createSpriteSheet(imagePath .. "/INGAME_BLOCKS.dat")
@@ -52,22 +58,30 @@ function birdCollision(a, b, impact, damage) hits = hits + 1 end
 function blockCollision(a, b, damage, damaged) hits = hits + 1 end
 function removeBlocks() steps = steps + 1 end
 
+-- Mean, median and worst of a list, in milliseconds.
+local function summary(list)
+  G.table.sort(list)
+  local sum = 0
+  for _, t in G.ipairs(list) do
+    sum = sum + t
+  end
+  return G.string.format("mean %.2f median %.2f worst %.2f ms", 1000 * sum / #list,
+                         1000 * list[G.math.floor(#list / 2) + 1], 1000 * list[#list])
+end
+
 function update(dt)
   frames = frames + 1
-  if frames > 1 then
+  local now = G.os.clock()
+  -- The first frames still wait for the window and the textures.
+  if frames > 5 then
     times[#times + 1] = dt
+    cpu[#cpu + 1] = now - lastClock
   end
+  lastClock = now
   drawGameNative()
   if frames >= FRAMES then
-    G.table.sort(times)
-    local sum = 0
-    for _, t in G.ipairs(times) do
-      sum = sum + t
-    end
-    print(G.string.format("pyramid: %d frames, %d steps, %d contacts, frame mean %.3f ms, " ..
-                          "median %.3f ms, worst %.3f ms\n", #times, steps, hits,
-                          1000 * sum / #times, 1000 * times[G.math.floor(#times / 2) + 1],
-                          1000 * times[#times]))
+    print(G.string.format("pyramid: %d frames, %d steps, %d contacts; frame dt %s; cpu per frame %s\n",
+                          #times, steps, hits, summary(times), summary(cpu)))
     requestExit()
   end
 end

@@ -535,6 +535,7 @@ local function drawTitle()
   drawBackgroundNative()
   drawForegroundNative()
   screenState()
+  panel(cx - 200, 92, cx + 200, 148)
   res.useFont("big")
   text("title", cx, 120, "VCENTER", "HCENTER")
   res.useFont("font")
@@ -550,7 +551,7 @@ local function drawTitle()
     end
   end
   local describe = hovered or 1
-  panel(cx - 260, 384, cx + 260, 470)
+  panel(cx - 260, 380, cx + 260, 508)
   local used = drawWrapped(levels[describe].description, cx, 392, 500)
   drawWrapped("controls", cx, 398 + used, 500)
   panel(0, 528, screenWidth, screenHeight)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the sample game end to end on an X display, with real input events.
 
-    play_sample.py TREBUCHET [--update-reference]
+    play_sample.py TREBUCHET [--update-reference] [--keep]
 
 For each variant (the loose data folder, then the bundle, config_bundle.lua)
 it starts TREBUCHET with SDL's disk audio driver and a per-user folder of its
@@ -16,7 +16,8 @@ silent before the first shot and loud right after the stone's first impact
 end with the same score and look alike at the end of the level.
 
 Run it under xvfb-run (CTest does); --update-reference stores the frames as
-the new references instead of comparing.
+the new references instead of comparing; --keep leaves the work folder
+(logs, frames, audio) in place and names it.
 """
 import os
 import queue
@@ -115,8 +116,8 @@ class Game:
     def key(self, name):
         self.xdo("key", "--window", self.window, name)
 
-    def screenshot(self, path):
-        time.sleep(0.7)  # a few frames of the same resting scene
+    def screenshot(self, path, settle):
+        time.sleep(settle)  # frames of the same resting scene by then
         subprocess.run(["import", "-window", self.window, "-depth", "8", path], check=True, timeout=WAIT)
 
     def kill(self):
@@ -160,7 +161,7 @@ def play(program, config, work, update):
         game.wait_for(r"sample: level 1 started")
         _, quiet_from = game.wait_for(r"sample: ready, 2 stones left, score 0")
         ready = os.path.join(work, "ready.png")
-        game.screenshot(ready)
+        game.screenshot(ready, 0.7)
 
         broken, impact_at, quiet_to, last = 0, None, None, ""
         for n, end in enumerate(SHOTS, 1):
@@ -186,7 +187,7 @@ def play(program, config, work, update):
             fail("the level did not end after %d shots" % len(SHOTS))
         score, stars = int(over.group(1)), int(over.group(2))
         end = os.path.join(work, "over.png")
-        game.screenshot(end)
+        game.screenshot(end, 2.5)  # the last particles gone, the stars shown
         game.key("Escape")
         time.sleep(0.5)
         game.key("Escape")
@@ -194,6 +195,8 @@ def play(program, config, work, update):
             fail("exit code %d" % game.proc.returncode)
     finally:
         game.kill()
+        with open(os.path.join(work, "log.txt"), "w") as f:
+            f.write("\n".join(game.log))
 
     if broken == 0 or score <= 0 or impact_at is None:
         fail("no damage: %d blocks broke, score %d" % (broken, score))
@@ -227,6 +230,7 @@ def main():
         fail(__doc__)
     program = os.path.abspath(sys.argv[1])
     update = "--update-reference" in sys.argv[2:]
+    keep = "--keep" in sys.argv[2:]
     if not shutil.which("xdotool"):
         print("play_sample: xdotool is missing (scripts/setup installs it)")
         sys.exit(77)
@@ -246,7 +250,10 @@ def main():
         if update:
             shutil.copy(results["loose"][2], os.path.join(HERE, "level1_over.png"))
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        if keep:
+            print("play_sample: the work folder is " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
     print("play_sample: both variants played alike")
 
 
