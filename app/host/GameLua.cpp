@@ -14,11 +14,11 @@
 #include "host/Particles.h"
 #include "io/AppData.h"
 #include "io/AppDataInputStream.h"
-#include "io/AppDataOutputStream.h"
 #include "io/FileInputStream.h"
 #include "io/PathName.h"
 #include "lang/Debug.h"
 #include "lang/Exception.h"
+#include "levels/SavedLuaFile.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
@@ -302,7 +302,7 @@ void GameLua::videoFinished() {
 }
 
 void GameLua::saveSettings() {
+  // A settings global that is no table leaves the file as it is.
   lua::LuaTable settings = table().getTable("settings");
-  io::AppDataOutputStream out("settings.lua");
-  settings.write(out, 0, false);
+  saveLuaTable(&settings, "settings.lua", io::AtomicFileOutputStream::USER_FOLDER);
 }

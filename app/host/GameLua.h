@@ -86,6 +86,28 @@ public:
   // failure is reported and leaves the mark as it was.
   void reloadGameLogic(const lang::String& fullPath);
 
+  // Levels and saved Lua files (GameLua_levels.cpp). Names that a script
+  // gives for writing must stay in their folder: an absolute one or one with
+  // a ".." component throws lang::Exception naming the function.
+  //
+  // Empties the world, the particles and the trajectories, reads blocks.lua
+  // and particles.lua of the script path into blockTable and particleTable
+  // and runs the data folder's name + ".lua" (source only) in a new table,
+  // stored as loadedObjects. A level that does not load is logged ("Unable
+  // to load level.\n") and leaves no loadedObjects. Collisions are ignored
+  // until it returns, also when it throws.
+  void loadLevel(const lang::String& name);
+  // The level made from the objects table (savedLevel) as the data folder's
+  // name + ".lua", replaced whole.
+  void saveLevel(const lang::String& name);
+  // The host's table under tableName (none: the empty file) as Lua source
+  // in the per-user folder (appData) or the data folder, replaced whole.
+  void saveLuaFile(const lang::String& file, const lang::String& tableName, bool appData);
+  // Makes the data folder's folder of that name; a failure is not reported.
+  void createDirectory(const lang::String& name);
+  // Whether a file or folder exists at the name, relative to the working folder.
+  bool checkDirectory(const lang::String& name) const;
+
   // What the scripts' functions do.
   void requestExit();
   void print(const lang::String& text);

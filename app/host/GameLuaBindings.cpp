@@ -33,7 +33,11 @@ GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
   registerMethod("drawRect", this, &GameLuaBindings::drawRect);
   registerMethod("drawTexturedRect", this, &GameLuaBindings::drawTexturedRect);
   registerRawMethod("setRenderState", this, &GameLuaBindings::setRenderState);
-  // loadLevel ... checkDirectory: levels.
+  registerMethod("loadLevel", this, &GameLuaBindings::loadLevel);
+  registerMethod("saveLevel", this, &GameLuaBindings::saveLevel);
+  registerMethod("saveLuaFile", this, &GameLuaBindings::saveLuaFile);
+  registerMethod("createDirectory", this, &GameLuaBindings::createDirectory);
+  registerMethod("checkDirectory", this, &GameLuaBindings::checkDirectory);
   registerMethod("drawGameNative", this, &GameLuaBindings::drawGameNative);
   registerMethod("drawBackgroundNative", this, &GameLuaBindings::drawBackgroundNative);
   registerMethod("drawParticlesNative", this, &GameLuaBindings::drawParticlesNative);

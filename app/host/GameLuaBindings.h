@@ -74,6 +74,13 @@ private:
   void addToTrajectory(float n, float x, float y);
   void addPuffToTrajectory(float n, float x, float y);
 
+  // Levels and saved Lua files (GameLuaBindings_levels.cpp).
+  void loadLevel(const lang::String& name);
+  void saveLevel(const lang::String& name);
+  void saveLuaFile(const lang::String& file, const lang::String& tableName, bool appData);
+  void createDirectory(const lang::String& name);
+  bool checkDirectory(const lang::String& name);
+
   void setPhysicsSimulationScale(float scale);
   void setPhysicsEnabled(bool on);
   bool isPhysicsEnabled();

@@ -17,5 +17,8 @@ class LuaTable;
 // file then keeps its old bytes and no temporary file stays behind.
 void saveLuaFile(const lua::LuaTable& tables, const lang::String& tableName,
                  const lang::String& fileName, io::AtomicFileOutputStream::Folder folder);
+// The same for the table itself (null: the empty file).
+void saveLuaTable(const lua::LuaTable* table, const lang::String& fileName,
+                  io::AtomicFileOutputStream::Folder folder);
 
 #endif

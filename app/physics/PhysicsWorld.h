@@ -147,6 +147,8 @@ public:
   }
 
   float accumulator() const { return accumulator_; }
+  // Drops the time not yet stepped (a new level).
+  void resetAccumulator() { accumulator_ = 0.f; }
   int historySlot() const { return historySlot_; }
   b2World& world() { return *world_; }
   PhysicsScripts& scripts() { return *scripts_; }

@@ -84,6 +84,10 @@ public:
   bool isBoolean(const char* key) const;
   bool isBoolean(int index) const;
 
+  // The interpreter's type number of t[key] (LUA_TNIL when missing), raw and
+  // without conversion: a numeric string is LUA_TSTRING.
+  int getType(const char* key) const;
+
   // Leaves exactly t[key] on the stack.
   void pushValue(const char* key) const;
   // The number of entries, array and hash part alike.
@@ -118,6 +122,9 @@ public:
   static void writeIndent(int count, io::OutputStream& out);
   // The 0-terminated text, one byte per write.
   static void writeText(io::OutputStream& out, const char* text);
+
+  // The entries in the interpreter's traversal order (below).
+  class Iterator;
 
 protected:
   // The interpreter's current thread; throws the type message for a handle without a state.
@@ -181,6 +188,38 @@ private:
 
   LuaState* state_;
   int ref_;
+};
+
+// The entries in the interpreter's traversal order, raw:
+//   for (LuaTable::Iterator it(table); it.next();) use(it.stringKey(), it.tableValue());
+// The current key and value are held by registry references, not on the
+// stack. Entries may be changed or cleared while the table is walked, but
+// none added.
+class LuaTable::Iterator {
+public:
+  explicit Iterator(const LuaTable& table);
+  ~Iterator();
+  Iterator(const Iterator&) = delete;
+  Iterator& operator=(const Iterator&) = delete;
+
+  // Moves to the next entry; false after the last one (and from then on).
+  bool next();
+  // Type numbers of the current key and value.
+  int keyType() const;
+  int valueType() const;
+  // The key or the value; another type throws the state's type message.
+  lang::String stringKey() const;
+  LuaTable tableValue() const;
+
+private:
+  // Pushes the referenced value and checks its type.
+  void pushChecked(int ref, int type) const;
+  int typeOf(int ref) const;
+
+  LuaTable table_;
+  int key_;
+  int value_;
+  bool done_;
 };
 
 } // namespace lua

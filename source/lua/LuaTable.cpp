@@ -210,6 +210,11 @@ bool LuaTable::isBoolean(int index) const {
   return lua_isboolean(L, -1);
 }
 
+int LuaTable::getType(const char* key) const {
+  TABLE_FIELD(key);
+  return lua_type(L, -1);
+}
+
 #undef TABLE_FIELD
 
 void LuaTable::pushValue(const char* key) const {
@@ -248,6 +253,76 @@ void LuaTable::compile(io::InputStream& in) {
 void LuaTable::compileSource(io::InputStream& in) {
   lua();
   state_->compile(this, in, in.available(), in.toString(), LuaState::SOURCE_ONLY);
+}
+
+LuaTable::Iterator::Iterator(const LuaTable& table)
+    : table_(table), key_(LUA_NOREF), value_(LUA_NOREF), done_(false) {
+  table_.lua();
+}
+
+LuaTable::Iterator::~Iterator() {
+  if (!table_.state_)
+    return;
+  lua_State* L = table_.state_->lua();
+  luaL_unref(L, LUA_REGISTRYINDEX, key_);
+  luaL_unref(L, LUA_REGISTRYINDEX, value_);
+}
+
+bool LuaTable::Iterator::next() {
+  if (done_)
+    return false;
+  lua_State* L = table_.lua();
+  LuaStackRestore restore(L);
+  table_.push();
+  if (key_ == LUA_NOREF)
+    lua_pushnil(L);
+  else
+    lua_rawgeti(L, LUA_REGISTRYINDEX, key_);
+  luaL_unref(L, LUA_REGISTRYINDEX, key_);
+  luaL_unref(L, LUA_REGISTRYINDEX, value_);
+  key_ = value_ = LUA_NOREF;
+  if (!lua_next(L, -2)) {
+    done_ = true;
+    return false;
+  }
+  value_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  key_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  return true;
+}
+
+int LuaTable::Iterator::typeOf(int ref) const {
+  lua_State* L = table_.lua();
+  if (ref == LUA_NOREF)
+    return LUA_TNONE;
+  LuaStackRestore restore(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  return lua_type(L, -1);
+}
+
+int LuaTable::Iterator::keyType() const { return typeOf(key_); }
+int LuaTable::Iterator::valueType() const { return typeOf(value_); }
+
+void LuaTable::Iterator::pushChecked(int ref, int type) const {
+  lua_State* L = table_.lua();
+  if (ref == LUA_NOREF)
+    lua_pushnil(L);
+  else
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  table_.state_->checkType(-1, type);
+}
+
+lang::String LuaTable::Iterator::stringKey() const {
+  lua_State* L = table_.lua();
+  LuaStackRestore restore(L);
+  pushChecked(key_, LUA_TSTRING);
+  return lang::String(lua_tostring(L, -1));
+}
+
+LuaTable LuaTable::Iterator::tableValue() const {
+  lua_State* L = table_.lua();
+  LuaStackRestore restore(L);
+  pushChecked(value_, LUA_TTABLE);
+  return LuaTable(table_.state_, luaL_ref(L, LUA_REGISTRYINDEX));
 }
 
 LuaTable::Call::Call(const LuaTable& table, const char* name)

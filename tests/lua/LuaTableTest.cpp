@@ -257,4 +257,57 @@ TEST_F(LuaTableTest, CallsScriptFunctionsByName) {
   lua_settop(L(), 0);
 }
 
+// The walk meets the entries in the order of the interpreter's own next.
+TEST_F(LuaTableTest, IteratorWalksInTheInterpretersOrder) {
+  lua::LuaTable t = state.globals();
+  run(t, "w = {a = {1}, [7] = 'seven', b = true, [2.5] = {}, c = {x = 1}, 'first', [false] = 0}\n"
+         "order = '' for k, v in pairs(w) do order = order .. type(k) .. ':' .. "
+         "(type(k) == 'string' and k or '?') .. '=' .. type(v) .. ' ' end\n");
+  static const char* const kTypes[] = {"nil", "boolean", "lightuserdata", "number", "string",
+                                       "table", "function", "userdata", "thread"};
+  std::string walked;
+  lua::LuaTable w = t.getTable("w");
+  for (lua::LuaTable::Iterator it(w); it.next();) {
+    std::string key = it.keyType() == LUA_TSTRING ? text(it.stringKey()) : "?";
+    walked += std::string(kTypes[it.keyType()]) + ":" + key + "=" + kTypes[it.valueType()] + " ";
+    if (it.keyType() == LUA_TNUMBER && it.valueType() == LUA_TSTRING) {
+      EXPECT_EQ(luaError([&] { it.stringKey(); }).rfind(
+                    "Excepted type STRING at stack position -1 but found NUMBER", 0),
+                0u);
+      EXPECT_EQ(luaError([&] { it.tableValue(); }).rfind(
+                    "Excepted type TABLE at stack position -1 but found STRING", 0),
+                0u);
+    }
+    if (it.valueType() == LUA_TTABLE) {
+      EXPECT_EQ(it.tableValue().size(), 1 - int(key == "?"));
+    }
+  }
+  EXPECT_EQ(walked, text(t.getString("order")));
+  EXPECT_EQ(lua_gettop(L()), 0);
+
+  // Entries cleared while walking; the walk stays ended; an empty table.
+  int seen = 0;
+  lua::LuaTable::Iterator it(w);
+  while (it.next()) {
+    ++seen;
+    if (it.keyType() == LUA_TSTRING)
+      w.remove(it.stringKey());
+  }
+  EXPECT_EQ(seen, 7);
+  EXPECT_FALSE(it.next());
+  EXPECT_EQ(w.size(), 4);
+  lua::LuaTable empty(&state);
+  EXPECT_FALSE(lua::LuaTable::Iterator(empty).next());
+  EXPECT_EQ(luaError([&] { lua::LuaTable::Iterator none{lua::LuaTable()}; }),
+            "Excepted type TABLE at stack position -1 but found NIL");
+
+  // Types without conversion.
+  run(t, "digits = '12' number = 12");
+  EXPECT_EQ(t.getType("digits"), LUA_TSTRING);
+  EXPECT_EQ(t.getType("number"), LUA_TNUMBER);
+  EXPECT_EQ(t.getType("w"), LUA_TTABLE);
+  EXPECT_EQ(t.getType("missing"), LUA_TNIL);
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
 } // namespace
