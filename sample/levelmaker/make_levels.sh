@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 out=$(mkdir -p "$2" && cd "$2" && pwd)
 mkdir -p "$out/maker" "$out/levels"
-cp "$here/gamelogic.lua" "$here/../scripts/blocks.lua" "$out/maker/"
+cp "$here/gamelogic.lua" "$here/../scripts/blocks.lua" "$here/../scripts/particles.lua" "$out/maker/"
 : > "$out/maker/starLimits.lua"
 : > "$out/maker/loadlist.lua"
 cat > "$out/config.lua" <<END

@@ -46,7 +46,7 @@ def rest(program):
                        TREBUCHET_QUIT_AT_REST="1", SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                        XDG_DATA_HOME=home)
             run = subprocess.run([program], env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                                 text=True, timeout=120)
+                                 text=True, errors="replace", timeout=120)
             m = re.search(r"sample: level %d at rest after (\d+) steps" % n, run.stderr)
             if run.returncode != 0 or not m:
                 sys.exit("check_levels: %s did not come to rest (exit code %d):\n%s"
