@@ -9,9 +9,10 @@ window, cleared and presented once) N times each, in turn, headless
 (TREBUCHET_HEADLESS=1; under xvfb-run when there is no display), and measures
 the time from starting the process to the log line each writes after its
 first frame (the game's "sample: first frame presented", written as its
-second frame begins; the bare program's "bare: first frame presented"); each run ends after that frame. Prints the median,
-mean, minimum and maximum per program and the ratio of the medians. Build
-first: cmake --build build/release --target trebuchet bench_start_bare.
+second frame begins; the bare program's "bare: first frame presented");
+each run ends right after. Prints the median, mean, minimum and maximum per
+program and the ratio of the medians. Build first:
+cmake --build build/release --target trebuchet bench_start_bare.
 """
 import argparse
 import os
