@@ -158,7 +158,14 @@ local function build(entry)
   end
 end
 
+local function loadSheets(list)
+  for _, file in G.ipairs(list) do
+    res.createSpriteSheet(imagePath .. "/" .. file)
+  end
+end
+
 local function startLevel(index)
+  loadSheets(levelAssets.sheets)
   levelIndex = index
   level = levels[index]
   loadLevel(levelPath .. "/" .. level.file)
@@ -629,9 +636,7 @@ function updateValues()
 end
 
 function createStartUpAssets()
-  for _, file in G.ipairs(startUpAssets.sheets) do
-    res.createSpriteSheet(imagePath .. "/" .. file)
-  end
+  loadSheets(startUpAssets.sheets)
   for _, file in G.ipairs(startUpAssets.fonts) do
     res.createBitmapFont(fontPath .. "/" .. file)
   end
