@@ -20,6 +20,8 @@ import subprocess
 import sys
 import tempfile
 
+from display import ensure_display
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -30,12 +32,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build", "release"))
     args = ap.parse_args()
-    if not os.environ.get("DISPLAY") and not os.environ.get("TREB_UNDER_XVFB"):
-        if not shutil.which("xvfb-run"):
-            sys.exit("pyramid: no display and no xvfb-run")
-        env = dict(os.environ, TREB_UNDER_XVFB="1")
-        os.execvpe("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
-                                sys.executable] + sys.argv, env)
+    ensure_display("pyramid")
     app = os.path.abspath(os.path.join(args.build, "app"))
     work = tempfile.mkdtemp(prefix="pyramid.")
     try:

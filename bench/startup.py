@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+from display import ensure_display
+
 MARKERS = {"game": b"sample: first frame presented", "bare": b"bare: first frame presented"}
 
 
@@ -45,12 +47,7 @@ def main():
     ap.add_argument("--runs", type=int, default=10)
     ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
     args = ap.parse_args()
-    if not os.environ.get("DISPLAY") and not os.environ.get("TREB_UNDER_XVFB"):
-        if not shutil.which("xvfb-run"):
-            sys.exit("startup: no display and no xvfb-run")
-        env = dict(os.environ, TREB_UNDER_XVFB="1")
-        os.execvpe("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
-                                sys.executable] + sys.argv, env)
+    ensure_display("startup")
     programs = {
         "game": os.path.join(args.build, "app", "trebuchet"),
         "bare": os.path.join(args.build, "bench", "bare", "bench_start_bare"),

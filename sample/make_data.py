@@ -160,25 +160,21 @@ def make_sounds(folder):
 
     # The music: a plucked tune over a bass, eight bars, looped by the game.
     tmp = tempfile.mkdtemp()
+
+    def voice(name, notes, seconds, *synth_and_effects):
+        parts = []
+        for i, note in enumerate(notes.split()):
+            parts.append(os.path.join(tmp, "%s%02d.wav" % (name, i)))
+            sox("-n", "-r", RATE, "-c", "1", "-b", "16", parts[-1], "synth", str(seconds),
+                synth_and_effects[0], note, *synth_and_effects[1:])
+        sox(*parts, os.path.join(tmp, name + ".wav"))
+        return os.path.join(tmp, name + ".wav")
+
     try:
-        tune = "E4 G4 A4 G4 E4 D4 C4 D4 E4 E4 G4 A4 C5 A4 G4 E4".split()
-        bass = "C3 C3 A2 A2 F2 F2 G2 G2".split()
-        parts = []
-        for i, note in enumerate(tune):
-            path = os.path.join(tmp, "t%02d.wav" % i)
-            sox("-n", "-r", RATE, "-c", "1", "-b", "16", path, "synth", "0.5", "pluck", note,
-                "fade", "0", "0.5", "0.2", "gain", "-8")
-            parts.append(path)
-        melody = os.path.join(tmp, "melody.wav")
-        sox(*parts, melody)
-        parts = []
-        for i, note in enumerate(bass):
-            path = os.path.join(tmp, "b%02d.wav" % i)
-            sox("-n", "-r", RATE, "-c", "1", "-b", "16", path, "synth", "1", "triangle", note,
-                "fade", "0.02", "1", "0.3", "gain", "-16")
-            parts.append(path)
-        low = os.path.join(tmp, "bass.wav")
-        sox(*parts, low)
+        melody = voice("tune", "E4 G4 A4 G4 E4 D4 C4 D4 E4 E4 G4 A4 C5 A4 G4 E4", 0.5,
+                       "pluck", "fade", "0", "0.5", "0.2", "gain", "-8")
+        low = voice("bass", "C3 C3 A2 A2 F2 F2 G2 G2", 1,
+                    "triangle", "fade", "0.02", "1", "0.3", "gain", "-16")
         mixed = os.path.join(tmp, "music.wav")
         sox("-m", melody, low, mixed)
         subprocess.run(["lame", "--quiet", "-m", "m", "-b", "48", "--resample", "22.05", mixed,
