@@ -240,6 +240,16 @@ TEST_F(Host, ShutDownReachesNoFreedRegistryAndStillSaves) {
   log.clear();
   stop();
   EXPECT_EQ(1, log.countContaining("settings.lua not saved"));
+  EXPECT_EQ("played=1", settingsInLua51(user / "settings.lua"));
+
+  // Nor one that the writer refuses: the file saved before stays whole.
+  start();
+  ASSERT_EQ("", run("settings.played = 2 settings.loop = settings"));
+  log.clear();
+  stop();
+  EXPECT_EQ(1, log.countContaining("settings.lua not saved"));
+  EXPECT_EQ("played=1", settingsInLua51(user / "settings.lua"));
+  EXPECT_EQ("settings.lua\n", support::shellOutput("ls -A '" + user.path() + "'"));
 }
 
 } // namespace

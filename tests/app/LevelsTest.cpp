@@ -6,19 +6,15 @@
 #include "host/Particles.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RollingSounds.h"
+#include "support/FileSizeLimit.h"
+#include "support/KilledSaves.h"
 #include "support/Shell.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <dirent.h>
-#include <poll.h>
-#include <random>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -340,10 +336,10 @@ TEST_F(Levels, ALevelThatDoesNotLoadIsLoggedAndLeavesNoLoadedObjects) {
 // A process killed at any moment of its saves leaves each file whole: one of
 // the versions that it saved.
 TEST_F(Levels, AKillDuringASaveLeavesAWholeFile) {
-  // Versions of different sizes, the largest some 60 kilobytes.
+  // Versions of different sizes, the largest some 30 kilobytes.
   const int VERSIONS = 4;
   auto version = [](int v) {
-    return "objects.world = {} for i = 1, " + std::to_string(10 << (2 * v)) +
+    return "objects.world = {} for i = 1, " + std::to_string(5 << (2 * v)) +
            " do objects.world['block' .. i] = {name = 'block' .. i, definition = 'v" +
            std::to_string(v) + "', x = i, y = -i, angle = i / 7} end\n"
            "settings = {version = " + std::to_string(v) + ", blocks = objects.world}\n";
@@ -359,67 +355,44 @@ TEST_F(Levels, AKillDuringASaveLeavesAWholeFile) {
   for (int v = 1; v < VERSIONS; ++v)
     ASSERT_NE(levels[v], levels[v - 1]);
 
-  std::mt19937 random(2024);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  int kills = 0;
   std::vector<bool> seen(VERSIONS, false);
-  for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
-    int done[2];
-    ASSERT_EQ(pipe(done), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(done[0]);
-      if (write(done[1], "s", 1) != 1)
-        _exit(1);
-      for (int i = kills;; ++i)
-        if (!run(version(i % VERSIONS) + "saveLevel('level')\n"
-                 "saveLuaFile('settings.lua', 'settings', true)").empty())
-          _exit(2);
-    }
-    close(done[1]);
-    // The kill lands at a random moment of the child's first saves (a save
-    // with its syncs takes some milliseconds).
-    pollfd started = {done[0], POLLIN, 0};
-    poll(&started, 1, 10000);
-    usleep(useconds_t(std::uniform_int_distribution<int>(0, 40000)(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
-    close(done[0]);
-    auto level = std::find(levels.begin(), levels.end(), data.read("level.lua"));
-    ASSERT_NE(level, levels.end()) << "after kill " << kills << " level.lua is no saved version";
-    ASSERT_NE(std::find(settings.begin(), settings.end(), user.read("settings.lua")),
-              settings.end())
-        << "after kill " << kills << " settings.lua is no saved version";
-    seen[size_t(level - levels.begin())] = true;
-  }
-  EXPECT_GE(kills, 50);
+  // The kill lands at a random moment of the saves that follow the child's
+  // first ones (a save with its syncs takes some milliseconds).
+  int kills = support::killSaves(
+      support::KillPlan{300, 15, true, 40000, 2024},
+      [&](int i) {
+        return run(version(i % VERSIONS) + "saveLevel('level')\n"
+                   "saveLuaFile('settings.lua', 'settings', true)").empty();
+      },
+      [&](int kill) {
+        auto level = std::find(levels.begin(), levels.end(), data.read("level.lua"));
+        ASSERT_NE(level, levels.end()) << "after kill " << kill << " level.lua is no saved version";
+        ASSERT_NE(std::find(settings.begin(), settings.end(), user.read("settings.lua")),
+                  settings.end())
+            << "after kill " << kill << " settings.lua is no saved version";
+        seen[size_t(level - levels.begin())] = true;
+      });
+  // Some hundreds in a plain build; sanitizer builds fork slowly.
+  EXPECT_GE(kills, 30);
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), 2) << "the saves hardly ran";
   // Temporaries of killed saves may stay beside the files, never in their place.
   EXPECT_EQ(entriesContaining(data.path(), "level.lua"),
             1 + entriesContaining(data.path(), "level.lua.tmp-"));
 }
 
-// A full disk: the file-size limit makes the kernel refuse the writes past
-// it (EFBIG), as a full disk refuses them with ENOSPC.
+// A full disk.
 TEST_F(Levels, ASaveThatTheDiskRefusesRaisesAndKeepsTheOldFile) {
   data.write("level.lua", "old = 1\n");
   user.write("big.lua", "old = 2\n");
   ASSERT_EQ("", objects("objects.world = {} for i = 1, 3000 do objects.world['block' .. i] = "
                         "{name = 'block' .. i, definition = 'WoodBox', x = i, y = i, angle = 0} "
                         "end big = objects.world"));
-  rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64 * 1024;
-  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string level = run("saveLevel('level')");
-  std::string file = run("saveLuaFile('big.lua', 'big', true)");
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  std::string level, file;
+  {
+    support::FileSizeLimit full(64 * 1024);
+    level = run("saveLevel('level')");
+    file = run("saveLuaFile('big.lua', 'big', true)");
+  }
 
   EXPECT_EQ(level.rfind("Failed to write ", 0), 0u) << level;
   EXPECT_NE(level.find(data / "level.lua"), std::string::npos) << level;

@@ -2,21 +2,17 @@
 #include "io/AtomicFileOutputStream.h"
 #include "io/FileNotFoundException.h"
 #include "io/IOException.h"
+#include "support/FileSizeLimit.h"
+#include "support/KilledSaves.h"
 #include "support/TempFolder.h"
 #include "support/Thrown.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <dirent.h>
-#include <poll.h>
-#include <random>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -118,21 +114,16 @@ TEST(AtomicFileOutputStreamTest, OpenFailuresNameTheFileAsAskedAndLeaveNothing) 
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"folder", "settings.lua"}));
 }
 
-// A full disk: the file-size limit makes the kernel refuse the writes past
-// it (EFBIG), as a full disk refuses them with ENOSPC.
+// A full disk.
 TEST(AtomicFileOutputStreamTest, AWriteThatTheDiskRefusesKeepsTheOldFile) {
   support::TempFolder dir;
   dir.write("highscores.lua", "highscores = {1}");
   const std::string big(1 << 20, 'x');
-  rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64 * 1024;
-  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message = support::thrown<io::IOException>([&] { save(dir / "highscores.lua", big); });
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  std::string message;
+  {
+    support::FileSizeLimit full(64 * 1024);
+    message = support::thrown<io::IOException>([&] { save(dir / "highscores.lua", big); });
+  }
 
   EXPECT_EQ(message.rfind("Failed to write ", 0), 0u) << message;
   EXPECT_NE(message.find(dir / "highscores.lua"), std::string::npos) << message;
@@ -153,43 +144,24 @@ TEST(AtomicFileOutputStreamTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) 
   }
   save(target, versions[0]);
 
-  std::mt19937 random(12345);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int kills = 0;
   std::vector<bool> seen(versions.size(), false);
-  for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
-    int done[2];
-    ASSERT_EQ(pipe(done), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(done[0]);
-      for (unsigned i = unsigned(kills);; ++i) {
-        const std::string& bytes = versions[i % versions.size()];
+  int kills = support::killSaves(
+      support::KillPlan{300, 30, true, 10000, 12345},
+      [&](int i) {
+        const std::string& bytes = versions[size_t(i) % versions.size()];
         AtomicFileOutputStream out(target.c_str(), AtomicFileOutputStream::DATA_FOLDER);
         for (size_t at = 0; at < bytes.size(); at += 4096)
           out.write(bytes.data() + at, int(std::min<size_t>(4096, bytes.size() - at)));
         out.commit();
-        // One byte per save, so that the kill falls after the first one.
-        if (write(done[1], "s", 1) != 1)
-          _exit(1);
-      }
-    }
-    close(done[1]);
-    // The kill lands at a random moment of the saves that follow the first.
-    pollfd first = {done[0], POLLIN, 0};
-    poll(&first, 1, 10000);
-    usleep(useconds_t(std::uniform_int_distribution<int>(0, 10000)(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    close(done[0]);
-    std::string now = dir.read("settings.lua");
-    auto found = std::find(versions.begin(), versions.end(), now);
-    ASSERT_NE(found, versions.end())
-        << "after kill " << kills << " the file holds " << now.size() << " bytes of no version";
-    seen[size_t(found - versions.begin())] = true;
-  }
+        return true;
+      },
+      [&](int kill) {
+        std::string now = dir.read("settings.lua");
+        auto found = std::find(versions.begin(), versions.end(), now);
+        ASSERT_NE(found, versions.end()) << "after kill " << kill << " the file holds " << now.size()
+                                         << " bytes of no version";
+        seen[size_t(found - versions.begin())] = true;
+      });
   EXPECT_GE(kills, 50);
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), 3) << "the saves hardly ran";
 }

@@ -1,0 +1,76 @@
+#ifndef SUPPORT_KILLEDSAVES_H
+#define SUPPORT_KILLEDSAVES_H
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace support {
+
+// How killSaves times its kills.
+struct KillPlan {
+  int times;              // kills at most
+  int seconds;            // and no longer than this
+  bool afterFirstSave;    // the delay counts from the child's first save, else from its start
+  int maxDelayMicros;     // the kill comes a random 0 to this many microseconds later
+  unsigned seed;
+};
+
+// Forks a child that calls save(i) for i = n, n + 1, ... (n the number of
+// the kill) until it is killed with SIGKILL at a random moment, then calls
+// check(n) in the test; again until the plan ends or a check fails. A save
+// that returns false or throws ends the child with 2, a failure. Returns the
+// number of kills.
+template <class Save, class Check>
+int killSaves(const KillPlan& plan, Save save, Check check) {
+  std::mt19937 random(plan.seed);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(plan.seconds);
+  int kills = 0;
+  for (; kills < plan.times && std::chrono::steady_clock::now() < deadline; ++kills) {
+    int signal[2];
+    EXPECT_EQ(pipe(signal), 0);
+    pid_t child = fork();
+    EXPECT_GE(child, 0);
+    if (child < 0)
+      break;
+    if (child == 0) {
+      close(signal[0]);
+      if (!plan.afterFirstSave && write(signal[1], "s", 1) != 1)
+        _exit(1);
+      for (int i = kills;; ++i) {
+        bool saved = false;
+        try {
+          saved = save(i);
+        } catch (...) {
+        }
+        if (!saved)
+          _exit(2);
+        // One byte per save: the parent waits for the first.
+        if (plan.afterFirstSave && write(signal[1], "s", 1) != 1)
+          _exit(1);
+      }
+    }
+    close(signal[1]);
+    pollfd started = {signal[0], POLLIN, 0};
+    poll(&started, 1, 10000);
+    usleep(useconds_t(std::uniform_int_distribution<int>(0, plan.maxDelayMicros)(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    close(signal[0]);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
+    check(kills);
+    if (::testing::Test::HasFailure())
+      break;
+  }
+  return kills;
+}
+
+} // namespace support
+
+#endif
