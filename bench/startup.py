@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Start to first frame: the game with the sample beside the demo application.
+"""Start to first frame: the game with the sample beside a bare SDL2 program.
 
     bench/startup.py [--runs N] [--build DIR]
 
 runs build/release/app/trebuchet (the game, on its sample data folder) and
-build/release/bench/demo/bench_start_demo (the demo, which only clears the
-window) N times each, in turn, headless (TREBUCHET_HEADLESS=1; under xvfb-run
-when there is no display), and measures the time from starting the process
-to the log line each writes right after drawing its first frame (the game's
-"sample: first frame", the demo's "demo: 1 frames drawn, quitting"); each run
-ends after that frame. Prints the median, mean, minimum and maximum per
+build/release/bench/bare/bench_start_bare (SDL2 and OpenGL alone: the same
+window, cleared and presented once) N times each, in turn, headless
+(TREBUCHET_HEADLESS=1; under xvfb-run when there is no display), and measures
+the time from starting the process to the log line each writes after its
+first frame (the game's "sample: first frame presented", written as its
+second frame begins; the bare program's "bare: first frame presented");
+each run ends right after. Prints the median, mean, minimum and maximum per
 program and the ratio of the medians. Build first:
-cmake --build build/release --target trebuchet bench_start_demo.
+cmake --build build/release --target trebuchet bench_start_bare.
 """
 import argparse
 import os
@@ -22,7 +23,9 @@ import sys
 import tempfile
 import time
 
-MARKERS = {"game": b"sample: first frame", "demo": b"demo: 1 frames drawn"}
+from display import ensure_display
+
+MARKERS = {"game": b"sample: first frame presented", "bare": b"bare: first frame presented"}
 
 
 def one_run(program, marker, env):
@@ -44,18 +47,13 @@ def main():
     ap.add_argument("--runs", type=int, default=10)
     ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
     args = ap.parse_args()
-    if not os.environ.get("DISPLAY") and not os.environ.get("TREB_UNDER_XVFB"):
-        if not shutil.which("xvfb-run"):
-            sys.exit("startup: no display and no xvfb-run")
-        env = dict(os.environ, TREB_UNDER_XVFB="1")
-        os.execvpe("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
-                                sys.executable] + sys.argv, env)
+    ensure_display("startup")
     programs = {
         "game": os.path.join(args.build, "app", "trebuchet"),
-        "demo": os.path.join(args.build, "bench", "demo", "bench_start_demo"),
+        "bare": os.path.join(args.build, "bench", "bare", "bench_start_bare"),
     }
     home = tempfile.mkdtemp()
-    env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="1", TREBUCHET_DEMO_FRAMES="1",
+    env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="2",
                SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home)
     times = {name: [] for name in programs}
     try:
@@ -72,8 +70,8 @@ def main():
         ms = [1000 * x for x in t]
         print("%-6s %8.1f %8.1f %8.1f %8.1f" % (name, statistics.median(ms), statistics.mean(ms),
                                                  min(ms), max(ms)))
-    print("game / demo (medians): %.2f" % (statistics.median(times["game"]) /
-                                           statistics.median(times["demo"])))
+    print("game / bare (medians): %.2f" % (statistics.median(times["game"]) /
+                                           statistics.median(times["bare"])))
 
 
 if __name__ == "__main__":

@@ -1,141 +1,242 @@
 #!/usr/bin/env python3
-"""Makes the sample game's data folder.
+"""Makes the sample game's data folder, or its bundle variant.
 
     make_data.py MAKE_VOLM OUTPUT_DIR
+    make_data.py --bundle MAKE_BUNDLE SAMPLE_DIR OUTPUT_DIR
 
-copies the scripts and writes the resource files with the fixture maker
-MAKE_VOLM: a sprite sheet, a bitmap font drawn from the 5 x 7 glyphs below and
-the text group set TEXTS_BASIC in English and Finnish.
+copies the scripts and the levels and writes everything else from our own
+recipes: the sprite sheets (painted with ImageMagick, art.py), two bitmap
+fonts rendered from DejaVu Sans Bold, the text group set TEXTS_BASIC in
+English and Finnish, the sound effects and rolling loops (sox) and the music
+loop (sox, encoded as MP3 with lame). The resource files are written by the
+fixture maker MAKE_VOLM.
+
+The second form packs every file of a made SAMPLE_DIR (but its config.lua)
+into two data files with their bundleIndex.idx (the bundle maker
+MAKE_BUNDLE) and writes config_bundle.lua beside OUTPUT_DIR, the sample's
+configuration on that folder. scripts/gamelogic.lua also stays a loose file:
+the game-logic loader runs it only when the file's modification time is
+newer than the last one it ran.
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
+import art
+
 HERE = os.path.dirname(os.path.abspath(__file__))
+FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+RATE = "22050"     # every sound, and the audio output the scripts open
 
-# 5 x 7 glyphs, one string per row, '#' lit.
-GLYPHS = {
-    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
-    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
-    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
-    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
-    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
-    "G": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."],
-    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    "I": [".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."],
-    "J": ["..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."],
-    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
-    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
-    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
-    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
-    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
-    "Q": [".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"],
-    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
-    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
-    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
-    "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
-    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."],
-    "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
-    "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
-    "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
-    "0": [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
-    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
-    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
-    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
-    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
-    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
-    "6": [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
-    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
-    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
-    "9": [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
-    ".": [".....", ".....", ".....", ".....", ".....", ".##..", ".##.."],
-    ",": [".....", ".....", ".....", ".....", ".##..", "..#..", ".#..."],
-    "!": ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."],
-    "?": [".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."],
-    ":": [".....", ".##..", ".##..", ".....", ".##..", ".##..", "....."],
-    "-": [".....", ".....", ".....", ".###.", ".....", ".....", "....."],
-    "+": [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."],
-    "'": ["..#..", "..#..", ".#...", ".....", ".....", ".....", "....."],
-    " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
+# Block pictures: (name, shape, width or radius, height, material), in world
+# units; the same list as blockTable.blocks in scripts/blocks.lua.
+BLOCKS = [
+    ("woodSquare", "box", 2, 2, "wood"), ("woodPlank", "box", 4, 0.5, "wood"),
+    ("woodPillar", "box", 0.5, 3, "wood"), ("woodLong", "box", 6, 0.5, "wood"),
+    ("rockSquare", "box", 2, 2, "rock"), ("rockPillar", "box", 1, 3, "rock"),
+    ("rockSlab", "box", 4, 1, "rock"), ("boulder", "circle", 1, 0, "rock"),
+    ("lightSquare", "box", 1, 1, "light"), ("lightPlank", "box", 4, 0.5, "light"),
+    ("lantern", "box", 1, 1, "light"), ("lightBall", "circle", 0.5, 0, "light"),
+]
+
+# Theme colours: far hills, near hills, clouds, grass, soil.
+THEMES = {
+    "THEME_MEADOW": ("#7FB36A", "#4E8C45", "#FFFFFFE0", "#5DAA3C", "#6B4A2E"),
+    "THEME_DESERT": ("#E0B77A", "#C99A55", "#FFF6E6D0", "#D8B56A", "#9C7443"),
+    "THEME_DUSK": ("#5A4A7A", "#3B305A", "#C8B8E8A0", "#3E6B4A", "#3A2A22"),
 }
 
-SCALE = 2        # pixels per glyph dot
-CELL_W = 5 * SCALE
-CELL_H = 7 * SCALE
-COLUMNS = 16
+TEXTS = [
+    ("title", "Trebuchet", "Trebuchet"),
+    ("hint", "Choose a level with the mouse", "Valitse kenttä hiirellä"),
+    ("level1", "1. Meadow Keep", "1. Niittylinna"),
+    ("level2", "2. Desert Tower", "2. Aavikkotorni"),
+    ("level3", "3. Dusk Fortress", "3. Hämärälinnake"),
+    ("desc1", "A wooden keep on a quiet meadow. Two stones should bring its lanterns down.",
+     "Puinen linna hiljaisella niityllä. Kaksi kiveä riittää kaatamaan sen lyhdyt."),
+    ("desc2", "Rock walls shrug off stones; aim at the light glass between them.",
+     "Kiviseinät kestävät iskuja, joten tähtää niiden välissä olevaan lasiin."),
+    ("desc3", "The fortress mixes every material. Boulders roll when they fall.",
+     "Linnake on tehty kaikista aineista. Lohkareet vierivät pudotessaan."),
+    ("controls", "Drag the stone back from the launcher and let go to shoot. "
+     "The wheel zooms, P pauses, Esc returns to the menu.",
+     "Vedä kiveä taaksepäin heittimestä ja päästä irti. "
+     "Rulla zoomaa, P pysäyttää, Esc palaa valikkoon."),
+    ("keys", "L language   S sound   M music   + - volume   Esc quits",
+     "L kieli   S äänet   M musiikki   + - voimakkuus   Esc lopettaa"),
+    ("score", "Score", "Pisteet"),
+    ("shots", "Stones", "Kiviä"),
+    ("best", "Best", "Paras"),
+    ("paused", "Paused", "Tauko"),
+    ("levelover", "Level over", "Kenttä ohi"),
+    ("newbest", "New best score!", "Uusi ennätys!"),
+    ("continue", "Click to continue", "Jatka napsauttamalla"),
+    ("soundon", "Sound on", "Äänet päällä"),
+    ("soundoff", "Sound off", "Äänet pois"),
+    ("musicon", "Music on", "Musiikki päällä"),
+    ("musicoff", "Music off", "Musiikki pois"),
+    ("volume", "Volume", "Voimakkuus"),
+    ("language", "English", "Suomi"),
+]
 
-TEXTS = {
-    "ids": ["title", "hint", "keys", "quit"],
-    "en_EN": ["TREBUCHET", "A SMALL GAME ON THE ENGINE", "LAST KEY:", "ESC QUITS"],
-    "fi_FI": ["TREBUCHET", "PIENI PELI MOOTTORILLA", "VIIMEINEN NAPPI:", "ESC LOPETTAA"],
-}
+CHARS = [chr(c) for c in range(33, 127) if chr(c) != "\\"] + list("ÄÖÅäöå")
 
 
-def font_image_and_glyphs():
-    chars = list(GLYPHS)
-    rows = (len(chars) + COLUMNS - 1) // COLUMNS
-    rects, glyphs = [], []
-    for i, ch in enumerate(chars):
-        gx, gy = (i % COLUMNS) * (CELL_W + 2), (i // COLUMNS) * (CELL_H + 2)
-        for y, row in enumerate(GLYPHS[ch]):
-            for x, dot in enumerate(row):
-                if dot == "#":
-                    rects.append({"x": gx + x * SCALE, "y": gy + y * SCALE,
-                                  "w": SCALE, "h": SCALE, "color": "FFFFFFFF"})
-        glyph = {"x": gx, "y": gy, "width": CELL_W, "height": CELL_H, "baseline": CELL_H}
-        glyphs.append(dict(glyph, code=ord(ch)))
-        if ch.isalpha():  # lower case draws as upper case
-            glyphs.append(dict(glyph, code=ord(ch.lower())))
-    image = {"width": COLUMNS * (CELL_W + 2), "height": rows * (CELL_H + 2), "rects": rects}
-    return image, glyphs
+def font_chunk(image, size, out_dir):
+    """A bitmap font of CHARS at the point size: its atlas and FONT chunk."""
+    labels = ["label:" + ("\\" + c if c in "@\\" else c) for c in CHARS]
+    trace = subprocess.run(["convert", "-debug", "annotate", "-font", FONT_FILE, "-pointsize", str(size)]
+                           + labels + ["null:"], capture_output=True, text=True, check=True).stderr
+    advances = [int(round(float(a))) for a in re.findall(r"origin: ([0-9.]+)", trace)][::2]
+    ascent = int(re.search(r"ascent: ([0-9.]+)", trace).group(1))
+    descent = -int(re.search(r"descent: (-?[0-9.]+)", trace).group(1))
+    if len(advances) != len(CHARS):
+        sys.exit("make_data: %d glyph metrics for %d characters" % (len(advances), len(CHARS)))
+    height = ascent + descent
+    width, columns = 512, 0
+    glyphs, ops, x, y = [], [], 0, 0
+    for c, advance in zip(CHARS, advances):
+        if x + advance + 2 > width:
+            x, y = 0, y + height + 2
+        quoted = '"%s"' % c if c != '"' else "'\"'"
+        ops.append("text %d,%d %s" % (x, y + ascent, quoted))
+        glyphs.append({"code": ord(c), "x": x, "y": y, "width": advance, "height": height,
+                       "baseline": ascent})
+        x += advance + 2
+        columns += 1
+    # The space: an empty cell of a third of the size.
+    glyphs.append({"code": 32, "x": width - 8, "y": 0, "width": max(4, size // 3), "height": height,
+                   "baseline": ascent})
+    rows = 1
+    while rows < y + height:
+        rows *= 2
+    subprocess.run(["convert", "-size", "%dx%d" % (width, rows), "xc:none", "-font", FONT_FILE,
+                    "-pointsize", str(size), "-fill", "white", "-stroke", "none", "-draw", "\n".join(ops),
+                    "-depth", "8", "PNG32:" + os.path.join(out_dir, "fonts", image)], check=True)
+    return {"id": "FONT", "image": image, "leading": 2, "tracking": 1, "glyphs": glyphs}
 
 
-def description():
-    font_image, glyphs = font_image_and_glyphs()
-    sheet = {"width": 64, "height": 32, "rects": [
-        {"x": 0, "y": 0, "w": 32, "h": 32, "color": "7A4A22FF"},
-        {"x": 2, "y": 2, "w": 28, "h": 28, "color": "B87333FF"},
-        {"x": 40, "y": 8, "w": 16, "h": 16, "color": "505868FF"},
-        {"x": 44, "y": 4, "w": 8, "h": 24, "color": "505868FF"},
-        {"x": 36, "y": 12, "w": 24, "h": 8, "color": "505868FF"},
-    ]}
-    return {
-        "images": {"images/sheet.png": sheet, "fonts/font.png": font_image},
-        "files": {
-            "images/sheet.dat": {"chunks": [{"id": "SPRT", "image": "sheet.png", "sprites": [
-                {"name": "block", "x": 0, "y": 0, "width": 32, "height": 32,
-                 "pivotX": 16, "pivotY": 16},
-                {"name": "stone", "x": 36, "y": 4, "width": 24, "height": 24,
-                 "pivotX": 12, "pivotY": 12}]}]},
-            "fonts/font.dat": {"chunks": [{"id": "FONT", "image": "font.png", "leading": 4,
-                                           "tracking": 2, "glyphs": glyphs}]},
-            "texts/TEXTS_BASIC.dat": {"chunks": [{"id": "TEXT", "languages": ["en_EN", "fi_FI"],
-                                                  "ids": TEXTS["ids"],
-                                                  "texts": {k: TEXTS[k] for k in ("en_EN", "fi_FI")}}]},
-        },
-    }
+def sheets(out_dir):
+    """The sprite sheets: (file, sheet width, sprites)."""
+    birds = [art.Sprite("stone", 27, 27, art.ball_painter(27, art.ROCK, 7)),
+             art.Sprite("TRAIL_WHITE_1", 7, 7, art.dot(7, "#FFFFFFFF")),
+             art.Sprite("TRAIL_WHITE_2", 5, 5, art.dot(5, "#FFFFFFE0")),
+             art.Sprite("TRAIL_WHITE_3", 4, 4, art.dot(4, "#FFFFFFC0")),
+             art.Sprite("BIRD_SPECIAL", 13, 13, art.puff),
+             art.Sprite("launcher", 60, 100, art.launcher, (30, 30)),
+             art.Sprite("star_on", 33, 33, art.star(True)),
+             art.Sprite("star_off", 33, 33, art.star(False))]
+    result = [("INGAME_BLOCKS", 256, art.block_sprites(BLOCKS)),
+              ("INGAME_BIRDS_1", 128, birds),
+              ("PARTICLES", 64, art.particle_sprites())]
+    result += [(name, 512, art.theme_sprites(colors)) for name, colors in sorted(THEMES.items())]
+    return result
+
+
+def sox(*args):
+    subprocess.run(["sox", "-q"] + list(args), check=True)
+
+
+def make_sounds(folder):
+    def effect(name, seconds, *synth_and_effects):
+        sox("-n", "-r", RATE, "-c", "1", "-b", "16", os.path.join(folder, name + ".wav"),
+            "synth", str(seconds), *synth_and_effects)
+
+    effect("impact_wood", 0.25, "brownnoise", "lowpass", "900", "fade", "0", "0.25", "0.22", "norm", "-1")
+    effect("impact_rock", 0.3, "brownnoise", "lowpass", "500", "fade", "0", "0.3", "0.27", "norm", "-1")
+    effect("impact_light", 0.35, "sine", "1760", "sine", "2637", "fade", "0", "0.35", "0.33", "norm", "-4")
+    effect("break_wood", 0.5, "pinknoise", "lowpass", "1800", "fade", "0", "0.5", "0.45", "norm", "-2")
+    effect("break_rock", 0.6, "brownnoise", "lowpass", "700", "fade", "0", "0.6", "0.55", "norm", "-1")
+    effect("break_light", 0.6, "square", "3000-1200", "fade", "0", "0.6", "0.55", "norm", "-12")
+    effect("launch", 0.4, "pinknoise", "bandpass", "600", "300", "fade", "0.05", "0.4", "0.3", "norm", "-1")
+    effect("star", 0.4, "sine", "880-1320", "fade", "0", "0.4", "0.3", "norm", "-6")
+    effect("wood_rolling", 1.0, "brownnoise", "lowpass", "300", "tremolo", "9", "40", "norm", "-1")
+    effect("rock_rolling", 1.0, "brownnoise", "lowpass", "200", "tremolo", "6", "60", "norm", "-1")
+    effect("light_rolling", 1.0, "pinknoise", "highpass", "2500", "tremolo", "12", "50", "norm", "-10")
+
+    # The music: a plucked tune over a bass, eight bars, looped by the game.
+    tmp = tempfile.mkdtemp()
+
+    def voice(name, notes, seconds, *synth_and_effects):
+        parts = []
+        for i, note in enumerate(notes.split()):
+            parts.append(os.path.join(tmp, "%s%02d.wav" % (name, i)))
+            sox("-n", "-r", RATE, "-c", "1", "-b", "16", parts[-1], "synth", str(seconds),
+                synth_and_effects[0], note, *synth_and_effects[1:])
+        sox(*parts, os.path.join(tmp, name + ".wav"))
+        return os.path.join(tmp, name + ".wav")
+
+    try:
+        melody = voice("tune", "E4 G4 A4 G4 E4 D4 C4 D4 E4 E4 G4 A4 C5 A4 G4 E4", 0.5,
+                       "pluck", "fade", "0", "0.5", "0.2", "gain", "-8")
+        low = voice("bass", "C3 C3 A2 A2 F2 F2 G2 G2", 1,
+                    "triangle", "fade", "0.02", "1", "0.3", "gain", "-16")
+        mixed = os.path.join(tmp, "music.wav")
+        sox("-m", melody, low, mixed)
+        subprocess.run(["lame", "--quiet", "-m", "m", "-b", "48", "--resample", "22.05", mixed,
+                        os.path.join(folder, "music.mp3")], check=True)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def description(out_dir):
+    files, images = {}, {}
+    for name, width, sprites in sheets(out_dir):
+        records = art.write_sheet(os.path.join(out_dir, "images", name + ".png"), sprites, width)
+        files["images/%s.dat" % name] = {"chunks": [{"id": "SPRT", "image": name + ".png",
+                                                     "sprites": records}]}
+    files["fonts/font.dat"] = {"chunks": [font_chunk("font.png", 16, out_dir)]}
+    files["fonts/big.dat"] = {"chunks": [font_chunk("big.png", 34, out_dir)]}
+    files["texts/TEXTS_BASIC.dat"] = {"chunks": [{
+        "id": "TEXT", "languages": ["en_EN", "fi_FI"], "ids": [t[0] for t in TEXTS],
+        "texts": {"en_EN": [t[1] for t in TEXTS], "fi_FI": [t[2] for t in TEXTS]}}]}
+    return {"images": images, "files": files}
+
+
+def make_bundle(make_bundle_py, sample, out):
+    names = []
+    for folder, _, files in os.walk(sample):
+        for f in files:
+            name = os.path.relpath(os.path.join(folder, f), sample).replace(os.sep, "/")
+            if name not in ("config.lua", ".made"):
+                names.append(name)
+    shutil.rmtree(out, ignore_errors=True)
+    subprocess.run([sys.executable, make_bundle_py, sample, out, "--parts", "2"] + sorted(names),
+                   check=True, stdout=subprocess.DEVNULL)
+    os.makedirs(os.path.join(out, "scripts"))
+    shutil.copy(os.path.join(sample, "scripts", "gamelogic.lua"), os.path.join(out, "scripts"))
+    with open(os.path.join(HERE, "config.lua")) as f:
+        config = f.read()
+    folder = os.path.basename(os.path.normpath(out))
+    config = config.replace('datapath = "sample"', 'datapath = "%s"' % folder)
+    with open(os.path.join(os.path.dirname(os.path.normpath(out)), "config_bundle.lua"), "w") as f:
+        f.write(config)
 
 
 def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--bundle":
+        make_bundle(*sys.argv[2:])
+        return
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     make_volm, out = sys.argv[1], sys.argv[2]
-    os.makedirs(out, exist_ok=True)
+    for folder in ("images", "fonts", "texts", "sounds"):
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
-        json.dump(description(), f)
+        json.dump(description(out), f)
         name = f.name
     try:
         subprocess.run([sys.executable, make_volm, name, out], check=True)
     finally:
         os.unlink(name)
+    make_sounds(os.path.join(out, "sounds"))
     shutil.copy(os.path.join(HERE, "config.lua"), out)
-    shutil.copytree(os.path.join(HERE, "scripts"), os.path.join(out, "scripts"), dirs_exist_ok=True)
+    for folder in ("scripts", "levels"):
+        shutil.copytree(os.path.join(HERE, folder), os.path.join(out, folder), dirs_exist_ok=True)
 
 
 if __name__ == "__main__":
