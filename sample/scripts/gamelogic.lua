@@ -211,6 +211,19 @@ local function addScore(points)
   scoreTable.blocks.score = scoreTable.blocks.score + points
 end
 
+
+-- The best result saved for a level file, or nil. Entries of an edited or
+-- damaged highscores.lua count as far as they are numbers.
+local function bestOf(file)
+  local best = highscores[file]
+  if G.type(best) ~= "table" then
+    return nil
+  end
+  local score = G.tonumber(best.score) or 0
+  local stars = G.tonumber(best.stars) or 0
+  return {score = score, stars = math.max(0, math.min(3, stars))}
+end
+
 local function levelOver()
   local total = levelScore() + (targetsLeft == 0 and shotsLeft * 2000 or 0)
   scoreTable.blocks.score = total
@@ -221,7 +234,7 @@ local function levelOver()
       stars = i
     end
   end
-  local best = highscores[level.file]
+  local best = bestOf(level.file)
   result.newBest = not best or total > best.score
   if result.newBest then
     highscores[level.file] = {score = total, stars = math.max(stars, best and best.stars or 0)}
@@ -511,7 +524,7 @@ local function drawOver()
     text("newbest", cx, cy + 58, "TOP", "HCENTER")
   else
     text("best", cx - 8, cy + 58, "TOP", "RIGHT")
-    number(highscores[level.file].score, cx + 8, cy + 58, "TOP", "LEFT")
+    number(bestOf(level.file).score, cx + 8, cy + 58, "TOP", "LEFT")
   end
   text("continue", cx, cy + 96, "TOP", "HCENTER")
 end
@@ -551,7 +564,7 @@ local function drawTitle()
     local y = levelRow(i)
     drawRect(0, 0, 0, hovered == i and 0.6 or 0.35, cx - 220, y - 22, cx + 220, y + 22, false)
     text(l.title, cx - 205, y, "VCENTER", "LEFT")
-    local best = highscores[l.file]
+    local best = bestOf(l.file)
     if best then
       number(best.score, cx + 80, y, "VCENTER", "RIGHT")
       drawStars(best.stars, cx + 160, y)
@@ -681,7 +694,9 @@ function update(dt)
   playtime = playtime + dt
   frames = frames + 1
   if frames == 1 then
-    if settings.language then
+    -- A language the texts do not have (an edited or damaged settings
+    -- file) keeps the start-up one.
+    if settings.language == "en_EN" or settings.language == "fi_FI" then
       useLanguage(settings.language)
     end
     startMusic()

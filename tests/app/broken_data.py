@@ -23,7 +23,7 @@ import tempfile
 
 TIMEOUT = 60  # seconds a run may take, sanitizer builds on a loaded machine included
 USER = os.path.join("TrebuchetSample", "Sample")
-SETTINGS = b"audioEnabled = true\nlanguage = \"en\"\n"
+SETTINGS = b"audioEnabled = true\nlanguage = \"fi_FI\"\n"
 HIGHSCORES = b"level1 = {\n  score = 1200\n}\n"
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "WARNING: ThreadSanitizer")
