@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The sprite scene on the game program beside the bare SDL2 + OpenGL 1 program.
+
+    bench/sprites.py [--runs N] [--frames F] [--build DIR]
+
+runs the game DIR/app/trebuchet on the sprite scene (DIR/bench/sprites/
+config.lua: 10,000 16 x 16 sprites per frame from one sheet, each drawn by
+res.drawSprite from a Lua loop, 800 x 600) and DIR/bench/sprites/
+bench_sprites_bare (the same frame filled into one client array and drawn
+with one call) N times each, in turn, headless (TREBUCHET_HEADLESS=1; under
+xvfb-run when there is no display). Each run draws F frames; its frame time
+is the time between the lines that it writes after its 20th and its last
+frame, divided by the frames between them. The script prints the median of
+those over the runs for each program and the ratio of the two. Build first:
+cmake --build build/release --target trebuchet bench_sprites_bare.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MARK = re.compile(rb"^(?:sprites|bare): timing (from|to) frame (\d+)")
+
+
+def one_run(command, env):
+    """Milliseconds per frame between the program's two timing lines."""
+    proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            stdin=subprocess.DEVNULL, env=env)
+    marks, tail = {}, []
+    for line in proc.stdout:
+        now = time.perf_counter()
+        tail = (tail + [line])[-20:]
+        found = MARK.match(line)
+        if found:
+            marks[found.group(1).decode()] = (now, int(found.group(2)))
+    if proc.wait() != 0 or len(marks) != 2:
+        sys.stderr.write(b"".join(tail).decode(errors="replace"))
+        sys.exit("%s: exit code %d, %d of 2 timing lines" % (command[0], proc.returncode,
+                                                          len(marks)))
+    (t0, f0), (t1, f1) = marks["from"], marks["to"]
+    return 1000 * (t1 - t0) / (f1 - f0)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--frames", type=int, default=200)
+    ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
+    args = ap.parse_args()
+    if args.frames <= 21:
+        sys.exit("sprites: --frames must be above 21")
+    if not os.environ.get("DISPLAY") and not os.environ.get("TREB_UNDER_XVFB"):
+        if not shutil.which("xvfb-run"):
+            sys.exit("sprites: no display and no xvfb-run")
+        env = dict(os.environ, TREB_UNDER_XVFB="1")
+        os.execvpe("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
+                                sys.executable] + sys.argv, env)
+    build = os.path.abspath(args.build)
+    programs = {
+        "scene": [os.path.join(build, "app", "trebuchet"),
+                  os.path.join(build, "bench", "sprites", "config.lua")],
+        "bare": [os.path.join(build, "bench", "sprites", "bench_sprites_bare"), str(args.frames)],
+    }
+    home = tempfile.mkdtemp()
+    env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES=str(args.frames),
+               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home)
+    times = {name: [] for name in programs}
+    try:
+        for _ in range(args.runs):
+            for name, command in programs.items():
+                times[name].append(one_run(command, env))
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("10,000 sprites per frame, median frame time of %d runs of %d frames (ms)"
+          % (args.runs, args.frames))
+    print("%-6s %8s %8s %8s" % ("", "median", "min", "max"))
+    for name, t in times.items():
+        print("%-6s %8.2f %8.2f %8.2f" % (name, statistics.median(t), min(t), max(t)))
+    print("scene / bare (medians): %.3f" % (statistics.median(times["scene"]) /
+                                            statistics.median(times["bare"])))
+
+
+if __name__ == "__main__":
+    main()
