@@ -2,12 +2,14 @@
 // that draws the same frame as the scene in scene/ without the engine. Every
 // frame it clears, fills one client array with 10,000 16 x 16 textured quads
 // (x, y, u, v per vertex, 4 vertices each, positions already in clip space)
-// from one 64 x 64 sheet and draws them with one glDrawArrays, then swaps.
+// from one 64 x 64 sheet and draws them with one call, then swaps: by
+// default glDrawArrays of GL_QUADS; "indexed" draws the corners as the
+// triangles c0 c1 c2 and c2 c1 c3 with glDrawElements and 16-bit indices.
 // The GL state is what the engine's alpha-sprite drawing sets: texturing
 // with linear filtering, premultiplied blending, no depth test, no dither,
 // the frame buffer's alpha masked off, a full-screen scissor box.
 //
-//     bench_sprites_bare [FRAMES]
+//     bench_sprites_bare [FRAMES [quads|indexed]]
 //
 // draws FRAMES frames (default 200). Like the scene it marks the end of the
 // 20 warm-up frames and of the last frame, where bench/sprites.py reads the
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,7 +63,9 @@ GLuint makeSheet() {
 
 // The scene's sprite positions: x steps by 61 and y by 29, each wrapping
 // within the screen less one sprite; the sprites take the sheet's four in turn.
-void fill(std::vector<Vertex>& quads) {
+// Corners in the order the mode draws them: around the quad for GL_QUADS,
+// origin, +width, +height, both for the indexed triangles.
+void fill(std::vector<Vertex>& quads, bool indexed) {
   const float kx = 2.f / WIDTH, ky = -2.f / HEIGHT;
   float x = 0, y = 0;
   Vertex* v = quads.data();
@@ -70,8 +75,13 @@ void fill(std::vector<Vertex>& quads) {
     float top = y * ky + 1.f, bottom = (y + 16.f) * ky + 1.f;
     *v++ = {left, top, u0, 0.f};
     *v++ = {right, top, u1, 0.f};
-    *v++ = {right, bottom, u1, 0.25f};
-    *v++ = {left, bottom, u0, 0.25f};
+    if (indexed) {
+      *v++ = {left, bottom, u0, 0.25f};
+      *v++ = {right, bottom, u1, 0.25f};
+    } else {
+      *v++ = {right, bottom, u1, 0.25f};
+      *v++ = {left, bottom, u0, 0.25f};
+    }
     x += 61.f;
     if (x >= WIDTH - 16)
       x -= WIDTH - 16;
@@ -89,6 +99,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare: FRAMES must be above %d\n", WARM_UP);
     return 2;
   }
+  const std::string mode = argc > 2 ? argv[2] : "quads";
+  if (mode != "quads" && mode != "indexed") {
+    std::fprintf(stderr, "bare: the mode is quads or indexed\n");
+    return 2;
+  }
+  const bool indexed = mode == "indexed";
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare: %s\n", SDL_GetError());
     return 1;
@@ -127,6 +143,10 @@ int main(int argc, char** argv) {
   glClearColor(24 / 255.f, 32 / 255.f, 48 / 255.f, 1.f);
 
   std::vector<Vertex> quads(4 * SPRITES);
+  std::vector<GLushort> indices;
+  for (int q = 0; q < SPRITES; ++q)
+    for (int corner : {0, 1, 2, 2, 1, 3})
+      indices.push_back(GLushort(4 * q + corner));
   std::vector<double> times;
   Uint64 frequency = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
@@ -137,12 +157,15 @@ int main(int argc, char** argv) {
       if (event.type == SDL_QUIT)
         quit = true;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    fill(quads);
+    fill(quads, indexed);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &quads[0].x);
     glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &quads[0].u);
-    glDrawArrays(GL_QUADS, 0, 4 * SPRITES);
+    if (indexed)
+      glDrawElements(GL_TRIANGLES, 6 * SPRITES, GL_UNSIGNED_SHORT, indices.data());
+    else
+      glDrawArrays(GL_QUADS, 0, 4 * SPRITES);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     if (f + 1 == WARM_UP || f + 1 == frames)
