@@ -28,9 +28,7 @@ const int QUADS_PER_DRAW = 65536 / 4;
 
 // Appends a quad's four corners, or a line's two ends.
 template <class T> void appendElement(lang::Array<T>& to, const T* from, int kind) {
-  int n = kind == GL1_DrawBatch::LINES ? 2 : 4;
-  for (int i = 0; i < n; ++i)
-    to.add(from[i]);
+  to.add(from, kind == GL1_DrawBatch::LINES ? 2 : 4);
 }
 
 } // namespace
