@@ -5,6 +5,7 @@
 #include "lang/Growth.h"
 
 #include <climits>
+#include <cstring>
 #include <type_traits>
 
 namespace lang {
@@ -114,6 +115,15 @@ void Array<T>::resize(int n, const T& fill) {
   if (n > capacity_) {
     T copy(fill); // fill may live in the block that growth frees
     setCapacity(n);
+    // A new block holds default values past the old end: a plain fill equal
+    // to them needs no second pass.
+    if constexpr (std::is_trivially_copyable<T>::value) {
+      const T initial = T();
+      if (std::memcmp(&copy, &initial, sizeof(T)) == 0) {
+        size_ = n;
+        return;
+      }
+    }
     resize(n, copy);
     return;
   }
@@ -127,7 +137,7 @@ void Array<T>::resize(int n, const T& fill) {
     }
   }
   // Elements let go of what they hold; plain values past the end stay unread.
-  if (!std::is_trivially_copyable<T>::value)
+  if constexpr (!std::is_trivially_copyable<T>::value)
     for (int i = n; i < size_; ++i)
       data_[i] = T();
   size_ = n;
