@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+from display import ensure_display
+
 MARK = re.compile(rb"^(?:sprites|bare): timing (from|to) frame (\d+)")
 
 
@@ -68,12 +70,7 @@ def main():
     args = ap.parse_args()
     if args.frames <= 21:
         sys.exit("sprites: --frames must be above 21")
-    if not os.environ.get("DISPLAY") and not os.environ.get("TREB_UNDER_XVFB"):
-        if not shutil.which("xvfb-run"):
-            sys.exit("sprites: no display and no xvfb-run")
-        env = dict(os.environ, TREB_UNDER_XVFB="1")
-        os.execvpe("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
-                                sys.executable] + sys.argv, env)
+    ensure_display("sprites")
     build = os.path.abspath(args.build)
     programs = {
         "scene": [os.path.join(build, "app", "trebuchet"),

@@ -22,6 +22,8 @@ import sys
 import tempfile
 import time
 
+from display import ensure_display
+
 MARKERS = {"game": b"sample: first frame", "demo": b"demo: 1 frames drawn"}
 
 
@@ -44,12 +46,7 @@ def main():
     ap.add_argument("--runs", type=int, default=10)
     ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
     args = ap.parse_args()
-    if not os.environ.get("DISPLAY") and not os.environ.get("TREB_UNDER_XVFB"):
-        if not shutil.which("xvfb-run"):
-            sys.exit("startup: no display and no xvfb-run")
-        env = dict(os.environ, TREB_UNDER_XVFB="1")
-        os.execvpe("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
-                                sys.executable] + sys.argv, env)
+    ensure_display("startup")
     programs = {
         "game": os.path.join(args.build, "app", "trebuchet"),
         "demo": os.path.join(args.build, "bench", "demo", "bench_start_demo"),
