@@ -5,6 +5,8 @@
 #include "lang/Growth.h"
 
 #include <climits>
+#include <cstring>
+#include <type_traits>
 
 namespace lang {
 
@@ -37,6 +39,8 @@ public:
   void resize(int n, const T& fill = T());
   // Appends a copy of x; x may be an element of this array.
   void add(const T& x);
+  // Appends copies of the n items, which lie outside this array.
+  void add(const T* items, int n);
   // Removes element i, keeping the order of the rest.
   void removeAt(int i);
   // Size 0; the capacity stays.
@@ -111,6 +115,15 @@ void Array<T>::resize(int n, const T& fill) {
   if (n > capacity_) {
     T copy(fill); // fill may live in the block that growth frees
     setCapacity(n);
+    // A new block holds default values past the old end: a plain fill equal
+    // to them needs no second pass.
+    if constexpr (std::is_trivially_copyable<T>::value) {
+      const T initial = T();
+      if (std::memcmp(&copy, &initial, sizeof(T)) == 0) {
+        size_ = n;
+        return;
+      }
+    }
     resize(n, copy);
     return;
   }
@@ -123,8 +136,10 @@ void Array<T>::resize(int n, const T& fill) {
       throw;
     }
   }
-  for (int i = n; i < size_; ++i)
-    data_[i] = T();
+  // Elements let go of what they hold; plain values past the end stay unread.
+  if constexpr (!std::is_trivially_copyable<T>::value)
+    for (int i = n; i < size_; ++i)
+      data_[i] = T();
   size_ = n;
 }
 
@@ -140,6 +155,19 @@ void Array<T>::add(const T& x) {
     data_[size_] = copy;
   }
   ++size_;
+}
+
+template <class T>
+void Array<T>::add(const T* items, int n) {
+  if (n <= 0)
+    return;
+  if (n > INT_MAX - size_)
+    throwOutOfMemory();
+  if (size_ + n > capacity_)
+    setCapacity(size_ + n);
+  for (int i = 0; i < n; ++i)
+    data_[size_ + i] = items[i];
+  size_ += n;
 }
 
 template <class T>

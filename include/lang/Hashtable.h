@@ -113,7 +113,7 @@ public:
 private:
   static int bucketOf(const K& key, int n) {
     unsigned h = static_cast<unsigned>(Hash()(key));
-    return static_cast<int>((h & 0x7fffffffu) % static_cast<unsigned>(n));
+    return static_cast<int>(bucketRemainder(h & 0x7fffffffu, static_cast<unsigned>(n)));
   }
   static Entry** newBuckets(int n) { return allocateArray<Entry*>(n); }
   static void freeBuckets(Entry** buckets, int n);

@@ -1,6 +1,9 @@
 #ifndef LANG_STRING_H
 #define LANG_STRING_H
 
+#include <cstddef>
+#include <cstring>
+
 namespace lang {
 
 class Converter;
@@ -60,8 +63,10 @@ public:
   bool empty() const { return length_ == 0; }
   char operator[](int i) const { return data()[i]; }
 
-  bool operator==(const String& o) const { return compareTo(o) == 0; }
-  bool operator!=(const String& o) const { return compareTo(o) != 0; }
+  bool operator==(const String& o) const {
+    return length_ == o.length_ && std::memcmp(data(), o.data(), std::size_t(length_)) == 0;
+  }
+  bool operator!=(const String& o) const { return !(*this == o); }
   bool operator<(const String& o) const { return compareTo(o) < 0; }
   bool operator==(const char* o) const;
   bool operator!=(const char* o) const { return !(*this == o); }

@@ -37,8 +37,8 @@ public:
   LuaObject(const LuaObject&) = delete;
   LuaObject& operator=(const LuaObject&) = delete;
 
-  // t[name] = a closure of adapter with the binding and the destroyed
-  // message as its upvalues (an ordinary assignment; a later registration
+  // t[name] = a closure of adapter with the binding, the destroyed message
+  // and the owning state as its upvalues (an ordinary assignment; a later registration
   // under a name replaces the earlier). The closure is recorded for the
   // destructor.
   void registerMethod(const char* name, const MethodBinding& binding, lua_CFunction adapter);
@@ -66,7 +66,7 @@ public:
 
   template <class T, class M, class R, class... A>
   static int methodThunk(lua_State* L) {
-    return LuaState::callNative(L, &callMethod<T, M, R, A...>);
+    return LuaState::callNative(L, &callMethod<T, M, R, A...>, owner(L));
   }
 
   template <class T>
@@ -76,7 +76,7 @@ public:
       int (T::*method)(LuaState*);
       binding(L, object, method);
       return (object->*method)(&state);
-    });
+    }, owner(L));
   }
 
 private:
@@ -100,6 +100,10 @@ private:
     std::memcpy(&method, lua_touserdata(L, lua_upvalueindex(2)), sizeof method);
   }
   static void* liveObject(lua_State* L);
+  // The state of the running closure, from its fourth upvalue.
+  static LuaState* owner(lua_State* L) {
+    return static_cast<LuaState*>(lua_touserdata(L, lua_upvalueindex(4)));
+  }
 
   template <class T, class M, class R, class... A>
   static int callMethod(LuaState& state, lua_State* L) {

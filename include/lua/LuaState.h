@@ -94,9 +94,10 @@ public:
   // Runs body for a native function called from a script. An engine
   // exception leaving body is kept and raised as a script error with the
   // exception's text: a script's pcall gets false and that text, and call()
-  // rethrows the kept exception.
+  // rethrows the kept exception. state, when known, spares the look-up of
+  // the state that owns L.
   typedef int (*NativeBody)(LuaState& state, lua_State* L);
-  static int callNative(lua_State* L, NativeBody body);
+  static int callNative(lua_State* L, NativeBody body, LuaState* state = nullptr);
 
 private:
   friend class ActiveThread;
@@ -104,6 +105,8 @@ private:
   static int panic(lua_State* L);
   static int errorFunction(lua_State* L);
   void openLibrary(lua_CFunction open, const char* name);
+  // checkType's slow half: returns when the types match after all, else throws.
+  [[gnu::noinline]] void refuseType(int index, int expected);
   void registerMainThread();
   [[noreturn]] void raiseError(lua_State* L, std::exception_ptr error, const lang::String& text);
   [[noreturn]] void rethrowError(lua_State* L, int status, bool withStack);

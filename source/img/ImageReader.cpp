@@ -144,7 +144,14 @@ void ImageReader::readSurface(int width, void* dst, int dstPitch, int height, co
   const bool same = dstFormat == surfaceFormat_;
   lang::TempBuffer buffer(2 * pitch_);
   unsigned char* row = static_cast<unsigned char*>(buffer.data());
+  // JPEG rows of the destination's format decode in place when they fit.
+  const bool direct =
+      fileType_ == io::FILETYPE_JPG && !bottomUp_ && same && count == width_ && dstPitch >= pitch_;
   for (int y = 0; y < height_; ++y) {
+    if (direct && y < height) {
+      readJpegRow(static_cast<unsigned char*>(dst) + std::ptrdiff_t(y) * dstPitch);
+      continue;
+    }
     if (fileType_ == io::FILETYPE_JPG)
       readJpegRow(row);
     else if (runLength_)

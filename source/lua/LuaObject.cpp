@@ -60,7 +60,8 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
   void* method = lua_newuserdata(L, static_cast<size_t>(binding.methodSize));
   std::memcpy(method, binding.method, static_cast<size_t>(binding.methodSize));
   pushString(L, destroyedMessage_);
-  lua_pushcclosure(L, adapter, 3);
+  lua_pushlightuserdata(L, state());
+  lua_pushcclosure(L, adapter, 4);
   lua_rawgeti(L, LUA_REGISTRYINDEX, closures_);
   lua_pushvalue(L, -2);
   lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);

@@ -123,7 +123,9 @@ const char* LuaState::toString(int index) {
 }
 
 void LuaState::toString(int index, lang::String& out) {
-  out = toString(index);
+  const char* text = toString(index);
+  // Up to the first zero byte, like the terminated text.
+  out.assign(text, static_cast<int>(std::strlen(text)));
 }
 
 LuaTable LuaState::toTable(int index) {
@@ -142,6 +144,13 @@ void LuaState::pushTable(const LuaTable* table) {
 }
 
 void LuaState::checkType(int index, int expected) {
+  // A positive index past the top reads as LUA_TNONE, as typeAt has it.
+  if (index > 0 && lua_type(L_, index) == expected)
+    return;
+  refuseType(index, expected);
+}
+
+void LuaState::refuseType(int index, int expected) {
   int found = typeAt(L_, index);
   if (found == expected)
     return;

@@ -109,8 +109,9 @@ LuaState* LuaState::getCallContext(lua_State* L, MethodBinding* binding) {
   return state;
 }
 
-int LuaState::callNative(lua_State* L, NativeBody body) {
-  LuaState* state = getCallContext(L, nullptr);
+int LuaState::callNative(lua_State* L, NativeBody body, LuaState* state) {
+  if (!state)
+    state = getCallContext(L, nullptr);
   if (!state) {
     lua_pushstring(L, "native function called without its interpreter state");
     lua_error(L);

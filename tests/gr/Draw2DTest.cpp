@@ -43,7 +43,7 @@ public:
   }
   // Draw calls sent since the last look.
   int drawCalls() {
-    int n = int(gl.named("DrawArrays").size());
+    int n = int(gl.named("DrawArrays").size() + gl.named("DrawElements").size());
     gl.clear();
     return n;
   }
@@ -61,11 +61,9 @@ struct Corner {
 // The batch's clip-space corners of its last quad, c0 to c3.
 std::vector<Corner> lastQuad(const GL1_DrawBatch& b) {
   const lang::Array<math::float3>& p = b.positions();
-  int at = p.size() - 6;
-  const int corner[4] = {0, 1, 2, 5}; // c0 c1 c2 c2 c1 c3
   std::vector<Corner> out;
-  for (int k : corner)
-    out.push_back({p[at + k].x, p[at + k].y});
+  for (int at = p.size() - 4; at < p.size(); ++at)
+    out.push_back({p[at].x, p[at].y});
   return out;
 }
 
@@ -121,7 +119,7 @@ TEST_F(Draw2DTest, RectanglesAreTransformedIntoClipSpaceAndCulled) {
       EXPECT_TRUE(batch().isEmpty());
       continue;
     }
-    ASSERT_EQ(batch().positions().size(), 6);
+    ASSERT_EQ(batch().positions().size(), 4);
     expectCorners(lastQuad(batch()), c.corners);
     for (const math::float3& p : batch().positions())
       EXPECT_FLOAT_EQ(p.z, 0.001f);
@@ -131,7 +129,7 @@ TEST_F(Draw2DTest, RectanglesAreTransformedIntoClipSpaceAndCulled) {
 
 TEST_F(Draw2DTest, ColoursAreStoredPerVertexFrom0To255) {
   context->fillRect(0x80FF4001, 0, 0, 10, 10);
-  ASSERT_EQ(batch().colours().size(), 6);
+  ASSERT_EQ(batch().colours().size(), 4);
   for (const math::float4& c : batch().colours()) {
     EXPECT_EQ(c.x, 255.f);
     EXPECT_EQ(c.y, 64.f);
@@ -184,7 +182,7 @@ TEST_F(Draw2DTest, ALineWithoutLengthDrawsNothingAndFlushesNothing) {
   context->fillRect(0xFFFFFFFF, 0, 0, 10, 10);
   context->drawLine(0xFF00FF00, 5, 5, 5, 5, 3);
   EXPECT_EQ(batch().kind(), GL1_DrawBatch::QUADS);
-  EXPECT_EQ(batch().positions().size(), 6);
+  EXPECT_EQ(batch().positions().size(), 4);
   EXPECT_EQ(drawCalls(), 0);
 }
 
@@ -254,6 +252,48 @@ TEST_F(Draw2DTest, CompatibleDrawsShareOneDrawCall) {
   }
 }
 
+// What the indexed draws of a flush read: the indices and the first
+// position of each draw.
+std::vector<std::vector<uint16_t>> drawnIndices;
+std::vector<math::float3> drawnFirstPositions;
+const math::float3* vertexArray = nullptr;
+void GLAPIENTRY captureVertexPointer(GLint, GLenum, GLsizei, const void* pointer) {
+  vertexArray = static_cast<const math::float3*>(pointer);
+}
+void GLAPIENTRY captureDrawElements(GLenum, GLsizei count, GLenum, const void* indices) {
+  const uint16_t* p = static_cast<const uint16_t*>(indices);
+  drawnIndices.emplace_back(p, p + count);
+  drawnFirstPositions.push_back(vertexArray[0]);
+}
+
+// Quads reach OpenGL as their four corners and the triangles c0 c1 c2,
+// c2 c1 c3 through 16-bit indices, at most 16,384 quads a draw; the
+// statistics count the flush as one draw of six vertices a quad.
+TEST_F(Draw2DTest, QuadsAreDrawnThroughSharedIndicesSixVerticesAQuad) {
+  gl1::gl.VertexPointer = &captureVertexPointer;
+  gl1::gl.DrawElements = &captureDrawElements;
+  drawnIndices.clear();
+  drawnFirstPositions.clear();
+  const int quads = 20000, firstDraw = 16384;
+  for (int i = 0; i < quads; ++i)
+    context->fillRect(0xFFFFFFFF, i % 800, 0, 1, 1);
+  context->statistics.reset();
+  context->flushBatch();
+  ASSERT_EQ(drawnIndices.size(), 2u);
+  ASSERT_EQ(drawnIndices[0].size(), size_t(6 * firstDraw));
+  ASSERT_EQ(drawnIndices[1].size(), size_t(6 * (quads - firstDraw)));
+  const int corner[6] = {0, 1, 2, 2, 1, 3};
+  for (const std::vector<uint16_t>& drawn : drawnIndices)
+    for (size_t i = 0; i < drawn.size(); ++i)
+      ASSERT_EQ(drawn[i], 4 * (i / 6) + corner[i % 6]) << i;
+  // The second draw starts at quad 16,384: x = 16384 mod 800 = 384.
+  EXPECT_FLOAT_EQ(drawnFirstPositions[0].x, -1.f);
+  EXPECT_FLOAT_EQ(drawnFirstPositions[1].x, 384.f / 400.f - 1.f);
+  EXPECT_EQ(context->statistics[Context::Statistics::VERTICES], 6 * quads);
+  EXPECT_EQ(context->statistics[Context::Statistics::PRIMITIVES], 6 * quads - 2);
+  EXPECT_EQ(context->statistics[Context::Statistics::DRAW_CALLS], 1);
+}
+
 TEST_F(Draw2DTest, AlternatingImagesFlushOnEveryCall) {
   image = makeImage(32, 32);
   other = makeImage(32, 32);
@@ -291,41 +331,39 @@ TEST_F(Draw2DTest, DrawImageRepeatsTheTexturePerMapping) {
   // One texture width spans 100 x 100 / 128 = 78.125 logical pixels.
   context->drawImage(image, math::float4(100, 100, 0, 0), 0, 0, 156.25f, 78.125f);
   const lang::Array<math::float2>& uv = batch().textureCoordinates();
-  ASSERT_EQ(uv.size(), 6);
-  EXPECT_FLOAT_EQ(uv[5].x, 156.f / 78.125f);
-  EXPECT_FLOAT_EQ(uv[5].y, 78.f / 78.125f);
+  ASSERT_EQ(uv.size(), 4);
+  EXPECT_FLOAT_EQ(uv[3].x, 156.f / 78.125f);
+  EXPECT_FLOAT_EQ(uv[3].y, 78.f / 78.125f);
   context->drawBatch().clear();
 
   // The offset and the translation both move the pattern; the repeat scales it.
   state().translationX = 10;
   context->drawImage(image, math::float4(50, 200, 30, 20), 0, 0, 100, 100);
-  ASSERT_EQ(uv.size(), 6);
+  ASSERT_EQ(uv.size(), 4);
   float su = 1.f / (100.f / 128.f * 50.f), sv = 1.f / (100.f / 128.f * 200.f);
   EXPECT_FLOAT_EQ(uv[0].x, (10 + 30) * su);
   EXPECT_FLOAT_EQ(uv[0].y, (0 + 20) * sv);
-  EXPECT_FLOAT_EQ(uv[5].x, (110 + 30) * su);
-  EXPECT_FLOAT_EQ(uv[5].y, (100 + 20) * sv);
+  EXPECT_FLOAT_EQ(uv[3].x, (110 + 30) * su);
+  EXPECT_FLOAT_EQ(uv[3].y, (100 + 20) * sv);
 }
 
 TEST_F(Draw2DTest, ImageDrawsTakeTheCallersOrTheRegionsTextureCoordinates) {
   image = makeImage(100, 60);
   image->drawRegion(nullptr, 0, 0, 0, 0, 100, 60, 100, 60);
   const lang::Array<math::float2>& uv = batch().textureCoordinates();
-  ASSERT_EQ(uv.size(), 6);
-  const float want[6][2] = {{0, 0}, {0.78125f, 0}, {0, 0.9375f},
-                            {0, 0.9375f}, {0.78125f, 0}, {0.78125f, 0.9375f}};
-  for (int i = 0; i < 6; ++i) {
+  ASSERT_EQ(uv.size(), 4);
+  const float want[4][2] = {{0, 0}, {0.78125f, 0}, {0, 0.9375f}, {0.78125f, 0.9375f}};
+  for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(uv[i].x, want[i][0]);
     EXPECT_FLOAT_EQ(uv[i].y, want[i][1]);
   }
   context->drawBatch().clear();
   const float mine[8] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
   image->draw(nullptr, 0, 0, 10, 10, mine);
-  ASSERT_EQ(uv.size(), 6);
-  const int corner[6] = {0, 1, 2, 2, 1, 3};
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(uv[i].x, mine[corner[i] * 2]);
-    EXPECT_EQ(uv[i].y, mine[corner[i] * 2 + 1]);
+  ASSERT_EQ(uv.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(uv[i].x, mine[i * 2]);
+    EXPECT_EQ(uv[i].y, mine[i * 2 + 1]);
   }
   context->drawBatch().clear();
   image->draw(nullptr, 0, 0, 10, 10, nullptr);
@@ -369,7 +407,7 @@ TEST_F(Draw2DTest, ScreenAlignedImageDrawsUseOnlyTranslationAndScale) {
       EXPECT_TRUE(batch().isEmpty());
       continue;
     }
-    ASSERT_EQ(batch().positions().size(), 6);
+    ASSERT_EQ(batch().positions().size(), 4);
     expectCorners(lastQuad(batch()), c.corners);
   }
 

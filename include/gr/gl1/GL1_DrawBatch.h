@@ -8,6 +8,8 @@
 #include "math/float3.h"
 #include "math/float4.h"
 
+#include <cstdint>
+
 namespace gr {
 
 class GL1_Context;
@@ -17,8 +19,10 @@ class Shader;
 // The pending 2-D draws of a context: consecutive lines or quads that share
 // kind, shader, image, line width and the compared render-state fields,
 // already in clip space, drawn as one primitive when something forces it.
-// A quad's corners c0 (origin), c1 (+width), c2 (+height), c3 (both) are
-// stored as the triangles c0 c1 c2 and c2 c1 c3; a line as its two ends.
+// A quad is stored as its corners c0 (origin), c1 (+width), c2 (+height),
+// c3 (both) and drawn from the batch's own arrays as the triangles c0 c1 c2
+// and c2 c1 c3 through a shared 16-bit index pattern; a line as its two ends.
+// The statistics count a quad as the six vertices of its two triangles.
 class GL1_DrawBatch {
 public:
   enum Kind { LINES = 0, QUADS = 1, TEXTURED_QUADS = 2 };
@@ -35,7 +39,8 @@ public:
   // Transforms are not compared: positions arrive in clip space.
   bool isCompatible(const RenderState& current, int kind, Shader* shader, Image* image,
                     int lineWidth) const;
-  // Appends one line (2 positions) or quad (4 corners, kinds 1 and 2). The
+  // Appends one line (2 positions) or quad (4 corners, kinds 1 and 2) with as
+  // many texture coordinates and colours as are given. The
   // first element of a batch fixes its kind, shader, image, line width and
   // the copy of the context's current render state. colours are 0 to 255
   // per channel; either array may be null.
@@ -57,6 +62,9 @@ public:
   const lang::Array<math::float4>& colours() const { return colours_; }
 
 private:
+  // The client arrays and the draws of one shader pass.
+  void render();
+
   RenderState state_;
   int kind_;
   GL1_Context* context_; // the owner
@@ -66,6 +74,8 @@ private:
   lang::Array<math::float3> positions_;
   lang::Array<math::float2> textureCoordinates_;
   lang::Array<math::float4> colours_;
+  lang::Array<std::uint32_t> colourBytes_; // colours_ as "V4_8", made by the flush
+  lang::Array<std::uint16_t> quadIndices_; // 0 1 2 2 1 3, 4 5 6 6 5 7, ...; only grows
   bool enabled_;
 };
 

@@ -46,6 +46,7 @@ private:
   lang::Ptr<GL1_Texture> texture_;
   int width_;
   int height_;
+  bool alpha_; // the texture's format has alpha, by the rule of getShader
 };
 
 } // namespace gr

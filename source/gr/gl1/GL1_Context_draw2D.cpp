@@ -29,6 +29,10 @@ math::float4 colourOf(uint32_t colour) {
   return math::float4(rgba[0] * 255.f, rgba[1] * 255.f, rgba[2] * 255.f, rgba[3] * 255.f);
 }
 
+// std::fmin and std::fmax, inline: a NaN gives way to the other value.
+inline float minOf(float a, float b) { return a < b || b != b ? a : b; }
+inline float maxOf(float a, float b) { return a > b || b != b ? a : b; }
+
 // Truncation toward zero, kept within int (NaN gives 0).
 int truncate(float v) {
   if (!(v > -2147483648.f))
@@ -45,10 +49,10 @@ bool GL1_Context::intersectsClipSpace(int n, const math::float3* v) {
     return false;
   float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
   for (int i = 1; i < n; ++i) {
-    minX = std::fmin(minX, v[i].x);
-    maxX = std::fmax(maxX, v[i].x);
-    minY = std::fmin(minY, v[i].y);
-    maxY = std::fmax(maxY, v[i].y);
+    minX = minOf(minX, v[i].x);
+    maxX = maxOf(maxX, v[i].x);
+    minY = minOf(minY, v[i].y);
+    maxY = maxOf(maxY, v[i].y);
   }
   return maxX >= -1.f && maxY >= -1.f && minX < 1.f && minY < 1.f;
 }
@@ -162,8 +166,8 @@ void GL1_Context::drawImageQuad(Image* image, float x, float y, float width, flo
     clip[1] = math::float3(right, top, clipZ);
     clip[2] = math::float3(left, bottom, clipZ);
     clip[3] = math::float3(right, bottom, clipZ);
-    float minX = std::fmin(left, right), maxX = std::fmax(left, right);
-    float minY = std::fmin(top, bottom), maxY = std::fmax(top, bottom);
+    float minX = minOf(left, right), maxX = maxOf(left, right);
+    float minY = minOf(top, bottom), maxY = maxOf(top, bottom);
     if (maxX < -1.f || minX >= 1.f || minY > 1.f || maxY <= -1.f)
       return;
   } else {

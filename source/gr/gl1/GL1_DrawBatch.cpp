@@ -1,16 +1,19 @@
 #include "gr/gl1/GL1_DrawBatch.h"
 
 #include "gr/Image.h"
-#include "gr/LockGuard.h"
-#include "gr/Primitive.h"
 #include "gr/Shader.h"
 #include "gr/ShaderEndGuard.h"
 #include "gr/ShaderPassEndGuard.h"
 #include "gr/Texture.h"
 #include "gr/VertexFormat.h"
+#include "gr/gl1/GL.h"
 #include "gr/gl1/GL1_Context.h"
+#include "gr/gl1/GL1_Primitive.h"
+#include "gr/gl1/GL1_StateCache.h"
 
 namespace gr {
+
+using gl1::gl;
 
 namespace {
 
@@ -20,16 +23,12 @@ struct ClearOnExit {
   ~ClearOnExit() { batch.clear(); }
 };
 
-// Appends a quad's corners as c0 c1 c2 c2 c1 c3, or a line's two ends.
+// The most quads that one draw addresses with 16-bit indices.
+const int QUADS_PER_DRAW = 65536 / 4;
+
+// Appends a quad's four corners, or a line's two ends.
 template <class T> void appendElement(lang::Array<T>& to, const T* from, int kind) {
-  if (kind == GL1_DrawBatch::LINES) {
-    to.add(from[0]);
-    to.add(from[1]);
-    return;
-  }
-  static const int order[6] = {0, 1, 2, 2, 1, 3};
-  for (int i : order)
-    to.add(from[i]);
+  to.add(from, kind == GL1_DrawBatch::LINES ? 2 : 4);
 }
 
 } // namespace
@@ -84,32 +83,25 @@ void GL1_DrawBatch::flush() {
     return;
 
   int count = positions_.size();
-  bool textured = textureCoordinates_.size() > 0;
-  bool coloured = colours_.size() > 0;
-  VertexFormat format;
-  format.setDataFormat(VertexFormat::DT_POSITION, VertexFormat::DF_V3_32);
-  if (textured)
-    format.addTextureCoordinates(VertexFormat::DF_V2_32);
-  if (coloured)
-    format.setDataFormat(VertexFormat::DT_DIFFUSE, VertexFormat::DF_V4_8);
-  lang::Ptr<Primitive> primitive = context_->getDynamicPrimitive(
-      kind_ == LINES ? Primitive::PRIM_LINE : Primitive::PRIM_TRI, format, count, 0);
-  {
-    LockGuard lock(primitive, Primitive::LOCK_WRITE);
-    primitive->setVertexData(VertexFormat::DT_POSITION, 0, positions_.data(),
-                             VertexFormat::DF_V3_32, count);
-    // Each array is given only as far as the positions reach.
-    if (textured)
-      primitive->setVertexData(VertexFormat::DT_TEX0, 0, textureCoordinates_.data(),
-                               VertexFormat::DF_V2_32,
-                               textureCoordinates_.size() < count ? textureCoordinates_.size()
-                                                                  : count);
-    if (coloured)
-      primitive->setVertexData(VertexFormat::DT_DIFFUSE, 0, colours_.data(),
-                               VertexFormat::DF_V4_32,
-                               colours_.size() < count ? colours_.size() : count);
-    primitive->setVertexRangeBegin(0);
-    primitive->setVertexRangeEnd(count);
+  // Arrays that stop short of the positions go on with zeros.
+  if (textureCoordinates_.size() > 0)
+    textureCoordinates_.resize(count);
+  if (colours_.size() > 0) {
+    colours_.resize(count);
+    colourBytes_.resize(count);
+    VertexFormat::convert(colourBytes_.data(), count, colours_.data(), 4, VertexFormat::DF_V4_8,
+                          16, VertexFormat::DF_V4_32);
+  }
+  if (kind_ != LINES) {
+    int quads = count / 4 < QUADS_PER_DRAW ? count / 4 : QUADS_PER_DRAW;
+    for (int q = quadIndices_.size() / 6; q < quads; ++q) {
+      const std::uint16_t c0 = std::uint16_t(4 * q);
+      const std::uint16_t pattern[6] = {c0, std::uint16_t(c0 + 1), std::uint16_t(c0 + 2),
+                                        std::uint16_t(c0 + 2), std::uint16_t(c0 + 1),
+                                        std::uint16_t(c0 + 3)};
+      for (std::uint16_t i : pattern)
+        quadIndices_.add(i);
+    }
   }
 
   context_->applyClipRect(state_.clipRect);
@@ -120,7 +112,6 @@ void GL1_DrawBatch::flush() {
   shader->setFloat("ALPHA_FACTOR", state_.alphaFactor);
   if (image_)
     shader->setTexture("BASEMAP", image_->getTexture());
-  primitive->setShader(shader);
   {
     math::float4x4 identity;
     identity.setIdentity();
@@ -131,14 +122,62 @@ void GL1_DrawBatch::flush() {
     for (int pass = 0; pass < passes; ++pass) {
       ShaderPassEndGuard passGuard(shader);
       shader->beginPass(pass);
-      primitive->render();
+      render();
     }
   }
   // The shader is shared: it keeps no pointer to a texture that may go.
   if (image_)
     shader->setTexture("BASEMAP", nullptr);
-  // The cached primitive keeps no counted reference to the shader.
-  primitive->setShader(nullptr);
+}
+
+void GL1_DrawBatch::render() {
+  const int count = positions_.size();
+  const bool textured = textureCoordinates_.size() > 0, coloured = colours_.size() > 0;
+  bindArrayBufferCached(0);
+  enableComponentArray(VertexFormat::DT_POSITION);
+  if (coloured)
+    enableComponentArray(VertexFormat::DT_DIFFUSE);
+  if (textured) {
+    enableComponentArray(VertexFormat::DT_TEX0);
+    math::float4x4 identity;
+    identity.setIdentity();
+    setActiveTextureCached(0);
+    selectMatrixCached(GL_TEXTURE);
+    loadMatrixCached(identity);
+  }
+  bindElementArrayBufferCached(0);
+  // Each draw starts the arrays at its first vertex, so that the shared
+  // indices reach it.
+  const int perDraw = kind_ == LINES ? count : 4 * QUADS_PER_DRAW;
+  for (int first = 0; first < count; first += perDraw) {
+    const int n = count - first < perDraw ? count - first : perDraw;
+    gl.VertexPointer(3, GL_FLOAT, sizeof(math::float3), &positions_[first]);
+    if (coloured)
+      gl.ColorPointer(4, GL_UNSIGNED_BYTE, 4, &colourBytes_[first]);
+    if (textured) {
+      setClientActiveTextureCached(0);
+      gl.TexCoordPointer(2, GL_FLOAT, sizeof(math::float2), &textureCoordinates_[first]);
+    }
+    if (kind_ == LINES)
+      gl.DrawArrays(GL_LINES, 0, n);
+    else
+      gl.DrawElements(GL_TRIANGLES, n / 4 * 6, GL_UNSIGNED_SHORT, quadIndices_.data());
+  }
+  // Counted as one draw of the list of lines or of triangles, six vertices a quad.
+  const int vertices = kind_ == LINES ? count : count / 4 * 6;
+  if (vertices > 0) {
+    Context::Statistics& statistics = context_->statistics;
+    statistics[Context::Statistics::VERTICES] += vertices;
+    statistics[Context::Statistics::PRIMITIVES] += vertices - 2;
+    statistics[Context::Statistics::DRAW_CALLS] += 1;
+  }
+  disableClientStateCached(GL_VERTEX_ARRAY);
+  if (coloured)
+    disableClientStateCached(GL_COLOR_ARRAY);
+  if (textured) {
+    setClientActiveTextureCached(0);
+    disableClientStateCached(GL_TEXTURE_COORD_ARRAY);
+  }
 }
 
 void GL1_DrawBatch::clear() {

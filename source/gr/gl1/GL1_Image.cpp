@@ -9,6 +9,10 @@ GL1_Image::GL1_Image(GL1_Context* context, int width, int height, int extraMipLe
     : width_(width), height_(height) {
   texture_ = static_cast<GL1_Texture*>(context->createTexture(
       roundUpToPowerOfTwo(width), roundUpToPowerOfTwo(height), extraMipLevels, format, extra, 0));
+  SurfaceFormat f = texture_->getFormat();
+  alpha_ = f.hasAlpha() || f == SurfaceFormat::DXT1 || f == SurfaceFormat::DXT3 ||
+           f == SurfaceFormat::DXT5 || f == SurfaceFormat::RGBA_PVRTC_GL_2BPP ||
+           f == SurfaceFormat::RGBA_PVRTC_GL_4BPP;
 }
 
 GL1_Image::~GL1_Image() {
@@ -64,11 +68,7 @@ Shader* GL1_Image::getShader() {
   GL1_Context* c = context();
   if (!c)
     return nullptr;
-  SurfaceFormat f = texture_->getFormat();
-  bool alpha = f.hasAlpha() || f == SurfaceFormat::DXT1 || f == SurfaceFormat::DXT3 ||
-               f == SurfaceFormat::DXT5 || f == SurfaceFormat::RGBA_PVRTC_GL_2BPP ||
-               f == SurfaceFormat::RGBA_PVRTC_GL_4BPP;
-  return alpha ? c->getSpriteAlphaShader() : c->getSpriteShader();
+  return alpha_ ? c->getSpriteAlphaShader() : c->getSpriteShader();
 }
 
 } // namespace gr

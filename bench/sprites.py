@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""The sprite scene on the game program beside the bare SDL2 + OpenGL 1 program.
+
+    bench/sprites.py [--runs N] [--frames F] [--mode quads|indexed] [--build DIR]
+
+runs the game DIR/app/trebuchet on the sprite scene (DIR/bench/sprites/
+config.lua: 10,000 16 x 16 sprites per frame from one sheet, each drawn by
+res.drawSprite from a Lua loop, 800 x 600) and DIR/bench/sprites/
+bench_sprites_bare (the same frame filled into one client array and drawn
+with one call: GL_QUADS, or with --mode indexed triangles through 16-bit
+indices as the engine draws them) N times each, in turn, headless (TREBUCHET_HEADLESS=1; under
+xvfb-run when there is no display). Each run draws F frames; its frame time
+is the time between the lines that it writes after its 20th and its last
+frame, divided by the frames between them, on the wall clock and in CPU
+time (all the program's threads: the driver's too; steadier than the wall
+clock on a busy machine). The script prints the medians over the runs for
+each program and the ratios. Build first:
+cmake --build build/release --target trebuchet bench_sprites_bare.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from display import ensure_display
+
+MARK = re.compile(rb"^(?:sprites|bare): timing (from|to) frame (\d+)")
+
+
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """User and system time of the process, all its threads."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def one_run(command, env):
+    """Wall-clock and CPU milliseconds per frame between the program's two timing lines."""
+    proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            stdin=subprocess.DEVNULL, env=env)
+    marks, tail = {}, []
+    for line in proc.stdout:
+        now = time.perf_counter()
+        tail = (tail + [line])[-20:]
+        found = MARK.match(line)
+        if found:
+            marks[found.group(1).decode()] = (now, cpu_seconds(proc.pid), int(found.group(2)))
+    if proc.wait() != 0 or len(marks) != 2:
+        sys.stderr.write(b"".join(tail).decode(errors="replace"))
+        sys.exit("%s: exit code %d, %d of 2 timing lines" % (command[0], proc.returncode,
+                                                          len(marks)))
+    (t0, c0, f0), (t1, c1, f1) = marks["from"], marks["to"]
+    return 1000 * (t1 - t0) / (f1 - f0), 1000 * (c1 - c0) / (f1 - f0)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--frames", type=int, default=200)
+    ap.add_argument("--mode", choices=["quads", "indexed"], default="quads")
+    ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
+    args = ap.parse_args()
+    if args.frames <= 21:
+        sys.exit("sprites: --frames must be above 21")
+    ensure_display("sprites")
+    build = os.path.abspath(args.build)
+    programs = {
+        "scene": [os.path.join(build, "app", "trebuchet"),
+                  os.path.join(build, "bench", "sprites", "config.lua")],
+        "bare": [os.path.join(build, "bench", "sprites", "bench_sprites_bare"), str(args.frames),
+                 args.mode],
+    }
+    home = tempfile.mkdtemp()
+    env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES=str(args.frames),
+               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home)
+    times = {name: [] for name in programs}
+    cpu = {name: [] for name in programs}
+    try:
+        for _ in range(args.runs):
+            for name, command in programs.items():
+                wall, used = one_run(command, env)
+                times[name].append(wall)
+                cpu[name].append(used)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("10,000 sprites per frame, %d runs of %d frames: ms per frame, wall clock and CPU"
+          " (all threads of the program)" % (args.runs, args.frames))
+    print("%-6s %8s %8s %8s %10s" % ("", "median", "min", "max", "CPU median"))
+    for name, t in times.items():
+        print("%-6s %8.2f %8.2f %8.2f %10.2f" % (name, statistics.median(t), min(t), max(t),
+                                                statistics.median(cpu[name])))
+    print("scene / bare (medians): wall clock %.3f, CPU %.3f" % (
+        statistics.median(times["scene"]) / statistics.median(times["bare"]),
+        statistics.median(cpu["scene"]) / statistics.median(cpu["bare"])))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,4 @@
+-- What createStartUpAssets loads, relative to the image path.
+startUpAssets = {
+  sheet = "sheet.dat",
+}
