@@ -2,7 +2,7 @@
 // scripts save): Lua source run into a fresh table, as the game reads them
 // (source only, here with bounded memory and instructions). A table that
 // loaded and that the writer accepts is written as a file and loaded back,
-// which must give a table of equal data; the written file must load.
+// which must load and give a table of equal data.
 #include <cstdint>
 #include <string>
 
@@ -26,8 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const lang::Throwable&) {
     return 0; // refused before writing: a key that is no name, a cycle, too deep
   }
-  lua::LuaTable back(&lua.state());
-  fuzz::check(lua.compileSource(back, out.text, "saved.lua"));
-  fuzz::check(fuzz::dumpOf(lua.state(), back) == fuzz::dumpOf(lua.state(), level));
+  // Shared tables come out once per reference: the reload of a large text
+  // could outgrow the bounds that the data itself kept.
+  if (out.text.size() > 1 << 20)
+    return 0;
+  // A written file has no loops: it loads without an instruction bound, in
+  // an interpreter of its own.
+  fuzz::BoundedLua reload;
+  lua::LuaTable back(&reload.state());
+  fuzz::check(reload.compileSource(back, out.text, "saved.lua", 0));
+  fuzz::check(fuzz::dumpOf(reload.state(), back) == fuzz::dumpOf(lua.state(), level));
   return 0;
 }

@@ -48,12 +48,17 @@ public:
 
   lua::LuaState& state() { return *state_; }
 
-  // Runs body bounded in instructions; false when it threw an engine exception.
+  // The instructions a chunk may run (in steps of 100); 0 for no bound.
+  static const int INSTRUCTIONS = 20000;
+
+  // Runs body with at most that many instructions of Lua; false when it
+  // threw an engine exception.
   template <class Body>
-  bool run(Body body) {
+  bool run(Body body, int instructions = INSTRUCTIONS) {
     lua_State* L = state_->lua();
-    instructions() = 0;
-    lua_sethook(L, countHook, LUA_MASKCOUNT, 100);
+    budget() = instructions / 100;
+    if (instructions > 0)
+      lua_sethook(L, countHook, LUA_MASKCOUNT, 100);
     bool ok = true;
     try {
       body();
@@ -67,9 +72,10 @@ public:
 
   // Runs the bytes as Lua source with table as its environment; false when
   // they do not compile or run.
-  bool compileSource(lua::LuaTable& table, const std::string& bytes, const char* name) {
+  bool compileSource(lua::LuaTable& table, const std::string& bytes, const char* name,
+                     int instructions = INSTRUCTIONS) {
     support::MemoryInputStream in(name, bytes);
-    return run([&] { table.compileSource(in); });
+    return run([&] { table.compileSource(in); }, instructions);
   }
 
 private:
@@ -84,13 +90,14 @@ private:
     return q;
   }
 
-  static int& instructions() {
-    static int count;
-    return count;
+  // The hook calls left to the running chunk.
+  static int& budget() {
+    static int left;
+    return left;
   }
 
   static void countHook(lua_State* L, lua_Debug*) {
-    if (++instructions() > 200)
+    if (--budget() < 0)
       luaL_error(L, "instruction budget spent");
   }
 
