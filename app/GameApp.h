@@ -17,7 +17,8 @@ class Resources;
 } // namespace game
 namespace io {
 class FileBundle;
-}
+class InputStream;
+} // namespace io
 namespace lua {
 class LuaState;
 }
@@ -46,6 +47,10 @@ public:
   // the executable's folder, which becomes the working folder) and copies
   // its values into config and gameConfig(). Throws on any failure.
   static void readConfig(framework::OSInterface* os, framework::AppConfig* config);
+  // Runs the configuration script in (with a new table of state as its
+  // environment) and copies its values; the data path is prefixed with base.
+  static void readConfig(lua::LuaState& state, io::InputStream& in, const lang::String& base,
+                         framework::AppConfig* config);
 
   void update(float dt, gr::Context* context, int flags) override;
   void keyDown(int key) override;

@@ -52,40 +52,43 @@ void GameApp::readConfig(framework::OSInterface* os, framework::AppConfig* confi
     platform::setWorkingFolder(folder.c_str());
 
   lang::Ptr<lua::LuaState> state = new lua::LuaState();
-  {
-    lua::LuaTable table(state);
-    lang::String name("config.lua");
-    if (os && os->getArguments().size() >= 2)
-      name = os->getArguments()[1];
-    lang::String base = os ? os->getBasePath() : lang::String();
-    io::FileInputStream in(lang::String(io::PathName(base, name).path()));
-    table.compile(in);
+  lang::String name("config.lua");
+  if (os && os->getArguments().size() >= 2)
+    name = os->getArguments()[1];
+  lang::String base = os ? os->getBasePath() : lang::String();
+  io::FileInputStream in(lang::String(io::PathName(base, name).path()));
+  readConfig(*state, in, base, config);
+}
 
-    GameConfig& game = gameConfig();
-    config->iconId = 101;
-    if (table.isString("datapath"))
-      game.dataPath = base + table.getString("datapath");
-    readString(table, "name", config->name);
-    readInt(table, "width", config->width);
-    readInt(table, "height", config->height);
-    readInt(table, "framerate", config->framerate);
-    readBool(table, "fullscreen", config->fullscreen);
-    readBool(table, "showCursor", config->showCursor);
-    int orientation = 0;
-    if (table.isNumber("orientation")) {
-      readInt(table, "orientation", orientation);
-      config->orientation = quarterTurns(orientation);
-    }
-    readString(table, "imagePath", game.imagePath);
-    readString(table, "fontPath", game.fontPath);
-    readString(table, "audioPath", game.audioPath);
-    readString(table, "localizationPath", game.localizationPath);
-    readString(table, "levelPath", game.levelPath);
-    readString(table, "scriptPath", game.scriptPath);
-    readString(table, "deviceModel", game.deviceModel);
-    game.isLiteVersion = table.isBoolean("isLiteVersion") && table.getBoolean("isLiteVersion");
-    game.isBetaVersion = table.isBoolean("isBetaVersion") && table.getBoolean("isBetaVersion");
-    readString(table, "product", config->product);
-    readString(table, "publisher", config->publisher);
+void GameApp::readConfig(lua::LuaState& state, io::InputStream& in, const lang::String& base,
+                         framework::AppConfig* config) {
+  lua::LuaTable table(&state);
+  table.compile(in);
+
+  GameConfig& game = gameConfig();
+  config->iconId = 101;
+  if (table.isString("datapath"))
+    game.dataPath = base + table.getString("datapath");
+  readString(table, "name", config->name);
+  readInt(table, "width", config->width);
+  readInt(table, "height", config->height);
+  readInt(table, "framerate", config->framerate);
+  readBool(table, "fullscreen", config->fullscreen);
+  readBool(table, "showCursor", config->showCursor);
+  int orientation = 0;
+  if (table.isNumber("orientation")) {
+    readInt(table, "orientation", orientation);
+    config->orientation = quarterTurns(orientation);
   }
+  readString(table, "imagePath", game.imagePath);
+  readString(table, "fontPath", game.fontPath);
+  readString(table, "audioPath", game.audioPath);
+  readString(table, "localizationPath", game.localizationPath);
+  readString(table, "levelPath", game.levelPath);
+  readString(table, "scriptPath", game.scriptPath);
+  readString(table, "deviceModel", game.deviceModel);
+  game.isLiteVersion = table.isBoolean("isLiteVersion") && table.getBoolean("isLiteVersion");
+  game.isBetaVersion = table.isBoolean("isBetaVersion") && table.getBoolean("isBetaVersion");
+  readString(table, "product", config->product);
+  readString(table, "publisher", config->publisher);
 }

@@ -40,9 +40,8 @@ target_compile_definitions(lua51 PUBLIC LUA_USE_LINUX)
 # The interpreter's integer arithmetic relies on wrap-around (luaH_getnum
 # computes key - 1 for any int key); -fwrapv makes that defined.
 target_compile_options(lua51 PRIVATE -w -x c++ -fwrapv)
-if(TREB_SANITIZE)
-  # The interpreter turns out-of-range floats into ints as the hardware does
-  # (lua_number2int on huge numbers); clang's sanitizer reports that as undefined.
-  target_compile_options(lua51 PRIVATE -fno-sanitize=float-cast-overflow)
-endif()
+# The interpreter turns out-of-range floats into ints as the hardware does
+# (lua_number2int on huge numbers); clang's sanitizer reports that as
+# undefined, in TREB_SANITIZE builds and in any other with its checks.
+target_compile_options(lua51 PRIVATE -fno-sanitize=float-cast-overflow)
 target_link_libraries(lua51 PUBLIC ${CMAKE_DL_LIBS} m)

@@ -102,7 +102,8 @@ void ParticleEffects::update(float dt) {
     if (p.animated) {
       const int n = effect.sprites.size();
       float f = std::ceil(t * static_cast<float>(n));
-      int frame = f < 1.f ? 1 : f > static_cast<float>(n) ? n : static_cast<int>(f);
+      // A NaN lifetime (0/0 in the effect's table) shows the first frame.
+      int frame = !(f >= 1.f) ? 1 : f > static_cast<float>(n) ? n : static_cast<int>(f);
       if (frame != p.frame) {
         p.sprite.set(resources_, effect.sheet, effect.sprites[frame - 1]);
         p.frame = frame;

@@ -111,8 +111,8 @@ public:
   // Writes the table as Lua source that loads back to an equal table (see
   // LuaTable_writer.cpp); a whole file is written with indent 0 and no commas.
   // Throws lua::LuaException before writing anything for a table that
-  // contains itself, nests too deeply, or (without commas) has a key that is
-  // not a name.
+  // contains itself, nests too deeply, (without commas) has a key that is
+  // not a name, or would give more than 16 MB of text.
   void write(io::OutputStream& out, int indent, bool comma) const;
   // Writes the value at the top of table's interpreter stack the same way (a
   // table with its fields at indent + 4; nil for an empty stack); the stack is

@@ -79,6 +79,10 @@ void readInfoStep(PngState& s) {
   png_set_read_fn(s.png, &s, readPngData);
   png_set_sig_bytes(s.png, SIGNATURE);
   png_set_user_limits(s.png, ImageReader::MAX_SIZE, ImageReader::MAX_SIZE);
+  // Only IHDR, PLTE, tRNS, IDAT and IEND are read; the other chunks are
+  // skipped unread. libpng would allocate (and clear) a text or profile
+  // chunk's buffer by the length the file claims, up to 2 GB.
+  png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(s.png, s.info);
   png_uint_32 width, height;
   int depth, color;

@@ -35,6 +35,12 @@ namespace {
 // that load it.
 const int MAX_DEPTH = 100;
 
+// The most text a write produces, counted before anything is written: a
+// table reached more than once is written each time, so a few lines of
+// script sharing tables (t = {t, t} again and again) would otherwise give
+// text of exponential size.
+const size_t MAX_TEXT = 16 << 20;
+
 bool isReserved(const char* s, size_t n) {
   static const char* const kWords[] = {"and",   "break", "do",       "else", "elseif", "end",
                                        "false", "for",   "function", "if",   "in",     "local",
@@ -122,11 +128,12 @@ bool isSequence(lua_State* L, int index) {
 
 class Writer {
 public:
-  Writer(lua_State* L, io::OutputStream& out) : L_(L), out_(out) {}
+  Writer(lua_State* L, io::OutputStream& out) : L_(L), out_(out), text_(0) {}
 
   // Refuses, before anything is written, what cannot be written back: a
-  // table inside itself, too deep a nesting, and in a file a key that is not
-  // a name.
+  // table inside itself, too deep a nesting, in a file a key that is not a
+  // name, and more than MAX_TEXT bytes of text (an estimate from above but
+  // for escapes: the indent, the strings and 16 bytes for the rest of an entry).
   void check(int index, int depth, bool file) {
     const void* self = lua_topointer(L_, index);
     for (const void* p : path_)
@@ -141,6 +148,17 @@ public:
     lua_pushnil(L_);
     while (lua_next(L_, index)) {
       if (!isGlobalsKey(L_, -2)) {
+        if (isWritableKey(lua_type(L_, -2))) {
+          size_t key = 0, value = 0;
+          if (lua_type(L_, -2) == LUA_TSTRING)
+            lua_tolstring(L_, -2, &key);
+          if (lua_type(L_, -1) == LUA_TSTRING)
+            lua_tolstring(L_, -1, &value);
+          text_ += 16 + 4 * static_cast<size_t>(depth) + key + value;
+          if (text_ > MAX_TEXT)
+            throw LuaException(
+                lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
+        }
         if (file && isWritableKey(lua_type(L_, -2))) {
           size_t n = 0;
           const char* s = lua_type(L_, -2) == LUA_TSTRING ? lua_tolstring(L_, -2, &n) : nullptr;
@@ -257,6 +275,7 @@ private:
   lua_State* L_;
   io::OutputStream& out_;
   std::vector<const void*> path_;
+  size_t text_;
 };
 
 } // namespace

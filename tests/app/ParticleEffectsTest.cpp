@@ -176,6 +176,24 @@ TEST(Particles, AnimationAndLife) {
   EXPECT_EQ(particles.particles().size(), 0);
 }
 
+// A lifetime without end (1/0 or 0/0 in particles.lua) keeps an animated
+// particle alive on its first frame.
+TEST(Particles, AnimationWithoutAFiniteLifetime) {
+  for (float lifeTime : {INFINITY, NAN}) {
+    FakeTable table;
+    ParticleSystemData e = effect(3, true);
+    e.lifeTime = lifeTime;
+    table.effects["e"] = e;
+    ParticleEffects particles(nullptr, &table);
+    particles.addParticles("e", 1, 0, -1000, 0, 0, 0);
+    for (int i = 0; i < 5; ++i)
+      particles.update(0.5f);
+    ASSERT_EQ(particles.particles().size(), 1) << lifeTime;
+    EXPECT_EQ(particles.particles()[0].frame, 1) << lifeTime;
+    EXPECT_EQ(particles.particles()[0].sprite.spriteName(), "s0") << lifeTime;
+  }
+}
+
 TEST(Particles, BelowTheGroundOrExpiredGoInOrder) {
   FakeTable table;
   ParticleSystemData e = effect(1, false);

@@ -53,6 +53,14 @@ TEST(PngReader, FailuresBecomeExceptions) {
   const Bytes good = palettePng(folder);
   const Bytes wide = palettePng(folder, 16385);
   auto cut = [&](size_t n) { return Bytes(good.begin(), good.begin() + n); };
+  // A text chunk before the image data claiming 2 GB of a short file: it is
+  // skipped without taking memory by the claim (libpng would take and clear it).
+  auto hugeText = [&] {
+    Bytes b(good.begin(), good.begin() + 71);
+    const unsigned char chunk[] = {0x7c, 0xc3, 0x00, 0x25, 't', 'E', 'X', 't', 'd', 'a', 't', 'e'};
+    b.insert(b.end(), chunk, chunk + sizeof chunk);
+    return b;
+  };
   auto flipped = [&](size_t at) {
     Bytes b = good;
     b[at] ^= 0x40;
@@ -75,6 +83,7 @@ TEST(PngReader, FailuresBecomeExceptions) {
       {flipped(good.size() - 20), "*"},
       // libpng warns that the width exceeds the limit, then refuses the header.
       {wide, "PNG " + kName + " reading failed: Invalid IHDR data"},
+      {hugeText(), "Failed to read 1024 bytes from " + kName},
   };
   for (const Case& c : cases) {
     const std::string message = readers::failureOf(c.file, io::FILETYPE_PNG);

@@ -264,6 +264,11 @@ TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
       {"made = {1}", "Cannot write the key 1 as a name in a Lua file"},
       {"made = {} local t = made for i = 1, 101 do t.n = {} t = t.n end",
        "Cannot write tables nested deeper than 100 levels"},
+      // Shared tables are written each time they are reached: 2^40 entries.
+      {"made = {} local t = {1} for i = 1, 40 do t = {t, t} end made.t = t",
+       "Cannot write more than 16 MB of Lua source"},
+      {"made = {} local s = string.rep('x', 2^20) for i = 1, 17 do made['s' .. i] = s end",
+       "Cannot write more than 16 MB of Lua source"},
   };
   for (const Case& c : cases) {
     support::MemoryInputStream in("make.lua", c.setup);

@@ -1,0 +1,9 @@
+width = 480.9
+height = 320
+framerate = 59.9
+orientation = 90
+fullscreen = true
+showCursor = false
+isLiteVersion = true
+isBetaVersion = 1
+deviceModel = "iPhone"

@@ -1,0 +1,2 @@
+width = 640
+error("no configuration here")

@@ -1,0 +1,2 @@
+width = 800
+height = 

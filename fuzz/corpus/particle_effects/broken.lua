@@ -1,0 +1,16 @@
+particles = {
+    noSprites = { gravityX = 0, gravityY = 0, minVel = 0, maxVel = 0, minAngleVel = 0,
+        maxAngleVel = 0, minScaleBegin = 1, maxScaleBegin = 1, minScaleEnd = 1,
+        maxScaleEnd = 1, lifeTime = 2, sheet = "P", sprites = {} },
+    missingSheet = { gravityX = 0, gravityY = 0, minVel = 0, maxVel = 0, minAngleVel = 0,
+        maxAngleVel = 0, minScaleBegin = 1, maxScaleBegin = 1, minScaleEnd = 1,
+        maxScaleEnd = 1, lifeTime = 2, sprites = { "A" } },
+    textNumber = { gravityX = "0", gravityY = 0 },
+    holes = { gravityX = 0, gravityY = 0, minVel = 0, maxVel = 0, minAngleVel = 0,
+        maxAngleVel = 0, minScaleBegin = 1, maxScaleBegin = 1, minScaleEnd = 1,
+        maxScaleEnd = 1, lifeTime = 2, sheet = "P", sprites = { "A", nil, "C", x = "D" } },
+    feathers = { gravityX = 0, gravityY = 50, minVel = -30, maxVel = 30, minAngleVel = -1,
+        maxAngleVel = 1, minScaleBegin = 1, maxScaleBegin = 1.5, minScaleEnd = 0,
+        maxScaleEnd = 0, lifeTime = 1/0, sheet = "P", animation = "lifeTime",
+        sprites = { "F1", "F2" } },
+}

@@ -1,0 +1,40 @@
+// Level files and the saved Lua files (settings, high scores, what the
+// scripts save): Lua source run into a fresh table, as the game reads them
+// (source only, here with bounded memory and instructions). A table that
+// loaded and that the writer accepts is written as a file and loaded back,
+// which must load and give a table of equal data.
+#include <cstdint>
+#include <string>
+
+#include "lang/Throwable.h"
+#include "lua/LuaTable.h"
+#include "support/LuaFuzz.h"
+#include "support/MemoryStreams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::quietLogs();
+  if (size > 1 << 16)
+    return 0;
+  fuzz::BoundedLua lua;
+  lua::LuaTable level(&lua.state());
+  if (!lua.compileSource(level, std::string(reinterpret_cast<const char*>(data), size), "level.lua"))
+    return 0;
+
+  support::MemoryOutputStream out;
+  try {
+    level.write(out, 0, false);
+  } catch (const lang::Throwable&) {
+    return 0; // refused before writing: a key that is no name, a cycle, too deep
+  }
+  // Shared tables come out once per reference: the reload of a large text
+  // could outgrow the bounds that the data itself kept.
+  if (out.text.size() > 1 << 20)
+    return 0;
+  // A written file has no loops: it loads without an instruction bound, in
+  // an interpreter of its own.
+  fuzz::BoundedLua reload;
+  lua::LuaTable back(&reload.state());
+  fuzz::check(reload.compileSource(back, out.text, "saved.lua", 0));
+  fuzz::check(fuzz::dumpOf(reload.state(), back) == fuzz::dumpOf(lua.state(), level));
+  return 0;
+}
