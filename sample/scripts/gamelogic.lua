@@ -131,9 +131,15 @@ local function definitionOf(name)
   return t and blockTable.blocks[t.definition]
 end
 
+-- A block of the level, or a log line when its definition or material is
+-- unknown (the level is then played without it).
 local function build(entry)
   local d = blockTable.blocks[entry.definition]
-  local m = blockTable.materials[d.material]
+  local m = d and blockTable.materials[d.material]
+  if not m then
+    log("level: " .. G.tostring(entry.name) .. " has an unknown block or material, left out")
+    return
+  end
   local sprite = d.sprite or entry.definition
   if d.shape == "circle" then
     createCircle(entry.name, sprite, entry.x, entry.y, d.radius, m.density, m.friction,
@@ -170,6 +176,17 @@ local function startLevel(index)
   level = levels[index]
   loadLevel(levelPath .. "/" .. level.file)
   local loaded = loadedObjects
+  -- A level that did not load (logged by the engine), or one without its
+  -- tables, or a blockTable without blocks: back to the title screen.
+  if G.type(loaded) ~= "table" or G.type(loaded.world) ~= "table"
+     or G.type(loaded.counts) ~= "table" or G.type(loaded.birdCameraData) ~= "table"
+     or G.type(loaded.castleCameraData) ~= "table" or G.type(loaded.theme) ~= "string"
+     or G.type(blockTable) ~= "table"
+     or G.type(blockTable.blocks) ~= "table" or G.type(blockTable.materials) ~= "table" then
+    log("level " .. index .. " could not be loaded")
+    level, levelIndex = nil, nil
+    return
+  end
   objects.world = {}
   objects.joints = {}
   objects.theme = loaded.theme

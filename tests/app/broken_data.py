@@ -30,8 +30,9 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 
 
 class Case:
-    def __init__(self, name, damage, expect, rc=1, needs=None, mount=None):
+    def __init__(self, name, damage, expect, rc=1, needs=None, mount=None, level=None):
         self.name = name
+        self.level = level          # the level the sample starts at once
         self.damage = damage        # function(Run)
         self.expect = expect        # log lines (substrings) that must appear
         self.rc = rc                # exit code
@@ -127,6 +128,37 @@ CASES = [
          ["[message box] Error!: "]),
     Case("a sound file corrupt", lambda r: garbage(r, r.first("sounds/*.wav")),
          ["[message box] Error!: "], needs="sounds/*.wav"),
+    # The level cases start the sample's first level at once (a switch of
+    # the sample's own scripts) and play a few frames of it.
+    Case("a level file truncated", lambda r: r.truncate(r.first("levels/level1.lua")),
+         ["Unable to load level.", "level 1 could not be loaded"], rc=0,
+         needs="levels/level1.lua", level=1),
+    Case("a level file with a syntax error",
+         lambda r: r.write(r.first("levels/level1.lua"), "world = {{\n"),
+         ["Unable to load level.", "level 1 could not be loaded"], rc=0,
+         needs="levels/level1.lua", level=1),
+    Case("a level file with objects of unknown blocks",
+         lambda r: r.replace_in(r.first("levels/level1.lua"), 'definition = "',
+                                'definition = "noSuchBlock'),
+         ["has an unknown block or material, left out", "started"], rc=0,
+         needs="levels/level1.lua", level=1),
+    Case("blocks.lua with a block of an unknown material",
+         lambda r: r.replace_in(r.path("scripts", "blocks.lua"), 'material = "wood"',
+                                'material = "noSuchMaterial"'),
+         ["has an unknown block or material, left out", "started"], rc=0,
+         needs="scripts/blocks.lua", level=1),
+    Case("blocks.lua with a block of an unknown sprite",
+         lambda r: r.replace_in(r.path("scripts", "blocks.lua"), 'material = "wood"',
+                                'material = "wood", sprite = "noSuchSprite"'),
+         ["started"], rc=0, needs="scripts/blocks.lua", level=1),
+    Case("blocks.lua without its materials",
+         lambda r: r.replace_in(r.path("scripts", "blocks.lua"), "materials = {",
+                                "materialz = {"),
+         ["level 1 could not be loaded"], rc=0, needs="scripts/blocks.lua", level=1),
+    Case("particles.lua without its effects",
+         lambda r: r.replace_in(r.path("scripts", "particles.lua"), "particles = {",
+                                "particlez = {"),
+         ["started"], rc=0, needs="scripts/particles.lua", level=1),
     Case("settings.lua corrupt", lambda r: r.write(os.path.join(r.user, "settings.lua"), "x = = 1"),
          ["settings.lua.corrupt", "first frame"], rc=0),
     Case("settings.lua empty", lambda r: r.write(os.path.join(r.user, "settings.lua"), ""),
@@ -225,6 +257,9 @@ def run_case(case, args, work, mount_ok):
                 "XDG_DATA_HOME": os.path.join(root, "home"), "USER_DIR": run.user,
                 "AFTER_DIR": os.path.join(root, "after")})
     os.makedirs(env["AFTER_DIR"])
+    if case.level:
+        env["TREBUCHET_LEVEL"] = str(case.level)
+        env["TREBUCHET_FRAMES"] = "30"
     command = [exe]
     if case.mount:
         command = ["unshare", "-rm", "sh", "-c", mount_script(case.mount, run.user), "sh", exe]
