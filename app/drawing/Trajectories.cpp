@@ -10,21 +10,16 @@ int Trajectories::index(float n) const {
   return bank_ + static_cast<int>(n) - 1;
 }
 
-bool Trajectories::addPoint(float n, float x, float y) {
+bool Trajectories::add(lang::Array<math::float2>* arrays, float n, float x, float y) {
   const int t = index(n);
   if (t < 0)
     return false;
-  points_[t].add(math::float2(x, y));
+  arrays[t].add(math::float2(x, y));
   return true;
 }
 
-bool Trajectories::addPuff(float n, float x, float y) {
-  const int t = index(n);
-  if (t < 0)
-    return false;
-  puffs_[t].add(math::float2(x, y));
-  return true;
-}
+bool Trajectories::addPoint(float n, float x, float y) { return add(points_, n, x, y); }
+bool Trajectories::addPuff(float n, float x, float y) { return add(puffs_, n, x, y); }
 
 void Trajectories::startNew() {
   bank_ += PER_BANK;

@@ -31,6 +31,8 @@ public:
 private:
   // The index of trajectory n of the current bank, or -1.
   int index(float n) const;
+  // Appends (x, y) to trajectory n of the current bank of arrays.
+  bool add(lang::Array<math::float2>* arrays, float n, float x, float y);
 
   lang::Array<math::float2> points_[COUNT];
   lang::Array<math::float2> puffs_[COUNT];

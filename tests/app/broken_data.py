@@ -238,19 +238,9 @@ def run_case(case, args, work, mount_ok):
         return "skipped", "no " + case.needs + " in this data folder"
     if case.mount and not mount_ok:
         return "skipped", "no user namespaces to mount a small file system"
-    before = {}
-    for name in seeded:
-        p = os.path.join(run.user, name)
-        if os.path.isfile(p):
-            with open(p, "rb") as f:
-                before[name] = f.read()
+    before = user_files(run.user, seeded)
     case.damage(run)
-    damaged = {}
-    for name in seeded:
-        p = os.path.join(run.user, name)
-        if os.path.isfile(p):
-            with open(p, "rb") as f:
-                damaged[name] = f.read()
+    damaged = user_files(run.user, seeded)
 
     env = dict(os.environ)
     env.update({"TREBUCHET_HEADLESS": "1", "TREBUCHET_FRAMES": "5", "SDL_AUDIODRIVER": "dummy",
@@ -294,6 +284,17 @@ def run_case(case, args, work, mount_ok):
         return "failed", "; ".join(problems) + " (log: " + os.path.join(root, "output.txt") + ")"
     shutil.rmtree(root, ignore_errors=True)
     return "passed", last
+
+
+def user_files(user, names):
+    """The bytes of each named file that is a file."""
+    found = {}
+    for name in names:
+        p = os.path.join(user, name)
+        if os.path.isfile(p):
+            with open(p, "rb") as f:
+                found[name] = f.read()
+    return found
 
 
 def same_file(path, data):
