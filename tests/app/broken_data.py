@@ -329,11 +329,11 @@ def check_user_file(user, name, before, damaged):
 
 
 def last_line(out, case):
-    """The log line that tells what happened: the first expected line found."""
+    """The log line that tells what happened: the one with the case's first
+    expected text."""
     for line in out.splitlines():
-        for want in case.expect:
-            if want in line:
-                return line.strip()
+        if case.expect and case.expect[0] in line:
+            return line.strip()
     return ""
 
 
