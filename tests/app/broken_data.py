@@ -179,12 +179,19 @@ CASES = [
 ]
 
 
-def can_mount():
+def can_mount(work):
+    """Whether a user namespace may mount a small tmpfs and make it read-only,
+    as the per-user folder cases do."""
+    point = tempfile.mkdtemp(prefix="mount-", dir=work)
+    script = ('mount -t tmpfs -o size=64k none "$1" && mount -o remount,ro "$1"')
     try:
-        return subprocess.run(["unshare", "-rm", "true"], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=10).returncode == 0
+        return subprocess.run(["unshare", "-rm", "sh", "-c", script, "sh", point],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=10).returncode == 0
     except (OSError, subprocess.TimeoutExpired):
         return False
+    finally:
+        os.rmdir(point)
 
 
 def place(src, dst):
@@ -349,7 +356,7 @@ def main():
     work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.exe)), "broken-data")
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    mount_ok = can_mount()
+    mount_ok = can_mount(work)
     failed = 0
     rows = []
     for case in CASES:
