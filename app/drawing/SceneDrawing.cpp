@@ -47,8 +47,7 @@ void drawTexturedRect(gr::Context& context, game::Resources& resources, const la
                       float x1, float y1, float x2, float y2, const Camera& camera) {
   const game::Sprite* sprite = resources.getSprite(name);
   if (!sprite)
-    lang::throwException(
-        lang::Exception(lang::Format("drawTexturedRect: no sprite named \"{0}\"", name)));
+    lang::throwFormatted("drawTexturedRect: no sprite named \"{0}\"", name);
   resetRenderState(context);
   gr::Image* image = sprite->sheet() ? sprite->sheet()->image() : nullptr;
   const gr::Texture* texture = image ? image->getTexture() : nullptr;

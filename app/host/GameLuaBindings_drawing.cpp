@@ -16,8 +16,7 @@ namespace {
 // Trajectories are numbered 1 to 3 within a bank; Trajectories refuses
 // the rest.
 void refuseTrajectory(const char* function, float n) {
-  lang::throwException(lang::Exception(
-      lang::Format("{0}: no trajectory {1}; they are numbered 1, 2 and 3", function, n)));
+  lang::throwFormatted("{0}: no trajectory {1}; they are numbered 1, 2 and 3", function, n);
 }
 
 } // namespace

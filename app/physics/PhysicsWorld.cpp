@@ -55,15 +55,14 @@ bool PhysicsWorld::locked() const { return world_->IsLocked(); }
 
 void PhysicsWorld::checkUnlocked(const char* function) const {
   if (world_->IsLocked())
-    lang::throwException(lang::Exception(lang::Format(
-        "{0}: the physics world is stepping; change objects in removeBlocks", function)));
+    lang::throwFormatted("{0}: the physics world is stepping; change objects in removeBlocks",
+                         function);
 }
 
 RenderObjectData& PhysicsWorld::require(const char* function, const lang::String& name) const {
   RenderObjectData* object = objects_.get(name);
   if (!object)
-    lang::throwException(
-        lang::Exception(lang::Format("{0}: no object named \"{1}\"", function, name)));
+    lang::throwFormatted("{0}: no object named \"{1}\"", function, name);
   return *object;
 }
 
@@ -250,8 +249,7 @@ void PhysicsWorld::setSprite(RenderObjectData& object, const lang::String& sprit
 
 void PhysicsWorld::setTexture(RenderObjectData& object, const lang::String& sheet) {
   if (!resources_ || !resources_->spriteSheets().get(sheet))
-    lang::throwException(lang::Exception(
-        lang::Format("setTexture: no sprite sheet named \"{0}\"", sheet)));
+    lang::throwFormatted("setTexture: no sprite sheet named \"{0}\"", sheet);
   object.texture.set(resources_, sheet);
 }
 

@@ -10,8 +10,7 @@
 namespace {
 
 [[noreturn]] void refuse(const lang::String& name, const char* why) {
-  lang::throwException(
-      lang::Exception(lang::Format("createPolygon: the vertices of \"{0}\" {1}", name, why)));
+  lang::throwFormatted("createPolygon: the vertices of \"{0}\" {1}", name, why);
 }
 
 float cross(math::float2 a, math::float2 b) { return a.x * b.y - a.y * b.x; }
@@ -20,9 +19,8 @@ float cross(math::float2 a, math::float2 b) { return a.x * b.y - a.y * b.x; }
 
 void checkPolygon(const lang::String& name, const math::float2* vertices, int count) {
   if (count < 3 || count > b2_maxPolygonVertices)
-    lang::throwException(lang::Exception(lang::Format(
-        "createPolygon: \"{0}\" needs 3 to {1} vertices, not {2}", name,
-        static_cast<int>(b2_maxPolygonVertices), count)));
+    lang::throwFormatted("createPolygon: \"{0}\" needs 3 to {1} vertices, not {2}",
+                         name, static_cast<int>(b2_maxPolygonVertices), count);
   const float weld = 0.5f * b2_linearSlop;
   for (int i = 0; i < count; ++i)
     for (int j = i + 1; j < count; ++j) {
