@@ -87,9 +87,14 @@ class Game:
         run = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True,
                              timeout=self.wait)
         if run.returncode != 0:
-            time.sleep(0.2)
-            if self.end_ok and self.proc.poll() is not None:
-                raise GameEnded()
+            if self.end_ok:
+                # A window gone as the program shuts down ends the run.
+                try:
+                    self.proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    pass
+                if self.proc.poll() is not None:
+                    raise GameEnded()
             self.fail("xdotool %s: %s" % (" ".join(str(a) for a in args), run.stderr.strip()))
 
     def move(self, x, y):
