@@ -8,15 +8,19 @@
 #include "game/Resources.h"
 #include "game/TextGroupSet.h"
 #include "gr/Context.h"
+#include "gr/ContextObject.h"
 #include "gr/SceneScope.h"
 #include "host/GameLua.h"
 #include "io/FileBundle.h"
 #include "lang/Debug.h"
+#include "lang/System.h"
 #include "lang/Throwable.h"
+#include "lua.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "pf/Locale.h"
 
+#include <box2d/box2d.h>
 #include <cstring>
 
 namespace {
@@ -41,7 +45,8 @@ GameApp::GameApp(framework::OSInterface* os, gr::Context* context)
       zoomElapsed_(-1.f), zoomDuration_(-1.f), referenceZoom_(1.f), audioActive_(false),
       sweepDistance_(0), sweepTime_(0.f), sweepSpeed_(0.f), gestureState_(0),
       previousGestureState_(0), pinchDistance_(-1.f), pinchStartZoom_(1.f),
-      wasFullscreen_(true), context_(context) {
+      wasFullscreen_(true), context_(context),
+      statistics_(StatisticsLog::periodFromEnvironment()) {
   resetGestures();
   std::memset(pressed_, 0, sizeof pressed_);
   std::memset(released_, 0, sizeof released_);
@@ -166,6 +171,8 @@ void GameApp::chooseLanguage() {
 }
 
 void GameApp::update(float dt, gr::Context* context, int) {
+  if (statistics_.enabled())
+    logStatistics();
   if (getTouches().size() > 3)
     App::activate(false);
   if (zoomElapsed_ > -1.f) {
@@ -208,6 +215,18 @@ void GameApp::update(float dt, gr::Context* context, int) {
   }
   context->present();
   context->statistics.reset();
+}
+
+void GameApp::logStatistics() {
+  if (!statistics_.frame(lang::currentTimeMicros()))
+    return;
+  StatisticsLog::Counts counts;
+  counts.textures = gr::ContextObject::liveCount(gr::ContextObject::OBJECT_TEXTURE);
+  audio::AudioOutput* output = resources_->resources().audioOutput();
+  counts.voices = output ? output->voiceCount() : 0;
+  counts.bodies = scriptHost_->world()->GetBodyCount();
+  counts.luaKilobytes = lua_gc(luaState_->lua(), LUA_GCCOUNT, 0);
+  debugPrint("%s", statistics_.line(counts).c_str());
 }
 
 void GameApp::publishKeys() {
@@ -258,6 +277,7 @@ void GameApp::mouseMoved(int x, int y) {
 
 void GameApp::activate(bool active) {
   App::activate(active);
+  statistics_.pause();
   if (scriptHost_ && scriptHost_->gameLogicLoaded())
     scriptHost_->table().call(active ? "gameResumed" : "gamePaused");
 }

@@ -1,6 +1,7 @@
 #ifndef APP_GAMEAPP_H
 #define APP_GAMEAPP_H
 
+#include "StatisticsLog.h"
 #include "framework/App.h"
 #include "framework/KeyCode.h"
 #include "lang/Ptr.h"
@@ -105,6 +106,7 @@ private:
   bool released_[framework::KEY_COUNT];
   bool wasFullscreen_;
   gr::Context* context_; // the shell's; not held
+  StatisticsLog statistics_; // TREBUCHET_STATS
 
   // Construction from the script host on (the bundle is installed by then).
   void start(gr::Context* context);
@@ -114,6 +116,8 @@ private:
   void stepVolume(float step);
   void chooseLanguage();
   void setGestureState(int state);
+  // The statistics line of this frame, when one is due.
+  void logStatistics();
 };
 
 #endif

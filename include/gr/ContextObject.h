@@ -3,6 +3,8 @@
 
 #include "lang/Object.h"
 
+#include <atomic>
+
 namespace gr {
 
 // Base of every resource that a rendering context creates.
@@ -17,7 +19,8 @@ public:
     OBJECT_IMAGE = 5,
   };
 
-  explicit ContextObject(int objectType) : objectType_(objectType) {}
+  explicit ContextObject(int objectType);
+  ContextObject(const ContextObject& other);
   ~ContextObject() override;
 
   // No effect, except in primitives.
@@ -28,7 +31,13 @@ public:
 
   int objectType() const { return objectType_; }
 
+  // Objects of that kind alive now, of every context.
+  static int liveCount(int objectType);
+
 private:
+  static constexpr int KINDS = OBJECT_IMAGE + 1;
+  static std::atomic<int> s_live[KINDS];
+
   int objectType_;
 };
 

@@ -2,6 +2,9 @@
 -- drags a stone back from the launcher and lets go, the stone and the
 -- falling blocks damage the blocks, broken blocks give points, and the
 -- level ends when its stones are used up or its lanterns are all broken.
+-- The title screen's keys save settings.lua as they change a setting; the
+-- end of a level saves highscores.lua (the best result and how often the
+-- level was played).
 --
 -- Everything that changes the physics world happens at fixed physics steps
 -- (removeBlocks) or while the whole world is asleep, so a shot gives the
@@ -58,6 +61,15 @@ local titleTheme = false
 
 local function log(text)
   print("sample: " .. text .. "\n")
+end
+
+-- Saves the table name as file of the per-user folder; a save that fails
+-- is logged and the game goes on with the table it has.
+local function save(file, name)
+  local ok, problem = G.pcall(saveLuaFile, file, name, true)
+  if not ok then
+    log(file .. " not saved: " .. G.tostring(problem))
+  end
 end
 
 local function setting(name, default)
@@ -252,11 +264,14 @@ local function levelOver()
     end
   end
   local best = bestOf(level.file)
+  local entry = highscores[level.file]
+  local plays = (G.type(entry) == "table" and G.tonumber(entry.plays) or 0) + 1
   result.newBest = not best or total > best.score
   if result.newBest then
-    highscores[level.file] = {score = total, stars = math.max(stars, best and best.stars or 0)}
-    saveLuaFile("highscores.lua", "highscores", true)
+    best = {score = total, stars = math.max(stars, best and best.stars or 0)}
   end
+  highscores[level.file] = {score = best.score, stars = best.stars, plays = plays}
+  save("highscores.lua", "highscores")
   result.stars = stars
   starTimer, starsPlayed = 0, 0
   mode = "over"
@@ -423,14 +438,20 @@ local function atRest()
   end
 end
 
+local function toTitle()
+  setPhysicsEnabled(false)
+  mode = "title"
+  log("title")
+end
+
 local function playInput()
   if keyPressed.P then
     paused = not paused
     setPhysicsEnabled(not paused)
+    log(paused and "pause on" or "pause off")
   end
   if keyPressed.ESCAPE then
-    setPhysicsEnabled(false)
-    mode = "title"
+    toTitle()
     return
   end
   if paused then
@@ -616,6 +637,8 @@ local function titleInput()
     startLevel(hovered)
   elseif keyPressed.L then
     useLanguage(res.getLocale() == "en_EN" and "fi_FI" or "en_EN")
+    log("language " .. settings.language)
+    save("settings.lua", "settings")
   elseif keyPressed.S then
     settings.audioEnabled = not setting("audioEnabled", true)
     if settings.audioEnabled then
@@ -625,6 +648,8 @@ local function titleInput()
       res.stopAllAudio()
       res.stopAudioOutput()
     end
+    log("sound " .. (settings.audioEnabled and "on" or "off"))
+    save("settings.lua", "settings")
   elseif keyPressed.M then
     settings.music = not setting("music", true)
     if settings.music then
@@ -632,6 +657,8 @@ local function titleInput()
     else
       res.stopAudio("music")
     end
+    log("music " .. (settings.music and "on" or "off"))
+    save("settings.lua", "settings")
   end
 end
 
@@ -642,14 +669,12 @@ local function overInput(dt)
     play("star", 0.8, 3)
   end
   if keyPressed.ESCAPE then
-    setPhysicsEnabled(false)
-    mode = "title"
+    toTitle()
   elseif keyPressed.LBUTTON and starTimer > 0.3 then
     if levelIndex < #levels then
       startLevel(levelIndex + 1)
     else
-      setPhysicsEnabled(false)
-      mode = "title"
+      toTitle()
     end
   end
 end

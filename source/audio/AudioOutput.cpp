@@ -28,6 +28,13 @@ bool AudioOutput::isPlaying(int voiceId) const { return impl_->mixer().isPlaying
 
 void AudioOutput::setVolume(int voiceId, float volume) { impl_->mixer().setVolume(voiceId, volume); }
 
+int AudioOutput::voiceCount() const {
+  int count = 0;
+  for (int track = 0; track < AudioMixer::TRACKS; ++track)
+    count += impl_->mixer().getTrackVoiceCount(track);
+  return count;
+}
+
 void AudioOutput::setTrackVolume(float volume, int track) {
   impl_->mixer().setTrackVolume(volume, track);
 }

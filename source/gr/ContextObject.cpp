@@ -2,7 +2,27 @@
 
 namespace gr {
 
-ContextObject::~ContextObject() {}
+std::atomic<int> ContextObject::s_live[KINDS];
+
+ContextObject::ContextObject(int objectType) : objectType_(objectType) {
+  if (objectType_ >= 0 && objectType_ < KINDS)
+    ++s_live[objectType_];
+}
+
+ContextObject::ContextObject(const ContextObject& other)
+    : lang::Object(other), objectType_(other.objectType_) {
+  if (objectType_ >= 0 && objectType_ < KINDS)
+    ++s_live[objectType_];
+}
+
+ContextObject::~ContextObject() {
+  if (objectType_ >= 0 && objectType_ < KINDS)
+    --s_live[objectType_];
+}
+
+int ContextObject::liveCount(int objectType) {
+  return objectType >= 0 && objectType < KINDS ? s_live[objectType].load() : 0;
+}
 
 void ContextObject::lock(int) {}
 

@@ -5,9 +5,12 @@
 #include "audio/common/AudioOutput.h"
 #include "framework/KeyCode.h"
 #include "game/Resources.h"
+#include "gr/ContextObject.h"
 #include "support/Python.h"
+#include "support/ScopedEnv.h"
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -204,6 +207,42 @@ TEST_F(App, PauseAndResumeOnceTheGameLogicLoaded) {
   EXPECT_FALSE(app->keys[framework::KEY_A]);
   app->activate(true);
   EXPECT_EQ("gamePaused,gameResumed", eval("_G.table.concat(calls, ',')"));
+}
+
+TEST_F(App, StatisticsLineEveryPeriodWhenAskedFor) {
+  {
+    support::ScopedEnv off("TREBUCHET_STATS", nullptr);
+    start();
+    for (int i = 0; i < 3; ++i)
+      frame();
+    EXPECT_EQ(0, log.countContaining("stats:"));
+  }
+  stop();
+  support::ScopedEnv every("TREBUCHET_STATS", "2");
+  start();
+  ASSERT_EQ("", run("objects.world = {} objects.joints = {}\n"
+                    "createBox('ground', '', 0, 10, 40, 1, 0, 0.5, 0, true, false, 1)\n"
+                    "createCircle('ball', '', 3, 5, 0.5, 1, 0.5, 0, false, 3)\n"));
+  log.clear();
+  for (int i = 0; i < 5; ++i)
+    frame();
+  std::vector<std::string> lines;
+  for (const std::string& line : log.lines())
+    if (line.compare(0, 6, "stats:") == 0)
+      lines.push_back(line);
+  ASSERT_EQ(2u, lines.size());
+  const std::string textures =
+      std::to_string(gr::ContextObject::liveCount(gr::ContextObject::OBJECT_TEXTURE));
+  std::smatch m;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(std::regex_match(
+        lines[i], m,
+        std::regex("stats: frame " + std::to_string(2 * i + 2) + ", textures " + textures +
+                   ", voices 0, bodies 2, lua ([0-9]+) KB, slowest frame [0-9]+\\.[0-9] ms at "
+                   "[0-9]+\n")))
+        << lines[i];
+    EXPECT_GT(std::stoi(m[1]), 10);
+  }
 }
 
 TEST_F(App, ResolutionAndMouseReachLua) {

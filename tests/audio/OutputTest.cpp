@@ -250,6 +250,17 @@ TEST_F(ThreadedOutput, StartAndStopAreIdempotentAndKeepVoicesAndWritePosition) {
   EXPECT_TRUE(eventually([&] { return !output.isPlaying(voice); }));
 }
 
+TEST_F(ThreadedOutput, VoiceCountSumsTheLiveVoicesOfEveryTrack) {
+  ASSERT_TRUE(output.start());
+  EXPECT_EQ(output.voiceCount(), 0);
+  ASSERT_GE(output.play(clip, 1.0f, false, 0), 0);
+  ASSERT_GE(output.play(clip, 1.0f, true, 2), 0);
+  ASSERT_GE(output.play(clip, 1.0f, false, 7), 0);
+  EXPECT_EQ(output.voiceCount(), 3);
+  output.stop(clip);
+  EXPECT_EQ(output.voiceCount(), 0);
+}
+
 TEST_F(ThreadedOutput, FailedPlayOrThreadCreationLeavesTheOutputStopped) {
   buffer.failStarts(true);
   EXPECT_FALSE(output.start());

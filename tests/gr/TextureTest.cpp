@@ -2,6 +2,7 @@
 
 #include "gr/gl1/GL1_Image.h"
 
+#include "gr/ContextObject.h"
 #include "gr/GraphicsException.h"
 #include "gr/SurfaceFormat.h"
 #include "gr/gl1/GL1_Context.h"
@@ -236,7 +237,10 @@ TEST_F(TextureTest, ShadowCopiesAreKeptOnlyWhileShadowingAndReplayedOnResume) {
 }
 
 TEST_F(TextureTest, FactoriesCountWhatTheyMake) {
+  const int textures = ContextObject::liveCount(ContextObject::OBJECT_TEXTURE);
+  const int images = ContextObject::liveCount(ContextObject::OBJECT_IMAGE);
   lang::Ptr<Texture> t = context->createTexture(100, 60, 0, SurfaceFormat::R5G6B5, 0, 0);
+  EXPECT_EQ(ContextObject::liveCount(ContextObject::OBJECT_TEXTURE), textures + 1);
   EXPECT_EQ(context->statistics[Context::Statistics::TEXTURES], 1);
   EXPECT_EQ(context->statistics[Context::Statistics::TEXTURE_BYTES], 100 * 60 * 2);
   EXPECT_EQ(context->textures().size(), 1);
@@ -251,9 +255,29 @@ TEST_F(TextureTest, FactoriesCountWhatTheyMake) {
   EXPECT_EQ(context->statistics[Context::Statistics::IMAGES], 1);
   EXPECT_EQ(context->statistics[Context::Statistics::IMAGE_BYTES], 100 * 60 * 4);
   EXPECT_EQ(context->textures().size(), 2);
+  // The image's texture is a live texture too.
+  EXPECT_EQ(ContextObject::liveCount(ContextObject::OBJECT_TEXTURE), textures + 2);
+  EXPECT_EQ(ContextObject::liveCount(ContextObject::OBJECT_IMAGE), images + 1);
   i.reset();
   t.reset();
   EXPECT_EQ(context->textures().size(), 0);
+  EXPECT_EQ(ContextObject::liveCount(ContextObject::OBJECT_TEXTURE), textures);
+  EXPECT_EQ(ContextObject::liveCount(ContextObject::OBJECT_IMAGE), images);
+}
+
+TEST(ContextObjectTest, CopiesCountAsLiveObjectsOfTheirKind) {
+  struct Thing : ContextObject {
+    Thing() : ContextObject(OBJECT_PALETTE) {}
+  };
+  const int before = ContextObject::liveCount(ContextObject::OBJECT_PALETTE);
+  {
+    Thing a;
+    Thing b(a);
+    EXPECT_EQ(ContextObject::liveCount(ContextObject::OBJECT_PALETTE), before + 2);
+  }
+  EXPECT_EQ(ContextObject::liveCount(ContextObject::OBJECT_PALETTE), before);
+  EXPECT_EQ(ContextObject::liveCount(3), 0); // no such kind
+  EXPECT_EQ(ContextObject::liveCount(-1), 0);
 }
 
 TEST(ImageSizeTest, ImageSidesRoundUpToPowersOfTwoWithoutOverflow) {

@@ -34,6 +34,8 @@ public:
   bool isPlaying(AudioClip* clip) const;
   bool isPlaying(int voiceId) const;
   void setVolume(int voiceId, float volume);
+  // Live voices of every track.
+  int voiceCount() const;
 
   void setTrackVolume(float volume, int track);
   float getTrackVolume(int track) const;

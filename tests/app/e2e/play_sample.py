@@ -20,21 +20,20 @@ the new references instead of comparing; --keep leaves the work folder
 (logs, frames, audio) in place and names it.
 """
 import os
-import queue
 import re
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+from game_driver import Game
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REFERENCE = os.path.join(HERE, "level1_ready.png")
 RATE, FRAME_BYTES = 22050, 4          # the sample's output: 22050 Hz, stereo, 16 bit
 FUZZ, MAX_DIFFERENT = "6%", 400       # pixels of 800 x 600 allowed to differ
-WAIT = 45                             # seconds any one step may take
 
 # The two shots: where the drag ends, in window pixels (the stone waits at
 # (120, 408)).
@@ -44,85 +43,6 @@ SLING = (120, 408)
 
 def fail(message):
     sys.exit("play_sample: " + message)
-
-
-class Game:
-    """The running program: its log lines, time-stamped, and its window."""
-
-    def __init__(self, program, config, env):
-        args = [program] + ([config] if config else [])
-        self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.PIPE, env=env)
-        self.lines = queue.Queue()
-        self.log = []
-        self.audio = env["SDL_DISKAUDIOFILE"]
-        threading.Thread(target=self._read, daemon=True).start()
-        self.window = None
-
-    def _read(self):
-        for raw in self.proc.stderr:
-            line = raw.decode("utf-8", "replace").rstrip("\n")
-            size = os.path.getsize(self.audio) if os.path.exists(self.audio) else 0
-            self.log.append(line)
-            self.lines.put((line, size))
-        self.lines.put((None, 0))
-
-    def wait_for(self, pattern):
-        """The match of the first new log line that matches, and the audio
-        file's size when the line arrived."""
-        deadline = time.monotonic() + WAIT
-        while True:
-            try:
-                line, size = self.lines.get(timeout=max(0.1, deadline - time.monotonic()))
-            except queue.Empty:
-                line = None
-            if line is None:
-                self.kill()
-                fail("no log line like %r; the log ends:\n%s" % (pattern, "\n".join(self.log[-30:])))
-            m = re.search(pattern, line)
-            if m:
-                return m, size
-
-    def find_window(self):
-        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                              str(self.proc.pid)], capture_output=True, text=True, timeout=WAIT)
-        ids = out.stdout.split()
-        if not ids:
-            fail("no window of the game")
-        self.window = ids[-1]
-
-    def xdo(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=WAIT)
-
-    def move(self, x, y):
-        self.xdo("mousemove", "--window", self.window, x, y)
-        time.sleep(0.1)
-
-    def click(self, x, y):
-        self.move(x, y)
-        self.xdo("mousedown", 1)
-        time.sleep(0.15)
-        self.xdo("mouseup", 1)
-
-    def drag(self, start, end):
-        self.move(*start)
-        self.xdo("mousedown", 1)
-        time.sleep(0.15)
-        for k in range(1, 6):
-            self.move(start[0] + (end[0] - start[0]) * k // 5, start[1] + (end[1] - start[1]) * k // 5)
-        time.sleep(0.2)
-        self.xdo("mouseup", 1)
-
-    def key(self, name):
-        self.xdo("key", "--window", self.window, name)
-
-    def screenshot(self, path, settle):
-        time.sleep(settle)  # frames of the same resting scene by then
-        subprocess.run(["import", "-window", self.window, "-depth", "8", path], check=True, timeout=WAIT)
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
 
 
 def audio_peak(path, start, end):
@@ -153,7 +73,9 @@ def play(program, config, work, update):
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="100000",
                SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
                SDL_DISKAUDIOFILE=os.path.join(work, "audio.raw"), XDG_DATA_HOME=home, LANG="C")
-    game = Game(program, config, env)
+    audio = env["SDL_DISKAUDIOFILE"]
+    game = Game("play_sample", [program] + ([config] if config else []), env,
+                probe=lambda line: os.path.getsize(audio) if os.path.exists(audio) else 0)
     try:
         game.wait_for(r"sample: first frame")
         game.find_window()
@@ -191,7 +113,7 @@ def play(program, config, work, update):
         game.key("Escape")
         time.sleep(0.5)
         game.key("Escape")
-        if game.proc.wait(timeout=WAIT) != 0:
+        if game.proc.wait(timeout=game.wait) != 0:
             fail("exit code %d" % game.proc.returncode)
     finally:
         game.kill()
@@ -209,7 +131,6 @@ def play(program, config, work, update):
     if saved.stdout != "false 1":
         fail("settings.lua gives %r" % saved.stdout)
 
-    audio = env["SDL_DISKAUDIOFILE"]
     silence = audio_peak(audio, quiet_from, quiet_to)
     loud = audio_peak(audio, impact_at, impact_at + RATE * FRAME_BYTES)
     if silence > 64 or loud < 2000:

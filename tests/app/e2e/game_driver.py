@@ -1,0 +1,138 @@
+"""Drives the game on an X display with real input events (xdotool) and
+reads its log, for the scripts that play the sample game end to end
+(tests/app/e2e/play_sample.py, scripts/soak).
+
+A Game runs the program with stderr piped; a reader thread takes every log
+line as it arrives, keeps it and hands it on with what the caller's probe
+gave for it at that moment (the audio file's size, the resident memory).
+"""
+import os
+import queue
+import re
+import subprocess
+import sys
+import threading
+import time
+
+WAIT = 45  # seconds any one step may take
+
+
+class GameEnded(Exception):
+    """The program ended while a step waited for it (a run that ends by
+    itself, after its frames)."""
+
+
+class Game:
+    """The running program: its log lines, time-stamped, and its window."""
+
+    def __init__(self, name, args, env, probe=None, wait=WAIT, end_ok=False):
+        """name prefixes the failures; probe(line) is called in the reader
+        thread for every line as it arrives; with end_ok a program that ends
+        raises GameEnded from the step that waited instead of failing."""
+        self.name = name
+        self.wait = wait
+        self.end_ok = end_ok
+        self.probe = probe or (lambda line: None)
+        self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.PIPE, env=env)
+        self.lines = queue.Queue()
+        self.log = []
+        self.window = None
+        self.root = None
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.proc.stderr:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            value = self.probe(line)
+            self.log.append(line)
+            self.lines.put((line, value))
+        self.lines.put((None, None))
+
+    def fail(self, message):
+        self.kill()
+        sys.exit("%s: %s" % (self.name, message))
+
+    def wait_for(self, pattern):
+        """The match of the first new log line that matches, and what the
+        probe gave for that line."""
+        deadline = time.monotonic() + self.wait
+        while True:
+            try:
+                line, value = self.lines.get(timeout=max(0.1, deadline - time.monotonic()))
+            except queue.Empty:
+                self.fail("no log line like %r; the log ends:\n%s" % (pattern, "\n".join(self.log[-30:])))
+            if line is None:
+                self.lines.put((None, None))  # the end stays the end for later waits
+                if self.end_ok:
+                    raise GameEnded()
+                self.fail("no log line like %r; the log ends:\n%s" % (pattern, "\n".join(self.log[-30:])))
+            m = re.search(pattern, line)
+            if m:
+                return m, value
+
+    def find_window(self):
+        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                              str(self.proc.pid)], capture_output=True, text=True, timeout=self.wait)
+        ids = out.stdout.split()
+        if not ids:
+            self.fail("no window of the game")
+        self.window = ids[-1]
+        # The root window: without a window manager it takes the focus.
+        out = subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""],
+                             capture_output=True, text=True, timeout=self.wait)
+        self.root = (out.stdout.split() or [None])[0]
+
+    def xdo(self, *args):
+        run = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True,
+                             timeout=self.wait)
+        if run.returncode != 0:
+            if self.end_ok:
+                # A window gone as the program shuts down ends the run.
+                try:
+                    self.proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    pass
+                if self.proc.poll() is not None:
+                    raise GameEnded()
+            self.fail("xdotool %s: %s" % (" ".join(str(a) for a in args), run.stderr.strip()))
+
+    def move(self, x, y):
+        self.xdo("mousemove", "--window", self.window, x, y)
+        time.sleep(0.1)
+
+    def click(self, x, y):
+        self.move(x, y)
+        self.xdo("mousedown", 1)
+        time.sleep(0.15)
+        self.xdo("mouseup", 1)
+
+    def drag(self, start, end):
+        self.move(*start)
+        self.xdo("mousedown", 1)
+        time.sleep(0.15)
+        for k in range(1, 6):
+            self.move(start[0] + (end[0] - start[0]) * k // 5, start[1] + (end[1] - start[1]) * k // 5)
+        time.sleep(0.2)
+        self.xdo("mouseup", 1)
+
+    def key(self, name):
+        self.xdo("key", "--window", self.window, name)
+
+    def focus_out(self):
+        """Deactivates the window: the input focus goes to the root window."""
+        if not self.root:
+            self.fail("no root window to take the focus")
+        self.xdo("windowfocus", self.root)
+
+    def focus_in(self):
+        self.xdo("windowfocus", self.window)
+
+    def screenshot(self, path, settle):
+        time.sleep(settle)  # frames of the same resting scene by then
+        subprocess.run(["import", "-window", self.window, "-depth", "8", path], check=True,
+                       timeout=self.wait)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
