@@ -16,6 +16,8 @@
 //     cpp: timing from frame 20
 //     cpp: timing to frame 200
 //     cpp: 180 frames, median 22.10 ms, mean 22.30 ms
+#include "SceneFrame.h"
+
 #include "game/Resources.h"
 #include "game/Sprite.h"
 #include "gr/gl1/GL1_Context.h"
@@ -25,18 +27,16 @@
 #include "platform/Window.h"
 #include "platform/WindowSystem.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
 namespace {
 
-const int WIDTH = 800, HEIGHT = 600, SPRITES = 10000, WARM_UP = 20;
+using namespace sceneframe;
+
 const uint32_t BACKGROUND = 0xFF183040; // 24, 32, 48
 
 // The folder of the program (argv[0]), with its slash; empty for none.
@@ -64,24 +64,15 @@ int run(int frames, const std::string& scene) {
     resources.setPath(scene.c_str());
     resources.createSpriteSheet("images/sheet.dat", false);
 
-    // x steps by 61 and y by 29, each wrapping within the screen less one
-    // sprite; the sprites take the sheet's four in turn.
     std::vector<float> xs(SPRITES), ys(SPRITES);
     std::vector<lang::String> names(SPRITES);
     const lang::String none;
-    float x = 0, y = 0;
-    for (int i = 0; i < SPRITES; ++i) {
+    forEachSprite([&](int i, float x, float y) {
       xs[i] = x;
       ys[i] = y;
-      char name[3] = {'s', char('0' + i % 4), 0};
+      const char name[3] = {'s', char('0' + i % 4), 0};
       names[i] = name;
-      x += 61.f;
-      if (x >= WIDTH - 16)
-        x -= WIDTH - 16;
-      y += 29.f;
-      if (y >= HEIGHT - 16)
-        y -= HEIGHT - 16;
-    }
+    });
 
     std::vector<double> times;
     using Clock = std::chrono::steady_clock;
@@ -95,8 +86,7 @@ int run(int frames, const std::string& scene) {
       context->clear(BACKGROUND, true, true, true);
       for (int i = 0; i < SPRITES; ++i)
         resources.drawSprite(none, names[i], xs[i], ys[i], game::VPIVOT, game::HPIVOT);
-      if (f + 1 == WARM_UP || f + 1 == frames)
-        std::fprintf(stderr, "cpp: timing %s frame %d\n", f + 1 == WARM_UP ? "from" : "to", f + 1);
+      markFrame("cpp", f, frames);
       context->present();
       context->statistics.reset();
       Clock::time_point now = Clock::now();
@@ -104,13 +94,7 @@ int run(int frames, const std::string& scene) {
         times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
     }
-    if (!times.empty()) {
-      double mean = std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
-      std::sort(times.begin(), times.end());
-      std::printf("cpp: %d frames, median %.2f ms, mean %.2f ms\n", int(times.size()),
-                  times[times.size() / 2], mean);
-      result = 0;
-    }
+    result = report("cpp", times) ? 0 : 1;
   }
   return result;
 }
@@ -118,11 +102,9 @@ int run(int frames, const std::string& scene) {
 } // namespace
 
 int main(int argc, char** argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 200;
-  if (frames <= WARM_UP) {
-    std::fprintf(stderr, "cpp: FRAMES must be above %d\n", WARM_UP);
+  const int frames = framesArgument("cpp", argc, argv);
+  if (!frames)
     return 2;
-  }
   std::string scene = argc > 2 ? argv[2] : folderOf(argv[0]) + "scene";
   try {
     return run(frames, scene);
