@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
-"""The sprite scene on the game program beside the bare SDL2 + OpenGL 1 program.
+"""The sprite scene on the game program beside the C++ path and the bare SDL2 + OpenGL 1 program.
 
     bench/sprites.py [--runs N] [--frames F] [--mode quads|indexed] [--build DIR]
 
-runs the game DIR/app/trebuchet on the sprite scene (DIR/bench/sprites/
-config.lua: 10,000 16 x 16 sprites per frame from one sheet, each drawn by
-res.drawSprite from a Lua loop, 800 x 600) and DIR/bench/sprites/
-bench_sprites_bare (the same frame filled into one client array and drawn
-with one call: GL_QUADS, or with --mode indexed triangles through 16-bit
-indices as the engine draws them) N times each, in turn, headless (TREBUCHET_HEADLESS=1; under
-xvfb-run when there is no display). Each run draws F frames; its frame time
-is the time between the lines that it writes after its 20th and its last
-frame, divided by the frames between them, on the wall clock and in CPU
-time (all the program's threads: the driver's too; steadier than the wall
-clock on a busy machine). The script prints the medians over the runs for
-each program and the ratios. Build first:
-cmake --build build/release --target trebuchet bench_sprites_bare.
+runs three programs on the same frame (10,000 16 x 16 sprites from one
+sheet, 800 x 600) N times each, in turn, headless (TREBUCHET_HEADLESS=1;
+under xvfb-run when there is no display):
+- bare: DIR/bench/sprites/bench_sprites_bare, the frame filled into one
+  client array and drawn with one call: GL_QUADS, or with --mode indexed
+  triangles through 16-bit indices as the engine draws them;
+- cpp: DIR/bench/sprites/bench_sprites_cpp, each sprite drawn by
+  game::Resources::drawSprite on the engine's window and context;
+- scene: the game DIR/app/trebuchet on the sprite scene (DIR/bench/sprites/
+  config.lua), each sprite drawn by res.drawSprite from a Lua loop.
+Each run draws F frames; its frame time is the time between the lines that
+it writes after its 20th and its last frame, divided by the frames between
+them, on the wall clock and in CPU time (all the program's threads: the
+driver's too; steadier than the wall clock on a busy machine). The script
+prints the medians over the runs for each program and their ratios to bare.
+Build first: cmake --build build/release --target trebuchet bench_sprites_bare
+bench_sprites_cpp.
 """
 import argparse
 import os
@@ -29,7 +33,7 @@ import time
 
 from display import ensure_display
 
-MARK = re.compile(rb"^(?:sprites|bare): timing (from|to) frame (\d+)")
+MARK = re.compile(rb"^(?:sprites|bare|cpp): timing (from|to) frame (\d+)")
 
 
 TICK = os.sysconf("SC_CLK_TCK")
@@ -72,11 +76,12 @@ def main():
         sys.exit("sprites: --frames must be above 21")
     ensure_display("sprites")
     build = os.path.abspath(args.build)
+    sprites = os.path.join(build, "bench", "sprites")
     programs = {
-        "scene": [os.path.join(build, "app", "trebuchet"),
-                  os.path.join(build, "bench", "sprites", "config.lua")],
-        "bare": [os.path.join(build, "bench", "sprites", "bench_sprites_bare"), str(args.frames),
-                 args.mode],
+        "bare": [os.path.join(sprites, "bench_sprites_bare"), str(args.frames), args.mode],
+        "cpp": [os.path.join(sprites, "bench_sprites_cpp"), str(args.frames),
+                os.path.join(sprites, "scene")],
+        "scene": [os.path.join(build, "app", "trebuchet"), os.path.join(sprites, "config.lua")],
     }
     home = tempfile.mkdtemp()
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES=str(args.frames),
@@ -97,9 +102,10 @@ def main():
     for name, t in times.items():
         print("%-6s %8.2f %8.2f %8.2f %10.2f" % (name, statistics.median(t), min(t), max(t),
                                                 statistics.median(cpu[name])))
-    print("scene / bare (medians): wall clock %.3f, CPU %.3f" % (
-        statistics.median(times["scene"]) / statistics.median(times["bare"]),
-        statistics.median(cpu["scene"]) / statistics.median(cpu["bare"])))
+    for name in ("cpp", "scene"):
+        print("%s / bare (medians): wall clock %.3f, CPU %.3f" % (
+            name, statistics.median(times[name]) / statistics.median(times["bare"]),
+            statistics.median(cpu[name]) / statistics.median(cpu["bare"])))
 
 
 if __name__ == "__main__":

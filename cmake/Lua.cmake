@@ -21,6 +21,38 @@ treb_replace_define("${luaconf}" LUA_NUMBER "float")
 treb_replace_define("${luaconf}" LUA_NUMBER_SCAN "\"%f\"")
 treb_replace_define("${luaconf}" LUA_NUMBER_FMT "\"%.6g\"")
 
+# Indexing a table: an entry that is there (for an integer key, one in the
+# array part) is taken inline; the rest, nil and metamethods included, goes
+# through luaV_gettable as before.
+treb_replace("${LUA_BUILD_DIR}/lvm.c" [[
+      case OP_GETTABLE: {
+        Protect(luaV_gettable(L, RB(i), RKC(i), ra));
+        continue;
+      }]] [[
+      case OP_GETTABLE: {
+        TValue *rb = RB(i);
+        TValue *rc = RKC(i);
+        if (ttistable(rb)) {
+          Table *h = hvalue(rb);
+          const TValue *res = NULL;
+          if (ttisnumber(rc)) {
+            int k;
+            lua_number2int(k, nvalue(rc));
+            if (luai_numeq(cast_num(k), nvalue(rc)) &&
+                cast(unsigned int, k - 1) < cast(unsigned int, h->sizearray))
+              res = &h->array[k - 1];
+          }
+          if (res == NULL)
+            res = luaH_get(h, rc);
+          if (!ttisnil(res)) {
+            setobj2s(L, ra, res);
+            continue;
+          }
+        }
+        Protect(luaV_gettable(L, rb, rc, ra));
+        continue;
+      }]])
+
 set(lua_sources)
 foreach(f IN ITEMS lapi lcode ldebug ldo ldump lfunc lgc llex lmem lobject lopcodes
                    lparser lstate lstring ltable ltm lundump lvm lzio

@@ -18,19 +18,18 @@
 //     bare: timing from frame 20
 //     bare: timing to frame 200
 //     bare: 180 frames, median 21.93 ms, mean 22.10 ms
+#include "SceneFrame.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <numeric>
 #include <string>
 #include <vector>
 
 namespace {
 
-const int WIDTH = 800, HEIGHT = 600, SPRITES = 10000, WARM_UP = 20;
+using namespace sceneframe;
 
 struct Vertex {
   float x, y, u, v;
@@ -61,15 +60,12 @@ GLuint makeSheet() {
   return name;
 }
 
-// The scene's sprite positions: x steps by 61 and y by 29, each wrapping
-// within the screen less one sprite; the sprites take the sheet's four in turn.
-// Corners in the order the mode draws them: around the quad for GL_QUADS,
-// origin, +width, +height, both for the indexed triangles.
+// The scene's sprites, corners in the order the mode draws them: around the
+// quad for GL_QUADS, origin, +width, +height, both for the indexed triangles.
 void fill(std::vector<Vertex>& quads, bool indexed) {
   const float kx = 2.f / WIDTH, ky = -2.f / HEIGHT;
-  float x = 0, y = 0;
   Vertex* v = quads.data();
-  for (int i = 0; i < SPRITES; ++i) {
+  forEachSprite([&](int i, float x, float y) {
     float u0 = float(i % 4) * 0.25f, u1 = u0 + 0.25f;
     float left = x * kx - 1.f, right = (x + 16.f) * kx - 1.f;
     float top = y * ky + 1.f, bottom = (y + 16.f) * ky + 1.f;
@@ -82,23 +78,15 @@ void fill(std::vector<Vertex>& quads, bool indexed) {
       *v++ = {right, bottom, u1, 0.25f};
       *v++ = {left, bottom, u0, 0.25f};
     }
-    x += 61.f;
-    if (x >= WIDTH - 16)
-      x -= WIDTH - 16;
-    y += 29.f;
-    if (y >= HEIGHT - 16)
-      y -= HEIGHT - 16;
-  }
+  });
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 200;
-  if (frames <= WARM_UP) {
-    std::fprintf(stderr, "bare: FRAMES must be above %d\n", WARM_UP);
+  const int frames = framesArgument("bare", argc, argv);
+  if (!frames)
     return 2;
-  }
   const std::string mode = argc > 2 ? argv[2] : "quads";
   if (mode != "quads" && mode != "indexed") {
     std::fprintf(stderr, "bare: the mode is quads or indexed\n");
@@ -168,8 +156,7 @@ int main(int argc, char** argv) {
       glDrawArrays(GL_QUADS, 0, 4 * SPRITES);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (f + 1 == WARM_UP || f + 1 == frames)
-      std::fprintf(stderr, "bare: timing %s frame %d\n", f + 1 == WARM_UP ? "from" : "to", f + 1);
+    markFrame("bare", f, frames);
     SDL_GL_SwapWindow(window);
     Uint64 now = SDL_GetPerformanceCounter();
     if (f >= WARM_UP)
@@ -180,11 +167,5 @@ int main(int argc, char** argv) {
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();
-  if (times.empty())
-    return 1;
-  double mean = std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
-  std::sort(times.begin(), times.end());
-  std::printf("bare: %d frames, median %.2f ms, mean %.2f ms\n", int(times.size()),
-              times[times.size() / 2], mean);
-  return 0;
+  return report("bare", times) ? 0 : 1;
 }

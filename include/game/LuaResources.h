@@ -2,6 +2,7 @@
 #define GAME_LUARESOURCES_H
 
 #include "game/Resources.h"
+#include "game/SpriteNameCache.h"
 #include "lua/LuaObject.h"
 
 namespace gr {
@@ -78,6 +79,7 @@ private:
   int getCompoSpriteBounds(lua::LuaState* state);
 
   Resources resources_;
+  SpriteNameCache sprites_; // drawSprite's lookups
 };
 
 } // namespace game

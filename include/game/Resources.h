@@ -98,6 +98,10 @@ public:
                   int vertical, int horizontal);
   void drawSpriteSized(const lang::String& sheet, const lang::String& name, float x, float y,
                        float width, float height, int vertical, int horizontal);
+  // The same for a sprite found before (null: nothing drawn).
+  void drawSprite(const Sprite* sprite, float x, float y, int vertical, int horizontal);
+  void drawSpriteSized(const Sprite* sprite, float x, float y, float width, float height,
+                       int vertical, int horizontal);
   int getSpriteWidth(const lang::String& sheet, const lang::String& name) const;
   int getSpriteHeight(const lang::String& sheet, const lang::String& name) const;
   int getSpritePivotX(const lang::String& sheet, const lang::String& name) const;

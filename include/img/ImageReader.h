@@ -89,6 +89,12 @@ public:
   void readLevel(int dstPitch, int width, int height, const gr::SurfaceFormat& dstFormat, const void* unused,
                  void* dst);
 
+  // PNG and PVR: the current level's stored bytes when readLevel would write
+  // them unchanged (the destination is the level's format, size and pitch;
+  // neither a palette nor a block-compressed format), and the move to the
+  // next level; null and no move otherwise. The bytes last as long as the
+  // reader.
+  const void* takeLevel(int dstPitch, int width, int height, const gr::SurfaceFormat& dstFormat);
   // Throws io::IOException "Failed to read {0} bytes from {1}".
   [[noreturn]] static void throwReadFailed(io::InputStream* in, std::int64_t bytes);
   // Reads count palette entries of bytesPerEntry (3 or 4) bytes stored blue,
@@ -105,6 +111,8 @@ private:
   void readPNG();
   void readNTX();
   void readPVR();
+  // Makes the next stored level current; its size becomes the reader's.
+  void nextLevel();
 
   // Exactly size bytes from the stream, or throwReadFailed.
   void readFully(void* buffer, std::int64_t size);

@@ -2,6 +2,7 @@
 #define LANG_ALLOCATE_H
 
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace lang {
@@ -25,6 +26,18 @@ template <class T>
 T* allocateArray(int n) {
   try {
     return new T[n]();
+  } catch (const std::bad_alloc&) {
+    throwOutOfMemory();
+  }
+}
+
+// new T[n] of plain values left unset, for a caller that writes every one
+// before reading it; a failed allocation throws lang::OutOfMemoryException.
+template <class T>
+T* allocateArrayForOverwrite(int n) {
+  static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+  try {
+    return new T[n];
   } catch (const std::bad_alloc&) {
     throwOutOfMemory();
   }

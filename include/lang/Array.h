@@ -37,6 +37,9 @@ public:
   void setCapacity(int n);
   // New slots receive fill, dropped slots are reset to T(). n < 0 counts as 0.
   void resize(int n, const T& fill = T());
+  // resize for a caller that writes every slot from the old size up to n
+  // before reading it (plain values only): a grown block is not filled first.
+  void resizeForOverwrite(int n);
   // Appends a copy of x; x may be an element of this array.
   void add(const T& x);
   // Appends copies of the n items, which lie outside this array.
@@ -141,6 +144,26 @@ void Array<T>::resize(int n, const T& fill) {
     for (int i = n; i < size_; ++i)
       data_[i] = T();
   size_ = n;
+}
+
+template <class T>
+void Array<T>::resizeForOverwrite(int n) {
+  static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+  if (n <= capacity_) {
+    resize(n);
+    return;
+  }
+  int capacity = grownArrayCapacity(capacity_, n, sizeof(T));
+  T* block = allocateArrayForOverwrite<T>(capacity);
+  if (size_ > 0)
+    std::memcpy(block, data_, sizeof(T) * std::size_t(size_));
+  // Slots past n hold T(), as everywhere past the size.
+  for (int i = n; i < capacity; ++i)
+    block[i] = T();
+  delete[] data_;
+  data_ = block;
+  size_ = n;
+  capacity_ = capacity;
 }
 
 template <class T>

@@ -22,7 +22,7 @@ audio::AudioFormat formatOf(float channels, float bitsPerSample, float samplesPe
 
 LuaResources::LuaResources(lua::LuaState* state, gr::Context* context)
     : lua::LuaObject(state, "Trying to use the res table after its resources have been destroyed"),
-      resources_(context) {
+      resources_(context), sprites_(resources_) {
   registerMethod("setPath", this, &LuaResources::setPath);
   registerRawMethod("createSpriteSheet", this, &LuaResources::createSpriteSheet);
   registerRawMethod("createCompoSpriteSet", this, &LuaResources::createCompoSpriteSet);
@@ -210,9 +210,10 @@ int LuaResources::drawSprite(lua::LuaState* state) {
   if (a.count >= 8) {
     float width = state->toNumber(7);
     float height = state->toNumber(8);
-    resources_.drawSpriteSized(a.set, a.name, a.x, a.y, width, height, a.anchors[0], a.anchors[1]);
+    resources_.drawSpriteSized(sprites_.find(a.set, a.name), a.x, a.y, width, height,
+                               a.anchors[0], a.anchors[1]);
   } else {
-    resources_.drawSprite(a.set, a.name, a.x, a.y, a.anchors[0], a.anchors[1]);
+    resources_.drawSprite(sprites_.find(a.set, a.name), a.x, a.y, a.anchors[0], a.anchors[1]);
   }
   return 0;
 }

@@ -93,15 +93,24 @@ Sprite* Resources::findSprite(const lang::String& sheet, const lang::String& nam
 
 void Resources::drawSprite(const lang::String& sheet, const lang::String& name, float x, float y,
                            int vertical, int horizontal) {
-  if (Sprite* sprite = findSprite(sheet, name))
-    sprite->draw(context_, sprite->sheet(), x, y, sprite->width(), sprite->height(), vertical,
-                 horizontal);
+  drawSprite(findSprite(sheet, name), x, y, vertical, horizontal);
 }
 
 void Resources::drawSpriteSized(const lang::String& sheet, const lang::String& name, float x,
                                 float y, float width, float height, int vertical,
                                 int horizontal) {
-  if (Sprite* sprite = findSprite(sheet, name))
+  drawSpriteSized(findSprite(sheet, name), x, y, width, height, vertical, horizontal);
+}
+
+void Resources::drawSprite(const Sprite* sprite, float x, float y, int vertical, int horizontal) {
+  if (sprite)
+    sprite->draw(context_, sprite->sheet(), x, y, sprite->width(), sprite->height(), vertical,
+                 horizontal);
+}
+
+void Resources::drawSpriteSized(const Sprite* sprite, float x, float y, float width,
+                                float height, int vertical, int horizontal) {
+  if (sprite)
     sprite->draw(context_, sprite->sheet(), x, y, width, height, vertical, horizontal);
 }
 

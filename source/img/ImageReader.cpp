@@ -188,6 +188,25 @@ void ImageReader::readLevel(int dstPitch, int width, int height, const gr::Surfa
     gr::SurfaceFormat::copyRect(dst, surfaceFormat_, dstFormat, dstPitch, level.bytes.data(), srcPitch,
                                 paletteFormat_, palette_, w, h);
   }
+  nextLevel();
+}
+
+const void* ImageReader::takeLevel(int dstPitch, int width, int height,
+                                   const gr::SurfaceFormat& dstFormat) {
+  if (currentLevel_ >= levels_.size())
+    return nullptr;
+  const Level& level = levels_[currentLevel_];
+  const std::ptrdiff_t pitch = std::ptrdiff_t(surfaceFormat_.getBitsPerPixel()) * level.width / 8;
+  if (dstFormat != surfaceFormat_ || surfaceFormat_.isPalette() || surfaceFormat_.isCompressed() ||
+      surfaceFormat_.getBitsPerPixel() % 8 != 0 || width != level.width ||
+      height != level.height || dstPitch != pitch ||
+      level.bytes.size() != std::int64_t(pitch) * level.height)
+    return nullptr;
+  nextLevel();
+  return level.bytes.data();
+}
+
+void ImageReader::nextLevel() {
   if (++currentLevel_ < levels_.size()) {
     width_ = levels_[currentLevel_].width;
     height_ = levels_[currentLevel_].height;

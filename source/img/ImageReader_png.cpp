@@ -179,7 +179,8 @@ void ImageReader::readPNG() {
   Level& level = levels_[0];
   level.width = width_;
   level.height = height_;
-  level.bytes.resize(pitch_ * height_, 0);
+  // libpng writes every byte of every row.
+  level.bytes.resizeForOverwrite(pitch_ * height_);
   lang::Array<png_bytep> rows(height_, nullptr);
   for (int y = 0; y < height_; ++y)
     rows[y] = reinterpret_cast<png_bytep>(level.bytes.data()) + std::ptrdiff_t(y) * pitch_;

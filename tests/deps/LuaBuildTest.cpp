@@ -79,3 +79,31 @@ TEST_F(LuaBuild, InterpreterStaysUsableAfterManyCaughtExceptions) {
                  "return f(150)"),
             "150");
 }
+
+// Indexing takes entries that are there inline: every other case (nil,
+// metamethods, keys outside the array part, non-tables) must still reach
+// the interpreter's own lookup.
+TEST_F(LuaBuild, IndexingFindsEntriesAndFallsBackToMetamethods) {
+  struct Case {
+    const char* chunk;
+    const char* result;
+  } cases[] = {
+      {"local t = {10, 20, 30} return t[1] + t[3]", "40"},
+      {"local t = {10, 20, 30} return tostring(t[0]) .. tostring(t[4]) .. tostring(t[-1])",
+       "nilnilnil"},
+      {"local t = {10, 20, 30} return tostring(t[1.5]) .. tostring(t[2.0])", "nil20"},
+      {"local t = {10, 20, [2.5] = 'h', [100] = 'far'} return t[2.5] .. t[100]", "hfar"},
+      {"local t = {x = 'field'} local k = 'x' return t[k] .. t.x", "fieldfield"},
+      {"local t = setmetatable({1}, {__index = function(_, k) return 'mt' .. k end}) "
+       "return t[1] .. t[2] .. t.y",
+       "1mt2mty"},
+      {"local base = {5, 6, 7} local t = setmetatable({1}, {__index = base}) return t[1] + t[3]",
+       "8"},
+      {"local t = {nil, 2} return tostring(t[1]) .. t[2]", "nil2"},
+      {"local t = {} t[1e9] = 'big' return t[1e9] .. tostring(t[0/0])", "bignil"},
+      {"local s = 'abc' return s.len(s)", "3"},
+      {"local ok, m = pcall(function() local n = 5 return n[1] end) return tostring(ok)", "false"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(eval(c.chunk), c.result) << c.chunk;
+}

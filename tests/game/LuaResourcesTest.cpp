@@ -155,6 +155,40 @@ TEST_F(LuaResourcesTest, DrawSpriteArguments) {
   }
 }
 
+// drawSprite keeps its lookups by the name strings' addresses: every sheet
+// change, and every other string at a reused address, must be seen.
+TEST_F(LuaResourcesTest, DrawSpriteFollowsSheetChangesAndNames) {
+  ASSERT_EQ(run("res.createSpriteSheet('a.dat')"), "");
+  struct Step {
+    const char* code;
+    const char* drawn;
+  } steps[] = {
+      {"res.drawSprite('', 'button', 50, 50)", "46,46 8x8"},
+      {"res.createSpriteSheet('b.dat') res.drawSprite('', 'button', 50, 50)", "50,50 6x6"},
+      {"res.releaseSpriteSheet('b.dat') res.drawSprite('', 'button', 50, 50)", ""},
+      {"res.drawSprite('a', 'wall', 50, 50) res.drawSprite('a', 'wall\\0x', 50, 50)",
+       "45,30 10x20 45,30 10x20"},
+      {"res.createSpriteSheet('reloaded/a.dat', true) res.drawSprite('a', 'wall', 50, 50)",
+       "50,50 12x14"},
+      {"res.drawSprite(string.rep('a', 30), 'wall', 0, 0) "
+       "res.drawSprite('a', 'wall' .. string.rep('x', 60), 0, 0)",
+       ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.code);
+    EXPECT_EQ(run(step.code), "");
+    EXPECT_EQ(drawn(), step.drawn);
+  }
+  // Names made and collected in turn: "wall" draws, "wallx" does not.
+  ASSERT_EQ(run("for i = 1, 200 do res.drawSprite('a', string.sub('wallx', 1, 4 + i % 2), 0, 0) "
+                "if i % 10 == 0 then collectgarbage() end end"),
+            "");
+  EXPECT_EQ(context.draws.size(), 100u);
+  for (const gametest::DrawCall& d : context.draws)
+    EXPECT_EQ(int(d.width) * 100 + int(d.height), 1214);
+  context.draws.clear();
+}
+
 TEST_F(LuaResourcesTest, DrawStringAndTextQueries) {
   ASSERT_EQ(run("res.createBitmapFont('font.dat') res.useFont('font') "
                 "res.createTextGroupSet('text.dat') res.loadLocale('text', 'en_EN')"),

@@ -195,6 +195,24 @@ TEST_P(ImageReaderDecode, MatchesTheToolsDecode) {
                 readers::pack(own.format, reference))
         << f.file << " as " << own.format.toString();
   }
+
+  // A PNG level taken in its own format and pitch is the stored bytes as
+  // they are; any other destination is refused without a move.
+  if (io::getFileType(path.c_str()) == io::FILETYPE_PNG && !rgba.format.isPalette()) {
+    io::FileInputStream in(path.c_str());
+    img::ImageReader reader(&in, io::FILETYPE_PNG);
+    const int pitch = reader.getPitch();
+    const SurfaceFormat other = rgba.format == SurfaceFormat::L8 ? SurfaceFormat::A8L8 : SurfaceFormat::L8;
+    EXPECT_EQ(reader.takeLevel(pitch + 4, f.width, f.height, rgba.format), nullptr);
+    EXPECT_EQ(reader.takeLevel(pitch, f.width, f.height, other), nullptr);
+    EXPECT_EQ(reader.takeLevel(pitch, f.width - 1, f.height, rgba.format), nullptr);
+    const unsigned char* stored =
+        static_cast<const unsigned char*>(reader.takeLevel(pitch, f.width, f.height, rgba.format));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(Bytes(stored, stored + size_t(pitch) * f.height) == readers::pack(rgba.format, reference))
+        << f.file;
+    EXPECT_EQ(reader.takeLevel(pitch, f.width, f.height, rgba.format), nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ImageReaderDecode, testing::ValuesIn(kFixtures),

@@ -91,6 +91,27 @@ TEST(ArrayTest, GrowthDoublesOrTakesTheRequestedCount) {
   EXPECT_EQ(0, ints[9]);
 }
 
+// Growth for overwriting keeps the elements and leaves default values past
+// the new size; within the capacity it is resize.
+TEST(ArrayTest, ResizeForOverwrite) {
+  Array<int> ints(3, 7);
+  ints.resizeForOverwrite(10);
+  EXPECT_EQ(10, ints.size());
+  EXPECT_EQ(16, ints.capacity());
+  for (int i = 3; i < 10; ++i)
+    ints[i] = i;
+  ints.resize(16);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(i < 3 ? 7 : i < 10 ? i : 0, ints[i]) << i;
+  ints.resize(2);
+  ints.resizeForOverwrite(5);
+  EXPECT_EQ(16, ints.capacity());
+  EXPECT_EQ(0, ints[4]);
+  Array<char> none;
+  none.resizeForOverwrite(-1);
+  EXPECT_EQ(0, none.size());
+}
+
 TEST(ArrayTest, CapacityPastIntMaxThrows) {
   EXPECT_EQ(INT_MAX - 1, lang::grownArrayCapacity(INT_MAX / 2, 0, 1));
   EXPECT_EQ(INT_MAX, lang::grownArrayCapacity(0, INT_MAX, 1));

@@ -52,6 +52,13 @@ void uploadLevels(img::ImageReader& reader, Target& target, const SurfaceFormat&
     if (pitch > std::uint64_t(INT_MAX) || size > std::uint64_t(INT_MAX))
       throwGraphicsException(GraphicsException(
           lang::Format("Texture is too large: {0}x{1} {2}", w, h, format.toString())));
+    // A stored level already in the target's form goes up as it is.
+    if (const void* stored = reader.takeLevel(int(pitch), w, h, format)) {
+      target.uploadRect(0, 0, stored, int(pitch), i, w, h, format, nullptr, SurfaceFormat());
+      if (i > 0)
+        counted(size);
+      continue;
+    }
     lang::Array<char> pixels(int(size), 0);
     switch (reader.getFileType()) {
     case io::FILETYPE_BMP:

@@ -1,0 +1,59 @@
+#ifndef GAME_SPRITENAMECACHE_H
+#define GAME_SPRITENAMECACHE_H
+
+#include <cstdint>
+#include <cstring>
+
+namespace game {
+
+class Resources;
+class Sprite;
+
+// What Resources::findSprite answered for recent (sheet, name) pairs of
+// 0-terminated names, in slots chosen by the addresses of the two names: the
+// script interpreter keeps one copy of each string, so a name passed again
+// arrives at the same address. A slot also holds the names' bytes, so that a
+// different name at a reused address is told apart, and the registry's
+// generation, so that no answer outlives a sheet change. Pairs longer than a
+// slot holds are looked up every time.
+class SpriteNameCache {
+public:
+  explicit SpriteNameCache(const Resources& resources);
+
+  // resources.findSprite(sheet, name): the sprite, or null.
+  Sprite* find(const char* sheet, const char* name) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(name) ^
+                              reinterpret_cast<std::uintptr_t>(sheet) >> 3;
+    Slot& slot = slots_[(at >> 4 ^ at >> 10) & (SLOTS - 1)];
+    const std::size_t sheetLength = std::strlen(sheet), nameLength = std::strlen(name);
+    if (slot.generation == generation() && slot.sheetLength == sheetLength &&
+        slot.nameLength == nameLength && std::memcmp(slot.bytes, sheet, sheetLength) == 0 &&
+        std::memcmp(slot.bytes + sheetLength, name, nameLength) == 0)
+      return slot.sprite;
+    return lookUp(slot, sheet, sheetLength, name, nameLength);
+  }
+
+private:
+  static const int SLOTS = 64;
+  static const std::size_t BYTES = 40;
+
+  struct Slot {
+    unsigned generation; // one before the registry's first: empty
+    std::size_t sheetLength;
+    std::size_t nameLength;
+    Sprite* sprite;
+    char bytes[BYTES]; // the sheet's, then the name's
+  };
+
+  unsigned generation() const;
+  // The registry's answer, kept in slot when the names fit.
+  Sprite* lookUp(Slot& slot, const char* sheet, std::size_t sheetLength, const char* name,
+                 std::size_t nameLength);
+
+  const Resources& resources_;
+  Slot slots_[SLOTS];
+};
+
+} // namespace game
+
+#endif
