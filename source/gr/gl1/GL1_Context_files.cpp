@@ -53,27 +53,25 @@ void uploadLevels(img::ImageReader& reader, Target& target, const SurfaceFormat&
       throwGraphicsException(GraphicsException(
           lang::Format("Texture is too large: {0}x{1} {2}", w, h, format.toString())));
     // A stored level already in the target's form goes up as it is.
-    if (const void* stored = reader.takeLevel(int(pitch), w, h, format)) {
-      target.uploadRect(0, 0, stored, int(pitch), i, w, h, format, nullptr, SurfaceFormat());
-      if (i > 0)
-        counted(size);
-      continue;
+    const void* src = reader.takeLevel(int(pitch), w, h, format);
+    lang::Array<char> pixels;
+    if (!src) {
+      pixels.resize(int(size), 0);
+      switch (reader.getFileType()) {
+      case io::FILETYPE_BMP:
+      case io::FILETYPE_TGA:
+      case io::FILETYPE_NTX:
+        reader.readSurface(w, pixels.data(), int(pitch), h, format, nullptr);
+        break;
+      case io::FILETYPE_JPG:
+        reader.readJPGSurface(w, pixels.data(), int(pitch), h, format, nullptr);
+        break;
+      default:
+        reader.readLevel(int(pitch), w, h, format, nullptr, pixels.data());
+      }
+      src = pixels.data();
     }
-    lang::Array<char> pixels(int(size), 0);
-    switch (reader.getFileType()) {
-    case io::FILETYPE_BMP:
-    case io::FILETYPE_TGA:
-    case io::FILETYPE_NTX:
-      reader.readSurface(w, pixels.data(), int(pitch), h, format, nullptr);
-      break;
-    case io::FILETYPE_JPG:
-      reader.readJPGSurface(w, pixels.data(), int(pitch), h, format, nullptr);
-      break;
-    default:
-      reader.readLevel(int(pitch), w, h, format, nullptr, pixels.data());
-    }
-    target.uploadRect(0, 0, pixels.data(), int(pitch), i, w, h, format, nullptr,
-                      SurfaceFormat());
+    target.uploadRect(0, 0, src, int(pitch), i, w, h, format, nullptr, SurfaceFormat());
     if (i > 0)
       counted(size);
   }
