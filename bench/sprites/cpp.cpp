@@ -1,10 +1,11 @@
 // The sprite scene through the engine's C++ 2-D path, without the scripts:
 // the frame of the bare program (bare.cpp) and of the scene's gamelogic.lua,
-// drawn by game::Resources::drawSprite on the engine's window and context.
+// drawn by game::Resources::drawSprite on the engine's window and context,
+// each sprite found by name once, before the first frame.
 // It loads the scene's sheet (SCENE/images/sheet.dat) and every frame takes
 // the waiting window messages, clears the colour, depth and stencil
 // buffers to the scene's background, draws the 10,000 sprites at the scene's
-// positions by name and presents, as the game program does with the scene.
+// positions and presents, as the game program does with the scene.
 //
 //     bench_sprites_cpp [FRAMES [SCENE]]
 //
@@ -27,6 +28,7 @@
 #include "platform/Window.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -64,15 +66,20 @@ int run(int frames, const std::string& scene) {
     resources.setPath(scene.c_str());
     resources.createSpriteSheet("images/sheet.dat", false);
 
+    // A C++ caller finds its sprites once and draws them by pointer.
     std::vector<float> xs(SPRITES), ys(SPRITES);
-    std::vector<lang::String> names(SPRITES);
+    std::vector<const game::Sprite*> sprites(SPRITES);
     const lang::String none;
     forEachSprite([&](int i, float x, float y) {
       xs[i] = x;
       ys[i] = y;
       const char name[3] = {'s', char('0' + i % 4), 0};
-      names[i] = name;
+      sprites[i] = resources.findSprite(none, name);
     });
+    if (std::find(sprites.begin(), sprites.end(), nullptr) != sprites.end()) {
+      std::fprintf(stderr, "cpp: the sheet lacks a sprite s0 to s3\n");
+      return 1;
+    }
 
     std::vector<double> times;
     using Clock = std::chrono::steady_clock;
@@ -85,7 +92,7 @@ int run(int frames, const std::string& scene) {
           quit = true;
       context->clear(BACKGROUND, true, true, true);
       for (int i = 0; i < SPRITES; ++i)
-        resources.drawSprite(none, names[i], xs[i], ys[i], game::VPIVOT, game::HPIVOT);
+        resources.drawSprite(sprites[i], xs[i], ys[i], game::VPIVOT, game::HPIVOT);
       markFrame("cpp", f, frames);
       context->present();
       context->statistics.reset();

@@ -1,6 +1,8 @@
 #ifndef GAME_DRAWARGUMENTS_H
 #define GAME_DRAWARGUMENTS_H
 
+#include <cstddef>
+
 namespace lua {
 class LuaState;
 }
@@ -12,11 +14,14 @@ namespace game {
 // stack. Each anchor keyword (see parseAnchor) sets its axis over the
 // defaults; the count is every argument given, extra ones too. The two names
 // are the interpreter's own bytes, valid while the call's arguments are on
-// the stack; each is taken up to its first 0 byte.
+// the stack, with the length of all their bytes; each names what its text
+// up to the first 0 byte names.
 struct DrawArguments {
   DrawArguments(lua::LuaState& state, int vertical, int horizontal);
 
   int count;
+  size_t setLength; // set before the names that they measure
+  size_t nameLength;
   const char* set;
   const char* name;
   float x;

@@ -1,12 +1,13 @@
 #ifndef GAME_SPRITENAMECACHE_H
 #define GAME_SPRITENAMECACHE_H
 
+#include "game/Resources.h"
+
 #include <cstdint>
 #include <cstring>
 
 namespace game {
 
-class Resources;
 class Sprite;
 
 // What Resources::findSprite answered for recent (sheet, name) pairs of
@@ -22,13 +23,18 @@ public:
 
   // resources.findSprite(sheet, name): the sprite, or null.
   Sprite* find(const char* sheet, const char* name) {
+    return find(sheet, std::strlen(sheet), name, std::strlen(name));
+  }
+  // The same for names of the given lengths, each taken up to its first 0
+  // byte: names that differ only after it share an answer, in two slots.
+  Sprite* find(const char* sheet, std::size_t sheetLength, const char* name,
+               std::size_t nameLength) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(name) ^
                               reinterpret_cast<std::uintptr_t>(sheet) >> 3;
     Slot& slot = slots_[(at >> 4 ^ at >> 10) & (SLOTS - 1)];
-    const std::size_t sheetLength = std::strlen(sheet), nameLength = std::strlen(name);
-    if (slot.generation == generation() && slot.sheetLength == sheetLength &&
-        slot.nameLength == nameLength && std::memcmp(slot.bytes, sheet, sheetLength) == 0 &&
-        std::memcmp(slot.bytes + sheetLength, name, nameLength) == 0)
+    if (slot.generation == resources_.generation() && slot.sheetLength == sheetLength &&
+        slot.nameLength == nameLength && sameBytes(slot.bytes, sheet, sheetLength) &&
+        sameBytes(slot.bytes + sheetLength, name, nameLength))
       return slot.sprite;
     return lookUp(slot, sheet, sheetLength, name, nameLength);
   }
@@ -45,7 +51,13 @@ private:
     char bytes[BYTES]; // the sheet's, then the name's
   };
 
-  unsigned generation() const;
+  // memcmp (a, b, n) == 0 inline, for names of a few bytes.
+  static bool sameBytes(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i])
+        return false;
+    return true;
+  }
   // The registry's answer, kept in slot when the names fit.
   Sprite* lookUp(Slot& slot, const char* sheet, std::size_t sheetLength, const char* name,
                  std::size_t nameLength);

@@ -97,13 +97,13 @@ private:
   template <class T, class M>
   static void binding(lua_State* L, T*& object, M& method) {
     object = static_cast<T*>(liveObject(L));
-    std::memcpy(&method, lua_touserdata(L, lua_upvalueindex(2)), sizeof method);
+    std::memcpy(&method, methodBytes(L), sizeof method);
   }
   static void* liveObject(lua_State* L);
+  // The member pointer's bytes, from the running closure's second upvalue.
+  static const void* methodBytes(lua_State* L);
   // The state of the running closure, from its fourth upvalue.
-  static LuaState* owner(lua_State* L) {
-    return static_cast<LuaState*>(lua_touserdata(L, lua_upvalueindex(4)));
-  }
+  static LuaState* owner(lua_State* L);
 
   template <class T, class M, class R, class... A>
   static int callMethod(LuaState& state, lua_State* L) {

@@ -51,6 +51,8 @@ public:
   float toNumber(int index);
   // The string's bytes, valid while the value stays on the stack.
   const char* toString(int index);
+  // The same, with the length of all its bytes (0 bytes included).
+  const char* toString(int index, size_t* length);
   // The string's bytes up to the first 0 byte.
   void toString(int index, lang::String& out);
   LuaTable toTable(int index);

@@ -210,10 +210,10 @@ int LuaResources::drawSprite(lua::LuaState* state) {
   if (a.count >= 8) {
     float width = state->toNumber(7);
     float height = state->toNumber(8);
-    resources_.drawSpriteSized(sprites_.find(a.set, a.name), a.x, a.y, width, height,
+    resources_.drawSpriteSized(sprites_.find(a.set, a.setLength, a.name, a.nameLength), a.x, a.y, width, height,
                                a.anchors[0], a.anchors[1]);
   } else {
-    resources_.drawSprite(sprites_.find(a.set, a.name), a.x, a.y, a.anchors[0], a.anchors[1]);
+    resources_.drawSprite(sprites_.find(a.set, a.setLength, a.name, a.nameLength), a.x, a.y, a.anchors[0], a.anchors[1]);
   }
   return 0;
 }

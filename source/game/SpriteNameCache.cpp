@@ -1,6 +1,5 @@
 #include "game/SpriteNameCache.h"
 
-#include "game/Resources.h"
 #include "lang/String.h"
 
 namespace game {
@@ -13,13 +12,11 @@ SpriteNameCache::SpriteNameCache(const Resources& resources) : resources_(resour
   }
 }
 
-unsigned SpriteNameCache::generation() const { return resources_.generation(); }
-
 Sprite* SpriteNameCache::lookUp(Slot& slot, const char* sheet, std::size_t sheetLength,
                                 const char* name, std::size_t nameLength) {
   Sprite* sprite = resources_.findSprite(sheet, name);
   if (sheetLength + nameLength <= BYTES) {
-    slot.generation = generation();
+    slot.generation = resources_.generation();
     slot.sheetLength = sheetLength;
     slot.nameLength = nameLength;
     slot.sprite = sprite;

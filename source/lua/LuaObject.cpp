@@ -4,6 +4,7 @@
 #include "lang/Format.h"
 #include "lauxlib.h"
 #include "lua/LuaStackRestore.h"
+#include "StackSlots.h"
 
 namespace lua {
 
@@ -69,11 +70,19 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
   lua_settable(L, -3);
 }
 
+// The closures' upvalues are read in place: these run on every native call.
+
 void* LuaObject::liveObject(lua_State* L) {
-  void* object = lua_touserdata(L, lua_upvalueindex(1));
+  void* object = userdataOf(upvalueSlot(L, 1));
   if (!object)
     lang::throwFormatted(lua_tostring(L, lua_upvalueindex(3)));
   return object;
+}
+
+const void* LuaObject::methodBytes(lua_State* L) { return userdataOf(upvalueSlot(L, 2)); }
+
+LuaState* LuaObject::owner(lua_State* L) {
+  return static_cast<LuaState*>(userdataOf(upvalueSlot(L, 4)));
 }
 
 } // namespace lua

@@ -6,6 +6,7 @@
 #include "lua/LuaException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/Profiler.h"
+#include "StackSlots.h"
 #include "lualib.h"
 
 #include <cstring>
@@ -113,13 +114,28 @@ bool LuaState::toBoolean(int index) {
 }
 
 float LuaState::toNumber(int index) {
+  // An argument of the running call is read in place; other indices, and
+  // every failed check, go through the general path.
+  const TValue* slot = argumentSlot(L_, index);
+  if (slot && ttisnumber(slot))
+    return nvalue(slot);
   checkType(index, LUA_TNUMBER);
   return lua_tonumber(L_, index);
 }
 
 const char* LuaState::toString(int index) {
+  size_t length;
+  return toString(index, &length);
+}
+
+const char* LuaState::toString(int index, size_t* length) {
+  const TValue* slot = argumentSlot(L_, index);
+  if (slot && ttisstring(slot)) {
+    *length = tsvalue(slot)->len;
+    return svalue(slot);
+  }
   checkType(index, LUA_TSTRING);
-  return lua_tostring(L_, index);
+  return lua_tolstring(L_, index, length);
 }
 
 void LuaState::toString(int index, lang::String& out) {

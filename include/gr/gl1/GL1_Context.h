@@ -22,6 +22,7 @@ class Window;
 
 namespace gr {
 
+class GL1_Image;
 class GL1_Texture;
 
 // The rendering context on OpenGL 1.x. Its OpenGL context is current on the
@@ -207,8 +208,14 @@ public:
   // The image draws: a width x height textured quad of image at (x, y) with
   // the texture coordinates of the corners top-left, top-right, bottom-left,
   // bottom-right; screen-aligned while the render state's angle is 0.
-  void drawImageQuad(Image* image, float x, float y, float width, float height,
+  void drawImageQuad(GL1_Image* image, float x, float y, float width, float height,
                      const math::float2* textureCoordinates);
+  // getSpriteAlphaShader for alpha, else getSpriteShader; a shader already
+  // made is answered inline.
+  Shader* imageShader(bool alpha) {
+    Shader* made = alpha ? spriteAlphaShader_.get() : spriteShader_.get();
+    return made ? made : alpha ? getSpriteAlphaShader() : getSpriteShader();
+  }
   GL1_DrawBatch& drawBatch() { return drawBatch_; }
   // Every live texture made by this context, in creation order.
   const lang::Array<GL1_Texture*>& textures() const { return textures_; }
@@ -221,6 +228,9 @@ public:
   void setSurfaceShadowing(bool on) { surfaceShadowing_ = on; }
 
 private:
+  // getWidth and getHeight without the virtual call.
+  int logicalWidth() const { return (orientation_ & 1) ? backBufferHeight_ : backBufferWidth_; }
+  int logicalHeight() const { return (orientation_ & 1) ? backBufferWidth_ : backBufferHeight_; }
   // Adds n to a statistics counter, saturating instead of wrapping.
   void addToStatistics(int counter, std::uint64_t n);
 

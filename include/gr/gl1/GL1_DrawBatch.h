@@ -39,6 +39,20 @@ public:
   // Transforms are not compared: positions arrive in clip space.
   bool isCompatible(const RenderState& current, int kind, Shader* shader, Image* image,
                     int lineWidth) const;
+  // The sprite case of isCompatible and add in one: when the batch already
+  // holds textured quads of image drawn with shader and the compared fields
+  // of current equal its copy, appends the quad's 4 corners and texture
+  // coordinates (null for none) and answers true; otherwise adds nothing.
+  bool joinTexturedQuad(const RenderState& current, Shader* shader, Image* image,
+                        const math::float3* positions, const math::float2* textureCoordinates) {
+    if (kind_ != TEXTURED_QUADS || image != image_.get() || shader != shader_.get() || isEmpty() ||
+        !sharesComparedState(current))
+      return false;
+    positions_.add(positions, 4);
+    if (textureCoordinates)
+      textureCoordinates_.add(textureCoordinates, 4);
+    return true;
+  }
   // Appends one line (2 positions) or quad (4 corners, kinds 1 and 2) with as
   // many texture coordinates and colours as are given. The
   // first element of a batch fixes its kind, shader, image, line width and
@@ -62,6 +76,16 @@ public:
   const lang::Array<math::float4>& colours() const { return colours_; }
 
 private:
+  // The clip rectangle, reserved fields and alpha factor of current equal the copy's.
+  bool sharesComparedState(const RenderState& current) const {
+    const RenderState& s = state_;
+    return current.clipRect[0] == s.clipRect[0] && current.clipRect[1] == s.clipRect[1] &&
+           current.clipRect[2] == s.clipRect[2] && current.clipRect[3] == s.clipRect[3] &&
+           current.reservedFlagA == s.reservedFlagA && current.reservedModeA == s.reservedModeA &&
+           current.reservedModeB == s.reservedModeB && current.reservedFlagB == s.reservedFlagB &&
+           current.reservedModeC == s.reservedModeC && current.reservedValue == s.reservedValue &&
+           current.alphaFactor == s.alphaFactor;
+  }
   // The client arrays and the draws of one shader pass.
   void render();
 

@@ -35,6 +35,8 @@ public:
   // The context's "sprite-alpha" shader for formats with alpha (DXT1, DXT3,
   // DXT5 and the PVRTC formats with alpha included), else its "sprite".
   Shader* getShader() override;
+  // The texture's format has alpha, by the rule of getShader.
+  bool hasAlpha() const { return alpha_; }
 
   // The next power of two at or above n: 1 stays 1, 0 and below give 0, and
   // sides above 2^30 stay as they are (too large for any texture).

@@ -88,13 +88,9 @@ CubeTexture* GL1_Context::createCubeTexture(const lang::String&) {
 
 SurfaceFormat GL1_Context::getSurfaceFormat() const { return SurfaceFormat(SurfaceFormat::R5G6B5); }
 
-int GL1_Context::getWidth() const {
-  return (orientation_ & 1) ? backBufferHeight_ : backBufferWidth_;
-}
+int GL1_Context::getWidth() const { return logicalWidth(); }
 
-int GL1_Context::getHeight() const {
-  return (orientation_ & 1) ? backBufferWidth_ : backBufferHeight_;
-}
+int GL1_Context::getHeight() const { return logicalHeight(); }
 
 void GL1_Context::toDeviceRect(const Rect& r, int out[4]) const {
   int w = getWidth();

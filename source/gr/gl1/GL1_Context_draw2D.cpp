@@ -1,6 +1,7 @@
 #include "gr/gl1/GL1_Context.h"
 
 #include "gr/Image.h"
+#include "gr/gl1/GL1_Image.h"
 #include "gr/SurfaceFormat.h"
 #include "gr/Texture.h"
 
@@ -149,36 +150,38 @@ void GL1_Context::drawImage(Image* image, const math::float4& mapping, int x, in
   drawBatch_.add(nullptr, shader, GL1_DrawBatch::TEXTURED_QUADS, clip, uv, image, 1);
 }
 
-void GL1_Context::drawImageQuad(Image* image, float x, float y, float width, float height,
+void GL1_Context::drawImageQuad(GL1_Image* image, float x, float y, float width, float height,
                                 const math::float2* textureCoordinates) {
   math::float3 clip[4];
   const RenderState& s = renderState_;
   if (s.angle == 0.f) {
     // Screen-aligned: only translation and scale apply.
-    int w = getWidth(), h = getHeight();
+    int w = logicalWidth(), h = logicalHeight();
     if (w <= 0 || h <= 0)
       return;
     float kx = 2.f * s.scaleX / float(w), ky = -2.f * s.scaleY / float(h);
     float x0 = x + s.translationX, y0 = y + s.translationY;
     float left = x0 * kx - 1.f, right = (x0 + width) * kx - 1.f;
     float top = y0 * ky + 1.f, bottom = (y0 + height) * ky + 1.f;
-    clip[0] = math::float3(left, top, clipZ);
-    clip[1] = math::float3(right, top, clipZ);
-    clip[2] = math::float3(left, bottom, clipZ);
-    clip[3] = math::float3(right, bottom, clipZ);
     float minX = minOf(left, right), maxX = maxOf(left, right);
     float minY = minOf(top, bottom), maxY = maxOf(top, bottom);
     if (maxX < -1.f || minX >= 1.f || minY > 1.f || maxY <= -1.f)
       return;
+    clip[0] = math::float3(left, top, clipZ);
+    clip[1] = math::float3(right, top, clipZ);
+    clip[2] = math::float3(left, bottom, clipZ);
+    clip[3] = math::float3(right, bottom, clipZ);
   } else {
     math::float2 corners[4];
     quadCorners(width, height, corners);
     if (!transformToClipSpace(x, y, 4, corners, clip, nullptr) || !intersectsClipSpace(4, clip))
       return;
   }
-  Shader* shader = image->getShader();
+  Shader* shader = imageShader(image->hasAlpha());
   statistics[Statistics::IMAGE_QUADS] += 1;
-  if (!drawBatch_.isCompatible(renderState_, GL1_DrawBatch::TEXTURED_QUADS, shader, image, 1))
+  if (drawBatch_.joinTexturedQuad(s, shader, image, clip, textureCoordinates))
+    return;
+  if (!drawBatch_.isCompatible(s, GL1_DrawBatch::TEXTURED_QUADS, shader, image, 1))
     drawBatch_.flush();
   drawBatch_.add(nullptr, shader, GL1_DrawBatch::TEXTURED_QUADS, clip, textureCoordinates, image,
                  1);

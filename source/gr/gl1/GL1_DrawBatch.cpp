@@ -45,14 +45,7 @@ bool GL1_DrawBatch::isCompatible(const RenderState& current, int kind, Shader* s
   if (kind != kind_ || (kind == LINES && lineWidth != lineWidth_) || image != image_.get() ||
       shader != shader_.get())
     return false;
-  const RenderState& s = state_;
-  for (int i = 0; i < 4; ++i)
-    if (current.clipRect[i] != s.clipRect[i])
-      return false;
-  return current.reservedFlagA == s.reservedFlagA && current.reservedModeA == s.reservedModeA &&
-         current.reservedModeB == s.reservedModeB && current.reservedFlagB == s.reservedFlagB &&
-         current.reservedModeC == s.reservedModeC && current.reservedValue == s.reservedValue &&
-         current.alphaFactor == s.alphaFactor;
+  return sharesComparedState(current);
 }
 
 void GL1_DrawBatch::add(const math::float4* colours, Shader* shader, int kind,

@@ -68,7 +68,7 @@ Shader* GL1_Image::getShader() {
   GL1_Context* c = context();
   if (!c)
     return nullptr;
-  return alpha_ ? c->getSpriteAlphaShader() : c->getSpriteShader();
+  return c->imageShader(alpha_);
 }
 
 } // namespace gr
