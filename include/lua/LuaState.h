@@ -109,6 +109,9 @@ private:
   void openLibrary(lua_CFunction open, const char* name);
   // checkType's slow half: returns when the types match after all, else throws.
   [[gnu::noinline]] void refuseType(int index, int expected);
+  // toNumber and toString for what they do not read in place.
+  [[gnu::noinline]] float checkedNumber(int index);
+  [[gnu::noinline]] const char* checkedString(int index, size_t* length);
   void registerMainThread();
   [[noreturn]] void raiseError(lua_State* L, std::exception_ptr error, const lang::String& text);
   [[noreturn]] void rethrowError(lua_State* L, int status, bool withStack);

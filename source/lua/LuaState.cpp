@@ -113,12 +113,17 @@ bool LuaState::toBoolean(int index) {
   return lua_toboolean(L_, index) != 0;
 }
 
+// An argument of the running call is read in place; other indices, and
+// every failed check, take the general path out of line.
+
 float LuaState::toNumber(int index) {
-  // An argument of the running call is read in place; other indices, and
-  // every failed check, go through the general path.
   const TValue* slot = argumentSlot(L_, index);
   if (slot && ttisnumber(slot))
     return nvalue(slot);
+  return checkedNumber(index);
+}
+
+float LuaState::checkedNumber(int index) {
   checkType(index, LUA_TNUMBER);
   return lua_tonumber(L_, index);
 }
@@ -134,6 +139,10 @@ const char* LuaState::toString(int index, size_t* length) {
     *length = tsvalue(slot)->len;
     return svalue(slot);
   }
+  return checkedString(index, length);
+}
+
+const char* LuaState::checkedString(int index, size_t* length) {
   checkType(index, LUA_TSTRING);
   return lua_tolstring(L_, index, length);
 }

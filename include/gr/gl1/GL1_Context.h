@@ -228,6 +228,20 @@ public:
   void setSurfaceShadowing(bool on) { surfaceShadowing_ = on; }
 
 private:
+  // The clip mapping's factors kx = 2 sx / W and ky = -2 sy / H, kept for the
+  // scale and logical size they were made for.
+  struct ClipScale {
+    float scaleX, scaleY;
+    int width, height;
+    float kx, ky;
+  };
+  // The factors for the state's scale on a w x h logical screen (w, h > 0).
+  const ClipScale& clipScaleFor(const RenderState& s, int w, int h) const {
+    ClipScale& c = clipScale_;
+    if (s.scaleX != c.scaleX || s.scaleY != c.scaleY || w != c.width || h != c.height)
+      c = ClipScale{s.scaleX, s.scaleY, w, h, 2.f * s.scaleX / float(w), -2.f * s.scaleY / float(h)};
+    return c;
+  }
   // getWidth and getHeight without the virtual call.
   int logicalWidth() const { return (orientation_ & 1) ? backBufferHeight_ : backBufferWidth_; }
   int logicalHeight() const { return (orientation_ & 1) ? backBufferWidth_ : backBufferHeight_; }
@@ -236,6 +250,7 @@ private:
 
   lang::Array<GL1_Texture*> textures_; // not counted
   GL1_DrawBatch drawBatch_{this};
+  mutable ClipScale clipScale_{1.f, 1.f, 0, 0, 0.f, 0.f};
   // End of 2-D batch, textures and images
 };
 

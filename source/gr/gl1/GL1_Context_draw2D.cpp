@@ -65,8 +65,8 @@ bool GL1_Context::transformToClipSpace(float x, float y, int n, const math::floa
   if (w <= 0 || h <= 0)
     return false;
   const RenderState& s = renderState_;
-  float kx = 2.f * s.scaleX / float(w);
-  float ky = -2.f * s.scaleY / float(h);
+  const ClipScale& k = clipScaleFor(s, w, h);
+  const float kx = k.kx, ky = k.ky;
   float ox = x + s.translationX + s.pivotX;
   float oy = y + s.translationY + s.pivotY;
   for (int i = 0; i < n; ++i) {
@@ -159,7 +159,8 @@ void GL1_Context::drawImageQuad(GL1_Image* image, float x, float y, float width,
     int w = logicalWidth(), h = logicalHeight();
     if (w <= 0 || h <= 0)
       return;
-    float kx = 2.f * s.scaleX / float(w), ky = -2.f * s.scaleY / float(h);
+    const ClipScale& k = clipScaleFor(s, w, h);
+    const float kx = k.kx, ky = k.ky;
     float x0 = x + s.translationX, y0 = y + s.translationY;
     float left = x0 * kx - 1.f, right = (x0 + width) * kx - 1.f;
     float top = y0 * ky + 1.f, bottom = (y0 + height) * ky + 1.f;
