@@ -15,9 +15,11 @@ under xvfb-run when there is no display):
   config.lua), each sprite drawn by res.drawSprite from a Lua loop.
 Each run draws F frames; its frame time is the time between the lines that
 it writes after its 20th and its last frame, divided by the frames between
-them, on the wall clock and in CPU time (all the program's threads: the
-driver's too; steadier than the wall clock on a busy machine). The script
-prints the medians over the runs for each program and their ratios to bare.
+them, on the wall clock and in CPU time: all the program's threads (the
+driver's too; steadier than the wall clock on a busy machine), and its main
+thread alone (the engine's and the scripts' work with the driver's vertex
+work; the driver rasterises on threads of its own). The script prints the
+medians over the runs for each program and their ratios to bare.
 Build first: cmake --build build/release --target trebuchet bench_sprites_bare
 bench_sprites_cpp.
 """
@@ -39,11 +41,18 @@ MARK = re.compile(rb"^(?:sprites|bare|cpp): timing (from|to) frame (\d+)")
 TICK = os.sysconf("SC_CLK_TCK")
 
 
-def cpu_seconds(pid):
-    """User and system time of the process, all its threads."""
-    with open("/proc/%d/stat" % pid) as f:
+def cpu_seconds(path):
+    """User and system time from a /proc stat file: a process's, all its
+    threads together, or one thread's."""
+    with open(path) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def cpu_now(pid):
+    """CPU seconds of the whole process and of its main thread."""
+    return (cpu_seconds("/proc/%d/stat" % pid),
+            cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid)))
 
 
 def one_run(command, env):
@@ -56,13 +65,14 @@ def one_run(command, env):
         tail = (tail + [line])[-20:]
         found = MARK.match(line)
         if found:
-            marks[found.group(1).decode()] = (now, cpu_seconds(proc.pid), int(found.group(2)))
+            marks[found.group(1).decode()] = (now, cpu_now(proc.pid), int(found.group(2)))
     if proc.wait() != 0 or len(marks) != 2:
         sys.stderr.write(b"".join(tail).decode(errors="replace"))
         sys.exit("%s: exit code %d, %d of 2 timing lines" % (command[0], proc.returncode,
                                                           len(marks)))
     (t0, c0, f0), (t1, c1, f1) = marks["from"], marks["to"]
-    return 1000 * (t1 - t0) / (f1 - f0), 1000 * (c1 - c0) / (f1 - f0)
+    n = f1 - f0
+    return 1000 * (t1 - t0) / n, 1000 * (c1[0] - c0[0]) / n, 1000 * (c1[1] - c0[1]) / n
 
 
 def main():
@@ -88,24 +98,29 @@ def main():
                SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home)
     times = {name: [] for name in programs}
     cpu = {name: [] for name in programs}
+    main_cpu = {name: [] for name in programs}
     try:
         for _ in range(args.runs):
             for name, command in programs.items():
-                wall, used = one_run(command, env)
+                wall, used, main_used = one_run(command, env)
                 times[name].append(wall)
                 cpu[name].append(used)
+                main_cpu[name].append(main_used)
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("10,000 sprites per frame, %d runs of %d frames: ms per frame, wall clock and CPU"
-          " (all threads of the program)" % (args.runs, args.frames))
-    print("%-6s %8s %8s %8s %10s" % ("", "median", "min", "max", "CPU median"))
+          " (all threads of the program; its main thread)" % (args.runs, args.frames))
+    print("%-6s %8s %8s %8s %10s %10s" % ("", "median", "min", "max", "CPU median",
+                                         "main CPU"))
     for name, t in times.items():
-        print("%-6s %8.2f %8.2f %8.2f %10.2f" % (name, statistics.median(t), min(t), max(t),
-                                                statistics.median(cpu[name])))
+        print("%-6s %8.2f %8.2f %8.2f %10.2f %10.2f" % (
+            name, statistics.median(t), min(t), max(t), statistics.median(cpu[name]),
+            statistics.median(main_cpu[name])))
     for name in ("cpp", "scene"):
-        print("%s / bare (medians): wall clock %.3f, CPU %.3f" % (
+        print("%s / bare (medians): wall clock %.3f, CPU %.3f, main thread CPU %.3f" % (
             name, statistics.median(times[name]) / statistics.median(times["bare"]),
-            statistics.median(cpu[name]) / statistics.median(cpu["bare"])))
+            statistics.median(cpu[name]) / statistics.median(cpu["bare"]),
+            statistics.median(main_cpu[name]) / statistics.median(main_cpu["bare"])))
 
 
 if __name__ == "__main__":

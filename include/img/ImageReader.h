@@ -7,6 +7,7 @@
 #include "lang/Array.h"
 #include "lang/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -125,8 +126,9 @@ private:
                      const void* dstPalette);
   // One run-length Targa row of width_ pixels into row.
   void readTgaRow(unsigned char* row);
-  // One JPEG scanline into row.
-  void readJpegRow(unsigned char* row);
+  // Up to count (at least 1) JPEG scanlines into the rows from row, pitch
+  // bytes apart; answers how many it read (at least 1).
+  int readJpegRows(unsigned char* row, std::ptrdiff_t pitch, int count);
   // Frees a live decompressor.
   void releaseJpeg();
   [[noreturn]] void throwJpegFailed() const;

@@ -147,13 +147,16 @@ void ImageReader::readSurface(int width, void* dst, int dstPitch, int height, co
   // JPEG rows of the destination's format decode in place when they fit.
   const bool direct =
       fileType_ == io::FILETYPE_JPG && !bottomUp_ && same && count == width_ && dstPitch >= pitch_;
-  for (int y = 0; y < height_; ++y) {
-    if (direct && y < height) {
-      readJpegRow(static_cast<unsigned char*>(dst) + std::ptrdiff_t(y) * dstPitch);
-      continue;
-    }
+  int y = 0;
+  if (direct) {
+    const int rows = height < height_ ? height : height_;
+    while (y < rows)
+      y += readJpegRows(static_cast<unsigned char*>(dst) + std::ptrdiff_t(y) * dstPitch, dstPitch,
+                        rows - y);
+  }
+  for (; y < height_; ++y) {
     if (fileType_ == io::FILETYPE_JPG)
-      readJpegRow(row);
+      readJpegRows(row, pitch_, 1);
     else if (runLength_)
       readTgaRow(row);
     else

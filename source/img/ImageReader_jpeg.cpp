@@ -66,11 +66,14 @@ void ImageReader::readJPG() {
   }
 }
 
-void ImageReader::readJpegRow(unsigned char* row) {
+int ImageReader::readJpegRows(unsigned char* row, std::ptrdiff_t pitch, int count) {
   if (!jpeg_)
     throwJpegFailed();
   jpeg_->row = row;
+  jpeg_->pitch = pitch;
+  jpeg_->rowCount = count;
   run(*jpeg_, readScanlineStep, stream_);
+  return jpeg_->rowCount;
 }
 
 void ImageReader::readJPGSurface(int width, void* dst, int dstPitch, int height, const gr::SurfaceFormat& dstFormat,

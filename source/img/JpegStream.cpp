@@ -9,7 +9,10 @@ namespace img {
 
 namespace {
 
-const int BUFFER_SIZE = 4096;
+// libjpeg takes its fast Huffman path only while a few kilobytes of input
+// wait in the buffer (512 bytes for each block of an MCU), so the buffer holds many MCUs.
+const int BUFFER_SIZE = 65536;
+const int MAX_ROWS_PER_STEP = 16; // a row group of the largest sampling factor
 const long MEMORY_LIMIT = 1L << 30; // refuses images whose buffers would not fit
 
 struct StreamSource {
@@ -57,8 +60,14 @@ void readHeaderStep(JpegState& state) { jpeg_read_header(&state.cinfo, TRUE); }
 void startStep(JpegState& state) { jpeg_start_decompress(&state.cinfo); }
 
 void readScanlineStep(JpegState& state) {
-  JSAMPROW rows[1] = {state.row};
-  if (jpeg_read_scanlines(&state.cinfo, rows, 1) != 1)
+  // Several rows a call let the decoder write whole row groups in place.
+  JSAMPROW rows[MAX_ROWS_PER_STEP];
+  const int count = state.rowCount < MAX_ROWS_PER_STEP ? state.rowCount : MAX_ROWS_PER_STEP;
+  for (int i = 0; i < count; ++i)
+    rows[i] = state.row + i * state.pitch;
+  state.rowCount = static_cast<int>(
+      jpeg_read_scanlines(&state.cinfo, rows, static_cast<JDIMENSION>(count > 0 ? count : 0)));
+  if (state.rowCount < 1)
     ERREXIT(&state.cinfo, JERR_FILE_READ);
 }
 

@@ -4,6 +4,7 @@
 // libjpeg glue of img::ImageReader: a source manager over an io::InputStream
 // and an error manager that jumps back instead of ending the process.
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 
@@ -26,7 +27,11 @@ struct JpegState {
   std::exception_ptr pending;
   char message[JMSG_LENGTH_MAX];
   bool created = false;
-  unsigned char* row = nullptr; // the scanline target of readScanlineStep
+  // readScanlineStep's target: up to rowCount rows from row, pitch bytes
+  // apart; it leaves in rowCount how many it read.
+  unsigned char* row = nullptr;
+  std::ptrdiff_t pitch = 0;
+  int rowCount = 0;
 };
 
 // Runs step under the state's jump buffer; false when libjpeg failed.
@@ -36,14 +41,14 @@ bool runJpeg(JpegState& state, void (*step)(JpegState&));
 void createStep(JpegState& state);      // error manager, decompressor
 void readHeaderStep(JpegState& state);  // jpeg_read_header (an image required)
 void startStep(JpegState& state);       // jpeg_start_decompress
-void readScanlineStep(JpegState& state); // one row into state.row
+void readScanlineStep(JpegState& state); // rows into state.row, at least one
 void finishStep(JpegState& state);      // jpeg_finish_decompress
 
-// Installs the stream source: a manager and a 4096-byte buffer from the
+// Installs the stream source: a manager and a 65536-byte buffer from the
 // decompressor's permanent pool.
 void setJpegStreamSource(j_decompress_ptr cinfo, io::InputStream* in);
 void initJpegSource(j_decompress_ptr cinfo);
-// Reads up to 4096 bytes; at the end, an empty-input error when nothing was
+// Reads up to 65536 bytes; at the end, an empty-input error when nothing was
 // read yet, else a premature-end warning and an end-of-image code.
 boolean fillJpegInputBuffer(j_decompress_ptr cinfo);
 void skipJpegInputData(j_decompress_ptr cinfo, long count);

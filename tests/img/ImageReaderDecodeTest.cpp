@@ -26,7 +26,8 @@ struct Fixture {
 };
 
 // Sources: full.ppm (13 x 7, every pixel its own colour), c200/c16/c4/c2.ppm
-// (as many colours), runs.ppm (37 x 9, runs of one colour), deep.png (16-bit
+// (as many colours), runs.ppm (37 x 9, runs of one colour), noise.ppm (300 x
+// 211, every pixel its own colour: JPEGs of over 100 KB), deep.png (16-bit
 // RGB with every low byte in use), and alpha, grey and grey-alpha versions.
 const Fixture kFixtures[] = {
     // BMP
@@ -95,6 +96,10 @@ const Fixture kFixtures[] = {
     {"444.jpg", "cjpeg -sample 1x1 full.ppm > {out}", 13, 7, SurfaceFormat::B8G8R8, DJPEG},
     {"restart.jpg", "cjpeg -restart 1 -optimize runs.ppm > {out}", 37, 9, SurfaceFormat::B8G8R8, DJPEG},
     {"magick.jpg", "convert runs.ppm -quality 70 {out}", 37, 9, SurfaceFormat::B8G8R8, DJPEG},
+    // Files of many input buffers and row groups, with a partial last group.
+    {"large.jpg", "cjpeg -quality 95 noise.ppm > {out}", 300, 211, SurfaceFormat::B8G8R8, DJPEG},
+    {"large-progressive.jpg", "cjpeg -progressive -quality 95 noise.ppm > {out}", 300, 211,
+     SurfaceFormat::B8G8R8, DJPEG},
 };
 
 // A binary PPM of width x height; colours > 0 draws every pixel from that many
@@ -133,6 +138,7 @@ protected:
     writePpm((*folder_ / "c16.ppm"), 13, 7, 16, false, 3);
     writePpm((*folder_ / "c2.ppm"), 13, 7, 2, false, 4);
     writePpm((*folder_ / "runs.ppm"), 37, 9, 0, true, 5);
+    writePpm((*folder_ / "noise.ppm"), 300, 211, 0, false, 6);
     // Four known colours, red among them (the transparent one above).
     folder_->write("c4.ppm", [] {
       std::string d = "P3\n13 7\n255\n";

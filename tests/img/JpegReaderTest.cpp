@@ -55,6 +55,41 @@ TEST_F(JpegReader, BrokenInputFailsOrEndsEarly) {
   }
 }
 
+TEST_F(JpegReader, ShortOrWideDestinationsTakeTheirRows) {
+  // 40 x 37 of colour noise: 4:2:0 row groups of 16, the last one partial.
+  std::string ppm = "P6\n40 37\n255\n";
+  unsigned seed = 7;
+  for (int i = 0; i < 40 * 37 * 3; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    ppm += static_cast<char>(seed >> 16);
+  }
+  readers::writeFile(folder_ / "noise.ppm", Bytes(ppm.begin(), ppm.end()));
+  const std::string path = folder_ / "noise.jpg";
+  ASSERT_TRUE(readers::runCommand("cjpeg -quality 95 '" + (folder_ / "noise.ppm") + "' > '" + path + "'"));
+  const Bytes file = readers::readFile(path);
+  const Bytes reference = readers::pack(SurfaceFormat::B8G8R8, readers::djpegRgba(path));
+  ASSERT_EQ(reference.size(), size_t(40 * 37 * 3));
+
+  struct Case {
+    int rows, pitch;
+  } cases[] = {{37, 120}, {37, 133}, {20, 120}, {16, 128}, {1, 120}};
+  for (const Case& c : cases) {
+    io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
+    img::ImageReader reader(&in, io::FILETYPE_JPG);
+    Bytes out(size_t(c.rows) * c.pitch, 0xEE);
+    reader.readJPGSurface(40, out.data(), c.pitch, c.rows, SurfaceFormat::B8G8R8, nullptr);
+    bool same = true;
+    for (int y = 0; y < c.rows; ++y)
+      for (int x = 0; x < 40 * 3; ++x)
+        same = same && out[size_t(y) * c.pitch + x] == reference[size_t(y) * 40 * 3 + x];
+    EXPECT_TRUE(same) << c.rows << " rows, " << c.pitch << " bytes a row";
+    // Nothing past each row's pixels is written.
+    for (int y = 0; y < c.rows; ++y)
+      for (int x = 40 * 3; x < c.pitch; ++x)
+        ASSERT_EQ(out[size_t(y) * c.pitch + x], 0xEE) << c.rows << " rows, row " << y;
+  }
+}
+
 TEST_F(JpegReader, DecompressorEndsWithTheFirstDelivery) {
   const Bytes file = jpeg("-quality 90");
   io::ByteArrayInputStream in(file.data(), static_cast<int>(file.size()));
