@@ -96,12 +96,13 @@ private:
   // message once the object is gone.
   template <class T, class M>
   static void binding(lua_State* L, T*& object, M& method) {
-    object = static_cast<T*>(liveObject(L));
-    std::memcpy(&method, methodBytes(L), sizeof method);
+    const void* bytes;
+    object = static_cast<T*>(liveObject(L, &bytes));
+    std::memcpy(&method, bytes, sizeof method);
   }
-  static void* liveObject(lua_State* L);
-  // The member pointer's bytes, from the running closure's second upvalue.
-  static const void* methodBytes(lua_State* L);
+  // The object of the running closure, with the bytes of its member pointer
+  // (the second upvalue) in method.
+  static void* liveObject(lua_State* L, const void** method);
   // The state of the running closure, from its fourth upvalue.
   static LuaState* owner(lua_State* L);
 

@@ -72,14 +72,13 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
 
 // The closures' upvalues are read in place: these run on every native call.
 
-void* LuaObject::liveObject(lua_State* L) {
+void* LuaObject::liveObject(lua_State* L, const void** method) {
   void* object = userdataOf(upvalueSlot(L, 1));
   if (!object)
     lang::throwFormatted(lua_tostring(L, lua_upvalueindex(3)));
+  *method = userdataOf(upvalueSlot(L, 2));
   return object;
 }
-
-const void* LuaObject::methodBytes(lua_State* L) { return userdataOf(upvalueSlot(L, 2)); }
 
 LuaState* LuaObject::owner(lua_State* L) {
   return static_cast<LuaState*>(userdataOf(upvalueSlot(L, 4)));
