@@ -3,12 +3,15 @@
 
     bench/sprites.py [--runs N] [--frames F] [--mode quads|indexed] [--build DIR]
 
-runs three programs on the same frame (10,000 16 x 16 sprites from one
-sheet, 800 x 600) N times each, in turn, headless (TREBUCHET_HEADLESS=1;
-under xvfb-run when there is no display):
+runs three programs, one of them twice, on the same frame (10,000 16 x 16
+sprites from one sheet, 800 x 600) N times each, in turn, headless
+(TREBUCHET_HEADLESS=1; under xvfb-run when there is no display):
 - bare: DIR/bench/sprites/bench_sprites_bare, the frame filled into one
   client array and drawn with one call: GL_QUADS, or with --mode indexed
   triangles through 16-bit indices as the engine draws them;
+- bare+h: the same with the heap setting that the engine makes for its GL
+  surface (freed memory kept, MALLOC_TRIM_THRESHOLD_): the like-for-like
+  reference for the engine's own work;
 - cpp: DIR/bench/sprites/bench_sprites_cpp, each sprite drawn by
   game::Resources::drawSprite on the engine's window and context;
 - scene: the game DIR/app/trebuchet on the sprite scene (DIR/bench/sprites/
@@ -19,7 +22,7 @@ them, on the wall clock and in CPU time: all the program's threads (the
 driver's too; steadier than the wall clock on a busy machine), and its main
 thread alone (the engine's and the scripts' work with the driver's vertex
 work; the driver rasterises on threads of its own). The script prints the
-medians over the runs for each program and their ratios to bare.
+medians over the runs for each program and their ratios to bare and to bare+h.
 Build first: cmake --build build/release --target trebuchet bench_sprites_bare
 bench_sprites_cpp.
 """
@@ -39,6 +42,7 @@ MARK = re.compile(rb"^(?:sprites|bare|cpp): timing (from|to) frame (\d+)")
 
 
 TICK = os.sysconf("SC_CLK_TCK")
+HEAP_KEPT = 64 << 20  # the engine's retained heap, platform/sdl/SdlGLSurface.cpp
 
 
 def cpu_seconds(path):
@@ -87,8 +91,10 @@ def main():
     ensure_display("sprites")
     build = os.path.abspath(args.build)
     sprites = os.path.join(build, "bench", "sprites")
+    bare = [os.path.join(sprites, "bench_sprites_bare"), str(args.frames), args.mode]
     programs = {
-        "bare": [os.path.join(sprites, "bench_sprites_bare"), str(args.frames), args.mode],
+        "bare": bare,
+        "bare+h": bare,
         "cpp": [os.path.join(sprites, "bench_sprites_cpp"), str(args.frames),
                 os.path.join(sprites, "scene")],
         "scene": [os.path.join(build, "app", "trebuchet"), os.path.join(sprites, "config.lua")],
@@ -96,13 +102,17 @@ def main():
     home = tempfile.mkdtemp()
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES=str(args.frames),
                SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home)
+    # bare+h: the bare program with the heap setting that the engine's GL
+    # surface makes (platform::retainFreedHeap), through glibc's variable.
+    envs = {name: env for name in programs}
+    envs["bare+h"] = dict(env, MALLOC_TRIM_THRESHOLD_=str(HEAP_KEPT))
     times = {name: [] for name in programs}
     cpu = {name: [] for name in programs}
     main_cpu = {name: [] for name in programs}
     try:
         for _ in range(args.runs):
             for name, command in programs.items():
-                wall, used, main_used = one_run(command, env)
+                wall, used, main_used = one_run(command, envs[name])
                 times[name].append(wall)
                 cpu[name].append(used)
                 main_cpu[name].append(main_used)
@@ -116,11 +126,13 @@ def main():
         print("%-6s %8.2f %8.2f %8.2f %10.2f %10.2f" % (
             name, statistics.median(t), min(t), max(t), statistics.median(cpu[name]),
             statistics.median(main_cpu[name])))
-    for name in ("cpp", "scene"):
-        print("%s / bare (medians): wall clock %.3f, CPU %.3f, main thread CPU %.3f" % (
-            name, statistics.median(times[name]) / statistics.median(times["bare"]),
-            statistics.median(cpu[name]) / statistics.median(cpu["bare"]),
-            statistics.median(main_cpu[name]) / statistics.median(main_cpu["bare"])))
+    for reference in ("bare", "bare+h"):
+        for name in ("cpp", "scene"):
+            print("%s / %s (medians): wall clock %.3f, CPU %.3f, main thread CPU %.3f" % (
+                name, reference,
+                statistics.median(times[name]) / statistics.median(times[reference]),
+                statistics.median(cpu[name]) / statistics.median(cpu[reference]),
+                statistics.median(main_cpu[name]) / statistics.median(main_cpu[reference])))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,19 @@
 #include "SdlGLSurface.h"
 
+#include "platform/Heap.h"
+
 namespace platform {
+
+namespace {
+
+// What a frame of the software driver allocates and frees, with room to spare.
+const std::size_t DRIVER_FRAME_MEMORY = 64u << 20;
+
+} // namespace
 
 SdlGLSurface::SdlGLSurface(SDL_Window* window, SDL_GLContext context)
     : window_(window), context_(context), depthBits_(0) {
+  retainFreedHeap(DRIVER_FRAME_MEMORY);
   if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits_) != 0)
     depthBits_ = 0;
 }
