@@ -21,12 +21,9 @@ class SpriteNameCache {
 public:
   explicit SpriteNameCache(const Resources& resources);
 
-  // resources.findSprite(sheet, name): the sprite, or null.
-  Sprite* find(const char* sheet, const char* name) {
-    return find(sheet, std::strlen(sheet), name, std::strlen(name));
-  }
-  // The same for names of the given lengths, each taken up to its first 0
-  // byte: names that differ only after it share an answer, in two slots.
+  // resources.findSprite(sheet, name) for names of the given lengths, each
+  // taken up to its first 0 byte: the sprite, or null. Names that differ
+  // only past a 0 byte share an answer, in two slots.
   Sprite* find(const char* sheet, std::size_t sheetLength, const char* name,
                std::size_t nameLength) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(name) ^

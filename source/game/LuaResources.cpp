@@ -207,13 +207,13 @@ int LuaResources::createAudio(lua::LuaState* state) {
 
 int LuaResources::drawSprite(lua::LuaState* state) {
   DrawArguments a(*state, VPIVOT, HPIVOT);
+  const Sprite* sprite = sprites_.find(a.set, a.setLength, a.name, a.nameLength);
   if (a.count >= 8) {
     float width = state->toNumber(7);
     float height = state->toNumber(8);
-    resources_.drawSpriteSized(sprites_.find(a.set, a.setLength, a.name, a.nameLength), a.x, a.y, width, height,
-                               a.anchors[0], a.anchors[1]);
+    resources_.drawSpriteSized(sprite, a.x, a.y, width, height, a.anchors[0], a.anchors[1]);
   } else {
-    resources_.drawSprite(sprites_.find(a.set, a.setLength, a.name, a.nameLength), a.x, a.y, a.anchors[0], a.anchors[1]);
+    resources_.drawSprite(sprite, a.x, a.y, a.anchors[0], a.anchors[1]);
   }
   return 0;
 }
