@@ -3,17 +3,15 @@
 
 #include "game/Resources.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace game {
 
-class Sprite;
-
 // What Resources::findSprite answered for recent (sheet, name) pairs of
-// 0-terminated names, in slots chosen by the addresses of the two names: the
-// script interpreter keeps one copy of each string, so a name passed again
-// arrives at the same address. A slot also holds the names' bytes, so that a
+// names given with their lengths, in slots chosen by the addresses of the two
+// names: the script interpreter keeps one copy of each string, so a name
+// passed again arrives at the same address. A slot also holds the names' bytes, so that a
 // different name at a reused address is told apart, and the registry's
 // generation, so that no answer outlives a sheet change. Pairs longer than a
 // slot holds are looked up every time.

@@ -2,6 +2,8 @@
 
 #include "lang/String.h"
 
+#include <cstring>
+
 namespace game {
 
 SpriteNameCache::SpriteNameCache(const Resources& resources) : resources_(resources) {
