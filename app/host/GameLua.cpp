@@ -48,7 +48,7 @@ GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
       keyHold_(state), cursor_(state), multitouchSweep_(state), multitouchZoom_(state),
       objects_(state), clippedText_(state), backgroundColor_(0xFFFFFFFFu),
       scene_(new GameScene(context, resources)), simulationScale_(1.f), physicsEnabled_(false),
-      gameLogicLoaded_(false), topLeftX_(0.f), topLeftY_(0.f), worldScale_(1.f), levelLimitLeft_(0), levelLimitRight_(0) {
+      gameLogicLoaded_(false), topLeftX_(0.f), topLeftY_(0.f), worldScale_(1.f) {
   lua::LuaTable& t = table();
   t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
   t.setNumber("screenHeight", static_cast<float>(context_->getHeight()));
@@ -238,9 +238,7 @@ void GameLua::setRenderState(int count, const float values[7]) {
 }
 
 void GameLua::setLevelLimits(float left, float right) {
-  levelLimitLeft_ = lua::truncateToInt(left);
-  levelLimitRight_ = lua::truncateToInt(right);
-  physics_->setLevelLimits(levelLimitLeft_, levelLimitRight_);
+  physics_->setLevelLimits(lua::truncateToInt(left), lua::truncateToInt(right));
 }
 
 bool GameLua::editing() const { return physics_->editing(); }

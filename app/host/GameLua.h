@@ -119,6 +119,7 @@ public:
   // The first count of (x, y, scaleX, scaleY, angle, pivotX, pivotY) into
   // the context's render state: pairs and the angle as complete groups.
   void setRenderState(int count, const float values[7]);
+  // Truncated (saturating) into the physics world, which keeps them.
   void setLevelLimits(float left, float right);
   // Whether the name opens in the data directory (bundle-aware).
   bool checkForLuaFile(const lang::String& name) const;
@@ -162,8 +163,6 @@ public:
   float topLeftY() const { return topLeftY_; }
   void setTopLeft(float x, float y);
   float worldScale() const { return worldScale_; }
-  int levelLimitLeft() const { return levelLimitLeft_; }
-  int levelLimitRight() const { return levelLimitRight_; }
   PhysicsWorld& physics() const { return *physics_; }
   // The body-local vertices of the next polygon (clearVertices, addVertex).
   lang::Array<math::float2>& vertices() { return vertices_; }
@@ -217,8 +216,6 @@ private:
   float topLeftX_;
   float topLeftY_;
   float worldScale_;
-  int levelLimitLeft_;
-  int levelLimitRight_;
   lang::Ptr<pf::VideoPlayer> videoPlayer_;
 };
 

@@ -145,6 +145,8 @@ public:
     levelLimitLeft_ = left;
     levelLimitRight_ = right;
   }
+  int levelLimitLeft() const { return levelLimitLeft_; }
+  int levelLimitRight() const { return levelLimitRight_; }
 
   float accumulator() const { return accumulator_; }
   // Drops the time not yet stepped (a new level).

@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 
 #include "gr/RenderState.h"
+#include "physics/PhysicsWorld.h"
 #include "support/Shell.h"
 
 #include <box2d/box2d.h>
@@ -71,11 +72,11 @@ TEST_F(Host, RenderStateTakesWholeGroupsOfArguments) {
 TEST_F(Host, SmallFunctionsAndStubs) {
   start();
   ASSERT_EQ("", run("setLevelLimits(-5.9, 1, 40.2, 2)"));
-  EXPECT_EQ(-5, app->scriptHost()->levelLimitLeft());
-  EXPECT_EQ(40, app->scriptHost()->levelLimitRight());
+  EXPECT_EQ(-5, app->scriptHost()->physics().levelLimitLeft());
+  EXPECT_EQ(40, app->scriptHost()->physics().levelLimitRight());
   ASSERT_EQ("", run("setLevelLimits(-1e20, 0, 1e20, 0)"));
-  EXPECT_EQ(INT32_MIN, app->scriptHost()->levelLimitLeft());
-  EXPECT_EQ(INT32_MAX, app->scriptHost()->levelLimitRight());
+  EXPECT_EQ(INT32_MIN, app->scriptHost()->physics().levelLimitLeft());
+  EXPECT_EQ(INT32_MAX, app->scriptHost()->physics().levelLimitRight());
 
   EXPECT_EQ("false true false false", eval("_G.tostring(isQuilletUIShowing()) .. ' ' .. "
                                            "_G.tostring(doesMouseClickSetsTouchCount()) .. ' ' .. "
