@@ -37,7 +37,10 @@ namespace {
 // The game logic loader's last run file time, for the whole program.
 int64_t s_gameLogicTime = 0;
 
-float clampColour(float c) { return c < 0.f ? 0.f : c > 255.f ? 255.f : c; }
+// A colour byte: clamped to 0 .. 255 and truncated, NaN as 0.
+uint32_t colourByte(float c) {
+  return static_cast<uint32_t>(lua::truncateToInt(c < 0.f ? 0.f : c > 255.f ? 255.f : c));
+}
 
 } // namespace
 
@@ -203,10 +206,7 @@ void GameLua::requestExit() { app_->quit = true; }
 void GameLua::print(const lang::String& text) { debugPrint("%s", text.c_str()); }
 
 void GameLua::setBackgroundColor(float r, float g, float b) {
-  uint32_t red = static_cast<uint32_t>(clampColour(r));
-  uint32_t green = static_cast<uint32_t>(clampColour(g));
-  uint32_t blue = static_cast<uint32_t>(clampColour(b));
-  backgroundColor_ = red << 16 | green << 8 | blue;
+  backgroundColor_ = colourByte(r) << 16 | colourByte(g) << 8 | colourByte(b);
 }
 
 void GameLua::captureMouse(bool on) { app_->getOS()->captureMouse(on); }
