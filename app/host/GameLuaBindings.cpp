@@ -1,6 +1,7 @@
 #include "GameLuaBindings.h"
 
 #include "host/GameLua.h"
+#include "physics/PhysicsNumbers.h"
 
 GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
     : lua::LuaObject(state), host_(host) {
@@ -119,7 +120,11 @@ void GameLuaBindings::unlockAchievement(const lang::String& a, const lang::Strin
 
 void GameLuaBindings::printGlobals() { host_.printGlobals(); }
 void GameLuaBindings::playVideo(const lang::String& name) { host_.playVideo(name); }
-void GameLuaBindings::setMaxTranslation(float value) { host_.setMaxTranslation(value); }
+void GameLuaBindings::setMaxTranslation(float value) {
+  checkPhysicsNumber("setMaxTranslation", lang::String(), "translation limit", value,
+                     PHYSICS_AMOUNT);
+  host_.setMaxTranslation(value);
+}
 
 void GameLuaBindings::nothing() {}
 int GameLuaBindings::ignoreArguments(lua::LuaState*) { return 0; }

@@ -4,11 +4,27 @@
 #include "GameLuaBindings.h"
 
 #include "host/GameLua.h"
+#include "lang/Exception.h"
+#include "lang/Format.h"
 #include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
+#include "physics/PhysicsNumbers.h"
 #include "physics/PhysicsWorld.h"
 
 #include <cmath>
+
+namespace {
+
+// The numbers every create function hands to the world.
+void checkObject(const char* function, const ObjectDef& def) {
+  checkPhysicsNumber(function, def.name, "x", def.x);
+  checkPhysicsNumber(function, def.name, "y", def.y);
+  checkPhysicsNumber(function, def.name, "density", def.density, PHYSICS_DENSITY);
+  checkPhysicsNumber(function, def.name, "friction", def.friction, PHYSICS_AMOUNT);
+  checkPhysicsNumber(function, def.name, "restitution", def.restitution, PHYSICS_AMOUNT);
+}
+
+} // namespace
 
 lua::LuaTable GameLuaBindings::worldTable() { return host_.objectsTable().getTable("world"); }
 
@@ -43,16 +59,21 @@ void GameLuaBindings::createBox(const lang::String& name, const lang::String& sp
                                 float y, float width, float height, float density,
                                 float friction, float restitution, bool collides, bool isBird,
                                 float zOrder) {
-  lua::LuaTable world = worldTable();
   ObjectDef def{name, sprite, x, y, density, friction, restitution, collides, isBird, zOrder};
+  checkObject("createBox", def);
+  checkPhysicsNumber("createBox", name, "width", width, PHYSICS_SIZE);
+  checkPhysicsNumber("createBox", name, "height", height, PHYSICS_SIZE);
+  lua::LuaTable world = worldTable();
   publishObject(world, host_.physics().createBox(def, width, height), def, "box", width, height);
 }
 
 void GameLuaBindings::createCircle(const lang::String& name, const lang::String& sprite, float x,
                                    float y, float radius, float density, float friction,
                                    float restitution, bool isBird, float zOrder) {
-  lua::LuaTable world = worldTable();
   ObjectDef def{name, sprite, x, y, density, friction, restitution, true, isBird, zOrder};
+  checkObject("createCircle", def);
+  checkPhysicsNumber("createCircle", name, "radius", radius, PHYSICS_SIZE);
+  lua::LuaTable world = worldTable();
   publishObject(world, host_.physics().createCircle(def, radius), def, "circle", radius, -1.f);
 }
 
@@ -60,27 +81,40 @@ void GameLuaBindings::createPolygon(const lang::String& name, const lang::String
                                     float x, float y, float width, float height, float density,
                                     float friction, float restitution, bool collides,
                                     bool isBird, float zOrder) {
-  lua::LuaTable world = worldTable();
   ObjectDef def{name, sprite, x, y, density, friction, restitution, collides, isBird, zOrder};
+  checkObject("createPolygon", def);
   const lang::Array<math::float2>& v = host_.vertices();
+  for (const math::float2& p : v) {
+    checkPhysicsNumber("createPolygon", name, "vertex x", p.x);
+    checkPhysicsNumber("createPolygon", name, "vertex y", p.y);
+  }
+  lua::LuaTable world = worldTable();
   publishObject(world, host_.physics().createPolygon(def, v.data(), v.size()), def, "polygon",
                 width, height);
 }
 
 // createJoint(name, end1, end2, type, coordType [, x1, y1, x2, y2]): the
-// fifth argument counts when it is a number or a text of one, rounded.
+// fifth argument counts when it is a number or a text of one, rounded; a
+// point missing or nil is 0. A distance joint needs two objects and sane
+// points.
 int GameLuaBindings::createJoint(lua::LuaState* state) {
   lang::String name = lua::stringArgument(*state, 1);
   lang::String end1 = lua::stringArgument(*state, 2);
   lang::String end2 = lua::stringArgument(*state, 3);
   float type = state->toNumber(4);
   lua_State* L = state->lua();
-  int coordType = lua_isnumber(L, 5)
-                      ? static_cast<int>(std::floor(static_cast<float>(lua_tonumber(L, 5)) + 0.5f))
-                      : 0;
+  int coordType =
+      lua_isnumber(L, 5) ? lua::truncateToInt(std::floor(lua_tonumber(L, 5) + 0.5f)) : 0;
+  static const char* const POINT_NAMES[4] = {"x1", "y1", "x2", "y2"};
   float points[4];
-  for (int i = 0; i < 4; ++i)
-    points[i] = lua::optNumber(*state, 6 + i, 0.f);
+  for (int i = 0; i < 4; ++i) {
+    points[i] = lua_isnoneornil(L, 6 + i) ? 0.f : state->toNumber(6 + i);
+    if (type == 1.f)
+      checkPhysicsNumber("createJoint", name, POINT_NAMES[i], points[i]);
+  }
+  // Box2D would link the joint into the body's list twice.
+  if (type == 1.f && end1 == end2)
+    lang::throwFormatted("createJoint: \"{0}\" joins \"{1}\" to itself", name, end1);
   lua::LuaTable joints = host_.objectsTable().getTable("joints");
 
   lua::LuaTable t(state);
@@ -107,16 +141,26 @@ void GameLuaBindings::addVertex(float x, float y) { host_.vertices().add(math::f
 
 void GameLuaBindings::applyImpulse(const lang::String& name, float ix, float iy, float px,
                                    float py) {
+  checkPhysicsNumber("applyImpulse", name, "impulse x", ix);
+  checkPhysicsNumber("applyImpulse", name, "impulse y", iy);
+  checkPhysicsNumber("applyImpulse", name, "point x", px);
+  checkPhysicsNumber("applyImpulse", name, "point y", py);
   host_.physics().applyImpulse(name, math::float2(ix, iy), math::float2(px, py));
 }
 
 void GameLuaBindings::applyForce(const lang::String& name, float fx, float fy, float px,
                                  float py) {
+  checkPhysicsNumber("applyForce", name, "force x", fx);
+  checkPhysicsNumber("applyForce", name, "force y", fy);
+  checkPhysicsNumber("applyForce", name, "point x", px);
+  checkPhysicsNumber("applyForce", name, "point y", py);
   host_.physics().applyForce(name, math::float2(fx, fy), math::float2(px, py));
 }
 
 void GameLuaBindings::setPosition(const lang::String& name, float x, float y) {
   RenderObjectData& object = host_.physics().require("setPosition", name);
+  checkPhysicsNumber("setPosition", name, "x", x);
+  checkPhysicsNumber("setPosition", name, "y", y);
   host_.physics().setPosition(object, x, y);
   object.table.setNumber("x", x);
   object.table.setNumber("y", y);
@@ -124,14 +168,18 @@ void GameLuaBindings::setPosition(const lang::String& name, float x, float y) {
 
 void GameLuaBindings::setRotation(const lang::String& name, float angle) {
   RenderObjectData& object = host_.physics().require("setRotation", name);
+  checkPhysicsNumber("setRotation", name, "angle", angle);
   object.table.setNumber("angle", host_.physics().setRotation(object, angle));
 }
 
 void GameLuaBindings::setVelocity(const lang::String& name, float vx, float vy) {
+  checkPhysicsNumber("setVelocity", name, "velocity x", vx);
+  checkPhysicsNumber("setVelocity", name, "velocity y", vy);
   host_.physics().setVelocity(name, math::float2(vx, vy));
 }
 
 void GameLuaBindings::setAngularVelocity(const lang::String& name, float w) {
+  checkPhysicsNumber("setAngularVelocity", name, "angular velocity", w);
   host_.physics().setAngularVelocity(name, w);
 }
 

@@ -6,6 +6,7 @@
 
 #include "lang/Exception.h"
 #include "lang/Format.h"
+#include "physics/PhysicsNumbers.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void checkPolygon(const lang::String& name, const math::float2* vertices, int co
   if (count < 3 || count > b2_maxPolygonVertices)
     lang::throwFormatted("createPolygon: \"{0}\" needs 3 to {1} vertices, not {2}",
                          name, static_cast<int>(b2_maxPolygonVertices), count);
-  const float weld = 0.5f * b2_linearSlop;
+  const float weld = PHYSICS_MIN_SIZE;
   for (int i = 0; i < count; ++i)
     for (int j = i + 1; j < count; ++j) {
       math::float2 d = vertices[j] - vertices[i];

@@ -13,6 +13,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <dirent.h>
 #include <string>
 #include <unistd.h>
@@ -331,6 +332,48 @@ TEST_F(Levels, ALevelThatDoesNotLoadIsLoggedAndLeavesNoLoadedObjects) {
                 "Tried to get value scriptPath from table, but type was NIL instead of STRING", 0),
             0u);
   EXPECT_FALSE(lua().levelLoading());
+}
+
+// A level file's numbers reach the world only through the create functions,
+// which refuse what the world cannot hold; the rest of the level builds.
+TEST_F(Levels, ALevelWithNumbersTheWorldCannotHoldBuildsOnlyTheRest) {
+  data.write("wild.lua", "world = {\n"
+                         "  nanX = {x = 0/0, y = 0, width = 1, height = 1},\n"
+                         "  infY = {x = 0, y = 1/0, width = 1, height = 1},\n"
+                         "  farX = {x = 1e30, y = 0, width = 1, height = 1},\n"
+                         "  flat = {x = 0, y = 0, width = 2, height = 0},\n"
+                         "  fine = {x = 1, y = 2, width = 1, height = 1},\n"
+                         "}\n");
+  ASSERT_EQ("", run("loadLevel('wild')\n"
+                    "errors = {}\n"
+                    "for name, e in _G.pairs(loadedObjects.world) do\n"
+                    "  local ok, message = _G.pcall(createBox, name, '', e.x, e.y, e.width,\n"
+                    "                               e.height, 1, 0.5, 0, true, false, 1)\n"
+                    "  if not ok then errors[name] = _G.tostring(message) end\n"
+                    "end\n"
+                    "setPhysicsEnabled(true)\n"));
+  const struct {
+    const char* name;
+    const char* error; // "" when it was built
+  } cases[] = {
+      {"nanX", "createBox: the x of \"nanX\" is "},
+      {"infY", "createBox: the y of \"infY\" is inf;"},
+      {"farX", "createBox: the x of \"farX\" is 1e+30;"},
+      {"flat", "createBox: the height of \"flat\" is 0;"},
+      {"fine", ""},
+  };
+  for (const auto& c : cases) {
+    std::string error = eval(std::string("errors.") + c.name);
+    if (*c.error)
+      EXPECT_NE(std::string::npos, error.find(c.error)) << c.name << ": " << error;
+    else
+      EXPECT_EQ("nil", error) << c.name;
+  }
+  EXPECT_EQ(1, lua().world()->GetBodyCount());
+  for (int i = 0; i < 30; ++i)
+    lua().update(1.f / 30.f);
+  EXPECT_TRUE(std::isfinite(std::stof(eval("objects.world.fine.y"))));
+  EXPECT_GT(std::stof(eval("objects.world.fine.y")), 2.f) << "it fell";
 }
 
 // A process killed at any moment of its saves leaves each file whole: one of
