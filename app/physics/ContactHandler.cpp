@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/PhysicsNumbers.h"
 #include "physics/PhysicsScripts.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RenderObjectData.h"
@@ -122,13 +123,17 @@ void ContactHandler::projectileOnBlock(b2Contact& contact, RenderObjectData& bir
       scripts.setStrength(block, left);
       if (left < 0.f) {
         b2Vec2 velocity = body.GetLinearVelocity();
+        double factor = legacy
+                            ? std::min(-left / mass / damage * IMPACT_SCALE * LEGACY_SLOWDOWN, 1.0)
+                            : std::min((damage - strength) / damage * velocityMultiplier, 1.0);
+        double vx = velocity.x * factor, vy = velocity.y * factor;
+        // Infinite strengths or huge multipliers make no velocity the world can take.
+        checkPhysicsNumber("blockTable.damageFactors", bird.name, "velocity x", vx);
+        checkPhysicsNumber("blockTable.damageFactors", bird.name, "velocity y", vy);
+        velocity.Set(static_cast<float>(vx), static_cast<float>(vy));
         if (legacy) {
-          double f = std::min(-left / mass / damage * IMPACT_SCALE * LEGACY_SLOWDOWN, 1.0);
-          velocity *= static_cast<float>(f);
           world_.setVelocity(bird.name, math::float2(velocity.x, velocity.y));
         } else {
-          double h = std::min((damage - strength) / damage * velocityMultiplier, 1.0);
-          velocity *= static_cast<float>(h);
           bird.pendingVelocity = math::float2(velocity.x, velocity.y);
           bird.hasPendingVelocity = true;
         }

@@ -11,16 +11,16 @@ static_assert(PHYSICS_MIN_SIZE == 0.5f * b2_linearSlop, "half the contact tolera
 
 namespace {
 
-bool inRange(float value, PhysicsRange range) {
+bool inRange(double value, PhysicsRange range) {
   if (!std::isfinite(value) || std::fabs(value) > PHYSICS_LIMIT)
     return false;
   switch (range) {
   case PHYSICS_SIZE:
     return value >= PHYSICS_MIN_SIZE;
   case PHYSICS_AMOUNT:
-    return value >= 0.f;
+    return value >= 0.0;
   case PHYSICS_DENSITY:
-    return value == 0.f || value >= PHYSICS_MIN_DENSITY;
+    return value == 0.0 || value >= PHYSICS_MIN_DENSITY;
   default:
     return true;
   }
@@ -42,7 +42,7 @@ lang::String rangeText(PhysicsRange range) {
 } // namespace
 
 void checkPhysicsNumber(const char* function, const lang::String& name, const char* what,
-                        float value, PhysicsRange range) {
+                        double value, PhysicsRange range) {
   if (inRange(value, range))
     return;
   lang::String subject =

@@ -34,6 +34,6 @@ constexpr float PHYSICS_MIN_DENSITY = 1.f / PHYSICS_LIMIT;
 // lang::Exception "{function}: the {what} of \"{name}\" is {value}; it must
 // be {range}" (without the name when it is empty).
 void checkPhysicsNumber(const char* function, const lang::String& name, const char* what,
-                        float value, PhysicsRange range = PHYSICS_ANY);
+                        double value, PhysicsRange range = PHYSICS_ANY);
 
 #endif

@@ -263,6 +263,44 @@ TEST(Collision, ScriptErrorRaisedAfterTheStep) {
   EXPECT_EQ(scripts.removeBlocksCalls, 1);
 }
 
+// The velocity a break leaves the projectile is refused, after the step, when
+// the block's strength or the multipliers make it non-finite or huge.
+TEST(Collision, ABreakThatMakesNoSaneVelocityIsRaisedAfterTheStep) {
+  const struct {
+    const char* what;
+    bool legacy;
+    float strength, damageMultiplier, velocityMultiplier;
+  } cases[] = {
+      {"huge velocity multiplier", false, 4.f, 1.f, -1e38f},
+      {"infinite strength, multiplier 0", false, -INFINITY, 1.f, 0.f},
+      {"legacy, infinite damage", true, 4.f, INFINITY, 1.f},
+  };
+  for (const auto& c : cases) {
+    MaxTranslation fast(10.f);
+    FakeScripts scripts;
+    scripts.objects["a"] = bird(c.legacy);
+    scripts.objects["b"] = block(c.strength);
+    scripts.damageMultiplier = c.damageMultiplier;
+    scripts.velocityMultiplier = c.velocityMultiplier;
+    PhysicsWorld world(&scripts, nullptr);
+    world.createBox(def("a", 0.f, 0.f, 1.f, true), 1.f, 1.f);
+    world.createBox(def("b", 0.9f, 0.f, 0.f, false), 1.f, 1.f);
+    world.setVelocity("a", math::float2(100.f, 0.f));
+    try {
+      world.advance(PhysicsWorld::STEP);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const lang::Exception& e) {
+      const std::string message = e.getMessage().format().c_str();
+      EXPECT_EQ(0u, message.find("blockTable.damageFactors: the velocity x of \"a\" is "))
+          << c.what << ": " << message;
+    }
+    world.advance(PhysicsWorld::STEP);
+    const b2Vec2 v = world.find("a")->body->GetLinearVelocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << c.what;
+    EXPECT_TRUE(std::isfinite(world.find("a")->body->GetPosition().x)) << c.what;
+  }
+}
+
 TEST(Collision, FilterErrorRaisedAfterTheStep) {
   FakeScripts scripts;
   scripts.objects["b"].material = "<error>";
