@@ -1,5 +1,6 @@
-// The functions on objects and joints. Each reads its arguments, has the
-// physics world do the work and writes what the scripts see into
+// The functions on objects and joints. Each reads its arguments, checks the
+// numbers bound for the world (checkPhysicsNumber) before anything changes,
+// has the physics world do the work and writes what the scripts see into
 // objects.world and objects.joints.
 #include "GameLuaBindings.h"
 
