@@ -91,7 +91,9 @@ void tuneSpring(const JointData& record) {
 }
 
 // The object of a body (the user data of its one fixture).
-RenderObjectData& objectOf(b2Body& body) { return *ContactHandler::objectOf(body.GetFixtureList()); }
+RenderObjectData& objectOf(b2Body& body) {
+  return *ContactHandler::objectOf(body.GetFixtureList());
+}
 
 void wakeIfStatic(b2Body& body) {
   if (body.GetType() == b2_staticBody)
@@ -417,14 +419,11 @@ void PhysicsWorld::destroyJoint(const lang::String& name) {
 
 // The frame.
 
-// Box2D keeps no awake state for static bodies; the world keeps one: a static
-// body is awake when made, when made static, when a contact with it begins or
-// ends, when a joint to it goes and while the scripts wake it, and it falls
-// asleep with any body that falls asleep touching or joined to it (Box2D puts
-// a whole island to sleep at once, the static bodies it touches included).
-// watchStatics lists before a step the awake bodies touching or joined to
-// awake static ones; after the step, those asleep put their static bodies to
-// sleep.
+// The static bodies' awake state (see awake): Box2D puts a whole island of
+// bodies to sleep at once, and the static bodies that the island touches or
+// is joined to sleep with it. watchStatics lists before a step the awake
+// bodies touching or joined to awake static ones; after the step,
+// sleepStatics puts to sleep the static bodies of those that fell asleep.
 void PhysicsWorld::watchStatics() {
   watched_.clear();
   for (Objects::Iterator it(objects_); it.next();) {

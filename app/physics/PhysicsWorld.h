@@ -71,10 +71,10 @@ public:
 
   // New objects. A name in use is removed first (removeObject). Density 0
   // makes a static body; a dynamic body has mass 1 when its density gives it
-  // none. A polygon takes 3 to 8 body-local vertices forming
-  // a convex polygon in either turning order, no two closer than 0.025;
-  // collinear ones on an edge are dropped; anything else throws
-  // lang::Exception "createPolygon: ..." naming the object.
+  // none. A polygon takes 3 to 8 body-local vertices forming a convex
+  // polygon in either turning order, no two closer than 0.025; collinear
+  // ones on an edge are dropped; anything else throws lang::Exception
+  // "createPolygon: ..." naming the object.
   RenderObjectData& createBox(const ObjectDef& def, float width, float height);
   RenderObjectData& createCircle(const ObjectDef& def, float radius);
   RenderObjectData& createPolygon(const ObjectDef& def, const math::float2* vertices, int count);
@@ -104,8 +104,11 @@ public:
   // Turns them to angle folded into [0, 2 pi); returns the folded angle.
   float setRotation(RenderObjectData& object, float angle);
   void setSleeping(RenderObjectData& object, bool sleeping);
-  // Whether the body is awake; a static body has the awake state that the
-  // world keeps for it (see step).
+  // Whether the body is awake. Box2D keeps no awake state for static bodies;
+  // the world keeps one: a static body is awake when made, when made static,
+  // when a contact with it begins or ends and when a joint to it is
+  // destroyed; it falls asleep with any body that falls asleep touching or
+  // joined to it; setSleeping sets it.
   static bool awake(const RenderObjectData& object);
   // 1: inBirdPass = (value truncated == 1); 2: value 0 static, else dynamic
   // (with mass 1 when its density gives it none); other parameters nothing.
@@ -120,12 +123,12 @@ public:
   // The body-local point in world coordinates.
   math::float2 worldPoint(const RenderObjectData& object, float x, float y) const;
 
-  // A joint record; type 1 makes a distance joint, a spring of 4 Hz and
-  // damping ratio 0.5 whatever the masses of the bodies of end1 and end2
-  // (which must exist) and their types become. coordType 0:
-  // anchors at the body origins; 1: points are world anchors (x1, y1, x2,
-  // y2); 2: points are body-local anchors; other values: body origins, rest
-  // length 1. points may be null for coordType 0.
+  // A joint record; type 1 makes a distance joint between the bodies of end1
+  // and end2, which must exist: a spring of 4 Hz and damping ratio 0.5
+  // whatever their types and masses become. coordType 0: anchors at the body
+  // origins; 1: points are world anchors (x1, y1, x2, y2); 2: points are
+  // body-local anchors; other values: body origins, rest length 1. points
+  // may be null for coordType 0.
   JointKeys createJoint(const lang::String& name, const lang::String& end1,
                         const lang::String& end2, float type, int coordType, const float* points);
   // Drops the first joint record of that name and its physics joint.
@@ -133,15 +136,14 @@ public:
   const lang::Array<JointData>& joints() const { return joints_; }
 
   // One frame: fixed steps of STEP for the time accumulated (removeBlocks
-  // after each, then pending velocities; once the frame's steps have taken
-  // STEPPING_TIME_LIMIT, the whole steps still owed are dropped, so that a
-  // world too big to step in real time runs slower than the clock, a step a
-  // frame, instead of up to four slow steps every frame), the drawn poses
-  // interpolated
+  // after each, then pending velocities), the drawn poses interpolated
   // between the two newest recorded ones, and the state of every awake (or
   // just fallen asleep) object and of the joints written to the scripts. An
   // error raised by the scripts while the world stepped is thrown once the
-  // step has finished.
+  // step has finished. Once the frame's steps have taken
+  // STEPPING_TIME_LIMIT, the whole steps still owed are dropped: a world too
+  // big to step in real time runs slower than the clock, a step a frame,
+  // instead of three or four slow steps in every frame.
   FrameReport advance(float dt);
 
   // The per-step translation limit of every body.

@@ -8,8 +8,10 @@
 //      game: PhysicsWorld::advance with the scripts' side in Lua (the
 //            collision rules calling blockCollision, removeBlocks after every
 //            step, the write-back into objects.world), one step a frame.
-//      clamped: as game, but each frame's dt is the time the previous frame
-//            took, clamped to 0.1 s as the shell clamps it (the catch-up).
+//      clamped: as game, but each frame's dt is the CPU time the previous
+//            frame took, at least 1/30 s (the game's 30 frames a second) and
+//            at most 0.1 s (the shell's clamp): the frames of a game that
+//            cannot keep up.
 // boxes (10000) unit boxes stand in columns 1.5 apart, 100 to a row, from 5
 // units above the ground upward; the run stops after frames (60) frames or
 // once seconds (300) of CPU time have passed. Each frame prints its number,
@@ -42,7 +44,8 @@ double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 template <class F>
 void eachBox(int boxes, F box) {
   for (int i = 0; i < boxes; ++i)
-    box((i % PER_ROW - PER_ROW / 2) * PITCH, GROUND_Y - GROUND_HALF_HEIGHT - 5.f - (i / PER_ROW) * PITCH);
+    box((i % PER_ROW - PER_ROW / 2) * PITCH,
+        GROUND_Y - GROUND_HALF_HEIGHT - 5.f - (i / PER_ROW) * PITCH);
 }
 
 int awakeBodies(b2World& world) {
@@ -80,7 +83,8 @@ const char* const SCRIPT = "objects.world = {}\n"
                            "blockTable = { damageFactors = {} }\n"
                            "function birdCollision() end\n"
                            "function blockCollision() end\n"
-                           "function removeBlocks() end\n";
+                           "steps = 0\n"
+                           "function removeBlocks() steps = steps + 1 end\n";
 
 struct GameWorld {
   lua::LuaState state;
@@ -145,13 +149,13 @@ int main(int argc, char** argv) {
       bare->Step(PhysicsWorld::STEP, PhysicsWorld::VELOCITY_ITERATIONS,
                  PhysicsWorld::POSITION_ITERATIONS);
     } else {
-      const float before = game->world.accumulator();
+      const float before = game->host.getNumber("steps");
       game->world.advance(dt);
-      steps = static_cast<int>((before + dt) / PhysicsWorld::STEP + 1e-4f);
+      steps = static_cast<int>(game->host.getNumber("steps") - before);
     }
     const double t1 = cpuSeconds();
     if (mode == "clamped")
-      dt = std::min(static_cast<float>(t1 - t0), 0.1f);
+      dt = std::max(PhysicsWorld::STEP, std::min(static_cast<float>(t1 - t0), 0.1f));
     std::printf("%d %d %.3f %.2f %d\n", frame, steps, t1 - t0, t1 - start, awakeBodies(world));
     std::fflush(stdout);
   }

@@ -220,7 +220,8 @@ TEST_P(Springs, HoldAtFourHertz) {
   c.build(world);
   for (int frame = 0; frame < 150; ++frame)
     world.advance(PhysicsWorld::STEP);
-  const b2DistanceJoint& joint = *static_cast<b2DistanceJoint*>(world.joints()[world.joints().size() - 1].joint);
+  const lang::Array<JointData>& joints = world.joints();
+  const b2DistanceJoint& joint = *static_cast<b2DistanceJoint*>(joints[joints.size() - 1].joint);
   const float stretch = (joint.GetAnchorB() - joint.GetAnchorA()).Length() - joint.GetLength();
   ASSERT_GT(stretch, 0.f);
   ASSERT_LT(stretch, 1.f) << "the spring does not hold";
