@@ -31,7 +31,21 @@ void ContactHandler::raisePending() {
   }
 }
 
+void ContactHandler::wakeStatic(b2Contact& contact) {
+  for (b2Fixture* fixture : {contact.GetFixtureA(), contact.GetFixtureB()}) {
+    RenderObjectData* object = objectOf(fixture);
+    if (object && fixture->GetBody()->GetType() == b2_staticBody)
+      object->staticAwake = true;
+  }
+}
+
+void ContactHandler::EndContact(b2Contact* contact) {
+  if (!contact->IsTouching())
+    wakeStatic(*contact);
+}
+
 void ContactHandler::BeginContact(b2Contact* contact) {
+  wakeStatic(*contact);
   if (error_ || world_.levelLoading() || world_.editing())
     return;
   RenderObjectData* a = objectOf(contact->GetFixtureA());

@@ -8,12 +8,14 @@
 #include "lang/Debug.h"
 #include "lang/Exception.h"
 #include "lang/Format.h"
+#include "lang/System.h"
 #include "physics/ContactHandler.h"
 #include "physics/PhysicsScripts.h"
 #include "physics/PolygonCheck.h"
 
 const float PhysicsWorld::STEP = 1.0f / 30.0f;
 const float PhysicsWorld::HISTORY_WINDOW = 2.0f / 30.0f;
+const float PhysicsWorld::STEPPING_TIME_LIMIT = 0.1f;
 
 namespace {
 
@@ -33,6 +35,70 @@ float angleOf(const b2Body& body) {
 }
 
 b2Vec2 vec(math::float2 v) { return b2Vec2(v.x, v.y); }
+
+// The distance joints' spring: 4 Hz, damping ratio 0.5.
+const float SPRING_FREQUENCY = 4.0f;
+const float SPRING_DAMPING_RATIO = 0.5f;
+
+// A dynamic body whose fixtures give it no positive mass gets mass 1, centred
+// on its origin and without rotational inertia, as Box2D did up to 2.3; 2.4
+// leaves it massless, and gravity then never moves it.
+void keepMassPositive(b2Body& body) {
+  if (body.GetType() == b2_dynamicBody && !(body.GetMass() > 0.f)) {
+    const b2MassData unit{1.f, b2Vec2_zero, 0.f};
+    body.SetMassData(&unit);
+  }
+}
+
+float inverseMass(const b2Body& body) {
+  const float m = body.GetMass();
+  return m > 0.f ? 1.f / m : 0.f;
+}
+
+// The inverse of the rotational inertia about the centre of mass (GetInertia
+// is about the origin).
+float inverseInertia(const b2Body& body) {
+  const b2Vec2 c = body.GetLocalCenter();
+  const float i = body.GetInertia() - body.GetMass() * b2Dot(c, c);
+  return i > 0.f ? 1.f / i : 0.f;
+}
+
+// The mass that the joint moves along its axis: both bodies' masses and
+// their rotational inertias at the anchors, as the solver reckons it.
+float axialMass(b2DistanceJoint& joint) {
+  const b2Body& a = *joint.GetBodyA();
+  const b2Body& b = *joint.GetBodyB();
+  const b2Vec2 ra = b2Mul(a.GetTransform().q, joint.GetLocalAnchorA() - a.GetLocalCenter());
+  const b2Vec2 rb = b2Mul(b.GetTransform().q, joint.GetLocalAnchorB() - b.GetLocalCenter());
+  b2Vec2 u = b.GetWorldCenter() + rb - a.GetWorldCenter() - ra;
+  const float length = u.Length();
+  u = length > b2_linearSlop ? (1.f / length) * u : b2Vec2_zero;
+  const float ca = b2Cross(ra, u), cb = b2Cross(rb, u);
+  const float inverse = inverseMass(a) + inverseInertia(a) * ca * ca + inverseMass(b) +
+                        inverseInertia(b) * cb * cb;
+  return inverse > 0.f ? 1.f / inverse : 0.f;
+}
+
+// Stiffness and damping of the joint's spring from the bodies as they are
+// now: the spring keeps its frequency and damping ratio whatever the bodies'
+// types, masses and poses.
+void tuneSpring(const JointData& record) {
+  b2DistanceJoint& joint = *static_cast<b2DistanceJoint*>(record.joint);
+  const float mass = axialMass(joint);
+  const float omega = 2.f * b2_pi * record.frequency;
+  joint.SetStiffness(mass * omega * omega);
+  joint.SetDamping(2.f * mass * record.dampingRatio * omega);
+}
+
+// The object of a body (the user data of its one fixture).
+RenderObjectData& objectOf(b2Body& body) {
+  return *ContactHandler::objectOf(body.GetFixtureList());
+}
+
+void wakeIfStatic(b2Body& body) {
+  if (body.GetType() == b2_staticBody)
+    objectOf(body).staticAwake = true;
+}
 
 } // namespace
 
@@ -101,6 +167,8 @@ void PhysicsWorld::addBody(RenderObjectData& object, const ObjectDef& def, const
   fixture.userData.pointer = reinterpret_cast<uintptr_t>(&object);
   object.body = world_->CreateBody(&bodyDef);
   object.body->CreateFixture(&fixture);
+  keepMassPositive(*object.body);
+  object.staticAwake = bodyDef.type == b2_staticBody;
 }
 
 RenderObjectData& PhysicsWorld::createBox(const ObjectDef& def, float width, float height) {
@@ -148,6 +216,9 @@ float PhysicsWorld::mass(const RenderObjectData& object) const { return object.b
 void PhysicsWorld::removeObject(const lang::String& name) {
   if (RenderObjectData* object = objects_.get(name)) {
     checkUnlocked("removeObject");
+    // Destroying the body destroys its joints, which wakes their other ends.
+    for (b2JointEdge* e = object->body->GetJointList(); e; e = e->next)
+      wakeIfStatic(*e->other);
     world_->DestroyBody(object->body);
     objects_.remove(name);
     delete object;
@@ -223,6 +294,13 @@ float PhysicsWorld::setRotation(RenderObjectData& object, float angle) {
 
 void PhysicsWorld::setSleeping(RenderObjectData& object, bool sleeping) {
   object.body->SetAwake(!sleeping);
+  if (object.body->GetType() == b2_staticBody)
+    object.staticAwake = !sleeping;
+}
+
+bool PhysicsWorld::awake(const RenderObjectData& object) {
+  const b2Body& body = *object.body;
+  return body.GetType() == b2_staticBody ? object.staticAwake : body.IsAwake();
 }
 
 void PhysicsWorld::setObjectParameter(RenderObjectData& object, int parameter, float value) {
@@ -230,7 +308,12 @@ void PhysicsWorld::setObjectParameter(RenderObjectData& object, int parameter, f
     object.inBirdPass = value >= 1.f && value < 2.f;
   } else if (parameter == 2) {
     checkUnlocked("setObjectParameter");
-    object.body->SetType(value == 0.f ? b2_staticBody : b2_dynamicBody);
+    const b2BodyType type = value == 0.f ? b2_staticBody : b2_dynamicBody;
+    if (object.body->GetType() == type)
+      return;
+    object.body->SetType(type);
+    keepMassPositive(*object.body);
+    object.staticAwake = type == b2_staticBody;
   }
 }
 
@@ -270,6 +353,8 @@ JointKeys PhysicsWorld::createJoint(const lang::String& name, const lang::String
   joint.end1 = end1;
   joint.end2 = end2;
   joint.coordType = coordType;
+  joint.frequency = SPRING_FREQUENCY;
+  joint.dampingRatio = SPRING_DAMPING_RATIO;
   JointKeys keys{false, 0.f, 0.f, 0.f, 0.f};
   if (type == 1.f) {
     b2Body* a = require("createJoint", end1).body;
@@ -310,8 +395,8 @@ JointKeys PhysicsWorld::createJoint(const lang::String& name, const lang::String
       keys = JointKeys{true, pa.x, pa.y, pb.x, pb.y};
       break;
     }
-    b2LinearStiffness(def.stiffness, def.damping, 4.0f, 0.5f, a, b);
     joint.joint = world_->CreateJoint(&def);
+    tuneSpring(joint);
   }
   joints_.add(joint);
   return keys;
@@ -322,6 +407,8 @@ void PhysicsWorld::destroyJoint(const lang::String& name) {
     if (joints_[i].name == name) {
       if (b2Joint* joint = joints_[i].joint) {
         checkUnlocked("destroyJoint");
+        wakeIfStatic(*joint->GetBodyA());
+        wakeIfStatic(*joint->GetBodyB());
         world_->DestroyJoint(joint);
       }
       dropJoint(i);
@@ -332,8 +419,41 @@ void PhysicsWorld::destroyJoint(const lang::String& name) {
 
 // The frame.
 
-void PhysicsWorld::step() {
+// The static bodies' awake state (see awake): Box2D puts a whole island of
+// bodies to sleep at once, and the static bodies that the island touches or
+// is joined to sleep with it. watchStatics lists before a step the awake
+// bodies touching or joined to awake static ones; after the step,
+// sleepStatics puts to sleep the static bodies of those that fell asleep.
+void PhysicsWorld::watchStatics() {
+  watched_.clear();
+  for (Objects::Iterator it(objects_); it.next();) {
+    RenderObjectData& object = *it.value();
+    b2Body& body = *object.body;
+    if (body.GetType() != b2_staticBody || !object.staticAwake)
+      continue;
+    for (b2ContactEdge* e = body.GetContactList(); e; e = e->next)
+      if (e->contact->IsTouching() && e->other->IsAwake())
+        watched_.push_back(StaticWatch{&object, e->other});
+    for (b2JointEdge* e = body.GetJointList(); e; e = e->next)
+      if (e->other->IsAwake())
+        watched_.push_back(StaticWatch{&object, e->other});
+  }
+}
+
+void PhysicsWorld::sleepStatics() {
+  for (const StaticWatch& watch : watched_)
+    if (!watch.other->IsAwake())
+      watch.object->staticAwake = false;
+  watched_.clear();
+}
+
+bool PhysicsWorld::step() {
+  for (const JointData& joint : joints_)
+    if (joint.joint)
+      tuneSpring(joint);
+  watchStatics();
   world_->Step(STEP, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  sleepStatics();
   accumulator_ -= STEP;
   contacts_->raisePending();
   scripts_->removeBlocks();
@@ -347,12 +467,17 @@ void PhysicsWorld::step() {
     }
   }
   if (accumulator_ > HISTORY_WINDOW)
-    return;
+    return false;
+  record();
+  return true;
+}
+
+void PhysicsWorld::record() {
   historySlot_ = 1 - historySlot_;
   for (Objects::Iterator it(objects_); it.next();) {
     RenderObjectData& object = *it.value();
     b2Body& body = *object.body;
-    if (!body.IsAwake())
+    if (!awake(object))
       continue;
     object.history[historySlot_] = Pose{body.GetPosition().x, body.GetPosition().y, angleOf(body)};
     if (object.isBird && body.GetMass() != 0.f)
@@ -397,7 +522,7 @@ void PhysicsWorld::report(RenderObjectData& object, FrameReport& frame) {
     float r = std::min(mass * (object.radius * std::fabs(w) / ROLLING_DIVISOR), 1.f);
     frame.rolling[object.material] = std::max(frame.rolling[object.material], r);
   }
-  object.wasAwake = body.IsAwake();
+  object.wasAwake = awake(object);
   state.angle = angleOf(body);
   state.sleeping = !object.wasAwake;
   scripts_->writeObject(object, state);
@@ -405,18 +530,31 @@ void PhysicsWorld::report(RenderObjectData& object, FrameReport& frame) {
 
 FrameReport PhysicsWorld::advance(float dt) {
   accumulator_ += dt;
-  while (accumulator_ >= STEP)
-    step();
+  const int64_t start = lang::currentTimeMicros();
+  const int64_t limit = static_cast<int64_t>(STEPPING_TIME_LIMIT * 1e6f);
+  bool recorded = false;
+  for (int steps = 0; accumulator_ >= STEP; ++steps) {
+    // Steps this slow cannot keep up with the clock: the world falls behind
+    // it, the whole steps not yet run are dropped, and the last step run is
+    // the newest recorded pose.
+    if (steps > 0 && lang::currentTimeMicros() - start >= limit) {
+      accumulator_ = std::fmod(accumulator_, STEP);
+      if (!recorded)
+        record();
+      break;
+    }
+    recorded = step();
+  }
   world_->ClearForces();
 
   FrameReport frame{false, false, false, {0.f, 0.f, 0.f, 0.f}};
   const float alpha = accumulator_ / STEP;
   for (Objects::Iterator it(objects_); it.next();) {
     RenderObjectData& object = *it.value();
-    bool awake = object.body->IsAwake();
-    if (awake)
+    const bool isAwake = awake(object);
+    if (isAwake)
       interpolate(object, alpha);
-    if (awake || object.wasAwake)
+    if (isAwake || object.wasAwake)
       report(object, frame);
   }
   for (const JointData& joint : joints_) {

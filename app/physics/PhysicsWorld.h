@@ -2,6 +2,7 @@
 #define APP_PHYSICS_PHYSICSWORLD_H
 
 #include <memory>
+#include <vector>
 
 #include "lang/Array.h"
 #include "lang/Hash.h"
@@ -57,6 +58,8 @@ public:
 
   static const float STEP;           // 1/30 s
   static const float HISTORY_WINDOW; // 2/30 s
+  // A frame runs no further step once its steps have taken this long (s).
+  static const float STEPPING_TIME_LIMIT;
   enum { VELOCITY_ITERATIONS = 10, POSITION_ITERATIONS = 10 };
 
   // scripts and resources are not owned and must outlive the world; without
@@ -67,10 +70,11 @@ public:
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   // New objects. A name in use is removed first (removeObject). Density 0
-  // makes a static body. A polygon takes 3 to 8 body-local vertices forming
-  // a convex polygon in either turning order, no two closer than 0.025;
-  // collinear ones on an edge are dropped; anything else throws
-  // lang::Exception "createPolygon: ..." naming the object.
+  // makes a static body; a dynamic body has mass 1 when its density gives it
+  // none. A polygon takes 3 to 8 body-local vertices forming a convex
+  // polygon in either turning order, no two closer than 0.025; collinear
+  // ones on an edge are dropped; anything else throws lang::Exception
+  // "createPolygon: ..." naming the object.
   RenderObjectData& createBox(const ObjectDef& def, float width, float height);
   RenderObjectData& createCircle(const ObjectDef& def, float radius);
   RenderObjectData& createPolygon(const ObjectDef& def, const math::float2* vertices, int count);
@@ -100,8 +104,14 @@ public:
   // Turns them to angle folded into [0, 2 pi); returns the folded angle.
   float setRotation(RenderObjectData& object, float angle);
   void setSleeping(RenderObjectData& object, bool sleeping);
-  // 1: inBirdPass = (value truncated == 1); 2: value 0 static, else dynamic;
-  // other parameters nothing.
+  // Whether the body is awake. Box2D keeps no awake state for static bodies;
+  // the world keeps one: a static body is awake when made, when made static,
+  // when a contact with it begins or ends and when a joint to it is
+  // destroyed; it falls asleep with any body that falls asleep touching or
+  // joined to it; setSleeping sets it.
+  static bool awake(const RenderObjectData& object);
+  // 1: inBirdPass = (value truncated == 1); 2: value 0 static, else dynamic
+  // (with mass 1 when its density gives it none); other parameters nothing.
   void setObjectParameter(RenderObjectData& object, int parameter, float value);
   // "wood", "rock" or "light"; anything else leaves the material.
   static void setMaterial(RenderObjectData& object, const lang::String& material);
@@ -113,11 +123,12 @@ public:
   // The body-local point in world coordinates.
   math::float2 worldPoint(const RenderObjectData& object, float x, float y) const;
 
-  // A joint record; type 1 makes a distance joint (4 Hz, damping ratio 0.5)
-  // between the bodies of end1 and end2, which must exist. coordType 0:
-  // anchors at the body origins; 1: points are world anchors (x1, y1, x2,
-  // y2); 2: points are body-local anchors; other values: body origins, rest
-  // length 1. points may be null for coordType 0.
+  // A joint record; type 1 makes a distance joint between the bodies of end1
+  // and end2, which must exist: a spring of 4 Hz and damping ratio 0.5
+  // whatever their types and masses become. coordType 0: anchors at the body
+  // origins; 1: points are world anchors (x1, y1, x2, y2); 2: points are
+  // body-local anchors; other values: body origins, rest length 1. points
+  // may be null for coordType 0.
   JointKeys createJoint(const lang::String& name, const lang::String& end1,
                         const lang::String& end2, float type, int coordType, const float* points);
   // Drops the first joint record of that name and its physics joint.
@@ -129,7 +140,10 @@ public:
   // between the two newest recorded ones, and the state of every awake (or
   // just fallen asleep) object and of the joints written to the scripts. An
   // error raised by the scripts while the world stepped is thrown once the
-  // step has finished.
+  // step has finished. Once the frame's steps have taken
+  // STEPPING_TIME_LIMIT, the whole steps still owed are dropped: a world too
+  // big to step in real time runs slower than the clock, a step a frame,
+  // instead of three or four slow steps in every frame.
   FrameReport advance(float dt);
 
   // The per-step translation limit of every body.
@@ -161,7 +175,11 @@ private:
   void addBody(RenderObjectData& object, const ObjectDef& def, const class b2Shape& shape);
   void checkUnlocked(const char* function) const;
   void dropJoint(int index);
-  void step();
+  void watchStatics();
+  void sleepStatics();
+  // One step; true when it recorded the poses (record).
+  bool step();
+  void record();
   void interpolate(RenderObjectData& object, float alpha) const;
   void report(RenderObjectData& object, FrameReport& frame);
 
@@ -171,6 +189,13 @@ private:
   std::unique_ptr<b2World> world_;
   Objects objects_;
   lang::Array<JointData> joints_;
+  // What watchStatics found: a static object and an awake body touching or
+  // joined to it.
+  struct StaticWatch {
+    RenderObjectData* object;
+    b2Body* other;
+  };
+  std::vector<StaticWatch> watched_;
   float accumulator_;
   int historySlot_;
   int levelLimitLeft_, levelLimitRight_;

@@ -36,6 +36,7 @@ struct RenderObjectData {
   float zOrder;
   bool hasPendingVelocity;
   bool wasAwake;
+  bool staticAwake;        // a static body's awake state (PhysicsWorld::awake)
   bool collides;
   bool isBird;
   bool isRound;
@@ -44,13 +45,17 @@ struct RenderObjectData {
 };
 
 // A joint between two named objects; joint is null when no physics joint was
-// made (types other than 1).
+// made (types other than 1). A distance joint is a spring of this frequency
+// and damping ratio, its stiffness and damping set from the joined bodies'
+// masses before every step.
 struct JointData {
-  JointData() : joint(nullptr), coordType(0) {}
+  JointData() : joint(nullptr), coordType(0), frequency(0.f), dampingRatio(0.f) {}
 
   lang::String name, end1, end2;
   class b2Joint* joint;
   int coordType;
+  float frequency;    // Hz
+  float dampingRatio;
 };
 
 #endif

@@ -1,7 +1,10 @@
 // Objects, joints and the frame's fixed steps.
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -194,6 +197,168 @@ TEST(PhysicsJoints, AnchorsByCoordType) {
   EXPECT_EQ(world.world().GetJointCount(), 0);
 }
 
+// A distance joint is a 4 Hz spring whatever its ends were when it was made.
+// At rest a body of weight W g hanging on a spring of stiffness k = M w^2
+// (M the mass the spring is tuned to) stretches it by W g / k, so the stretch
+// gives the spring's frequency: sqrt(W g / (M stretch)) / 2 pi.
+struct SpringCase {
+  const char* what;
+  // Makes the objects and the joints; the last joint is measured.
+  std::function<void(PhysicsWorld&)> build;
+  float weight;     // mass hanging on the measured joint
+  float springMass; // the mass its spring moves
+};
+
+void PrintTo(const SpringCase& c, std::ostream* os) { *os << c.what; }
+
+class Springs : public ::testing::TestWithParam<SpringCase> {};
+
+TEST_P(Springs, HoldAtFourHertz) {
+  const SpringCase& c = GetParam();
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  c.build(world);
+  for (int frame = 0; frame < 150; ++frame)
+    world.advance(PhysicsWorld::STEP);
+  const lang::Array<JointData>& joints = world.joints();
+  const b2DistanceJoint& joint = *static_cast<b2DistanceJoint*>(joints[joints.size() - 1].joint);
+  const float stretch = (joint.GetAnchorB() - joint.GetAnchorA()).Length() - joint.GetLength();
+  ASSERT_GT(stretch, 0.f);
+  ASSERT_LT(stretch, 1.f) << "the spring does not hold";
+  const float frequency = std::sqrt(c.weight * 20.f / (c.springMass * stretch)) / (2 * b2_pi);
+  EXPECT_NEAR(frequency, 4.f, 0.12f);
+  EXPECT_FALSE(world.find("bob")->body->IsAwake()) << "still swinging after 5 s";
+}
+
+// A top fixed at (0, 0) and a bob 3 below it, both of that density.
+void topAndBob(PhysicsWorld& world, float top, float bob) {
+  world.createBox(def("top", 0.f, 0.f, top), 1.f, 1.f);
+  world.createBox(def("bob", 0.f, 3.f, bob), 1.f, 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Joints, Springs,
+    ::testing::Values(
+        SpringCase{"made with a dynamic end",
+                   [](PhysicsWorld& w) {
+                     topAndBob(w, 0.f, 2.f);
+                     w.createJoint("j", "top", "bob", 1.f, 0, nullptr);
+                   },
+                   2.f, 2.f},
+        SpringCase{"made between static bodies, one made dynamic",
+                   [](PhysicsWorld& w) {
+                     topAndBob(w, 0.f, 2.f);
+                     w.setObjectParameter(*w.find("bob"), 2, 0.f);
+                     w.createJoint("j", "top", "bob", 1.f, 0, nullptr);
+                     w.advance(PhysicsWorld::STEP);
+                     w.setObjectParameter(*w.find("bob"), 2, 1.f);
+                   },
+                   2.f, 2.f},
+        SpringCase{"ends swapped from static to dynamic",
+                   [](PhysicsWorld& w) {
+                     topAndBob(w, 1.f, 4.f);
+                     w.setObjectParameter(*w.find("bob"), 2, 0.f);
+                     w.createJoint("j", "top", "bob", 1.f, 0, nullptr);
+                     w.setObjectParameter(*w.find("top"), 2, 0.f);
+                     w.setObjectParameter(*w.find("bob"), 2, 1.f);
+                   },
+                   4.f, 4.f},
+        SpringCase{"bob of density 0 made dynamic (mass 1)",
+                   [](PhysicsWorld& w) {
+                     topAndBob(w, 0.f, 0.f);
+                     w.createJoint("j", "top", "bob", 1.f, 0, nullptr);
+                     w.setObjectParameter(*w.find("bob"), 2, 1.f);
+                   },
+                   1.f, 1.f},
+        SpringCase{"world anchors beside the origins",
+                   [](PhysicsWorld& w) {
+                     topAndBob(w, 0.f, 2.f);
+                     const float points[4] = {0.f, 0.5f, 0.f, 2.5f};
+                     w.createJoint("j", "top", "bob", 1.f, 1, points);
+                   },
+                   2.f, 2.f},
+        // The lower joint of a chain moves both its ends: mass 1 * 4 / (1 + 4).
+        SpringCase{"lower joint of a chain",
+                   [](PhysicsWorld& w) {
+                     topAndBob(w, 0.f, 4.f);
+                     w.createBox(def("mid", 0.f, 1.5f, 1.f), 1.f, 1.f);
+                     w.createJoint("upper", "top", "mid", 1.f, 0, nullptr);
+                     w.createJoint("lower", "mid", "bob", 1.f, 0, nullptr);
+                   },
+                   4.f, 0.8f}));
+
+// A dynamic body whose density gives it no mass has mass 1: gravity moves
+// it, and it is reported frozen once it has fallen deep.
+TEST(PhysicsObjects, DensityZeroMadeDynamicFalls) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& box = world.createBox(def("b", 0.f, 15.f, 0.f), 1.f, 1.f);
+  EXPECT_EQ(world.mass(box), 0.f);
+  world.setObjectParameter(box, 2, 1.f);
+  EXPECT_EQ(box.body->GetMass(), 1.f);
+  for (int frame = 0; frame < 30; ++frame)
+    world.advance(PhysicsWorld::STEP);
+  // 20 units/s^2 for 1 s: about 10 units down.
+  EXPECT_GT(box.body->GetPosition().y, 24.f);
+  EXPECT_EQ(scripts.objects["b"].written["frozen"], "true");
+  // Back to static and dynamic again: still mass 1.
+  world.setObjectParameter(box, 2, 0.f);
+  EXPECT_EQ(box.body->GetMass(), 0.f);
+  world.setObjectParameter(box, 2, 2.f);
+  EXPECT_EQ(box.body->GetMass(), 1.f);
+}
+
+// A static object is awake when made and writes its state like any other
+// until it falls asleep: with the bodies resting on it, or when the scripts
+// put it to sleep; contacts beginning and ending wake it again.
+TEST(PhysicsFrame, StaticObjectsSleepWithWhatRestsOnThem) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& ground = world.createBox(def("ground", 0.f, 1.f, 0.f), 20.f, 1.f);
+  RenderObjectData& post = world.createBox(def("post", 50.f, 1.f, 0.f), 1.f, 1.f);
+  EXPECT_TRUE(PhysicsWorld::awake(ground));
+  world.createBox(def("box", 0.f, -1.f, 1.f), 1.f, 1.f);
+  FrameReport frame = world.advance(PhysicsWorld::STEP);
+  EXPECT_TRUE(frame.awake);
+  EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "false");
+  EXPECT_EQ(scripts.objects["ground"].written.count("frozen"), 0u);
+
+  // Nothing touches the post: it stays awake until the scripts say otherwise.
+  int frames = 0;
+  while (world.find("box")->body->IsAwake() && ++frames < 150)
+    world.advance(PhysicsWorld::STEP);
+  ASSERT_LT(frames, 150);
+  EXPECT_FALSE(PhysicsWorld::awake(ground));
+  EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "true");
+  EXPECT_TRUE(PhysicsWorld::awake(post));
+  EXPECT_TRUE(world.advance(PhysicsWorld::STEP).awake);
+  world.setSleeping(post, true);
+  world.advance(PhysicsWorld::STEP); // written once more, asleep
+  EXPECT_EQ(scripts.objects["post"].written["sleeping"], "true");
+  size_t written = scripts.states.size();
+  EXPECT_FALSE(world.advance(PhysicsWorld::STEP).awake);
+  EXPECT_EQ(scripts.states.size(), written);
+
+  // A box dropped onto the sleeping ground wakes it when it lands.
+  world.createBox(def("drop", 5.f, -3.f, 1.f), 1.f, 1.f);
+  world.advance(PhysicsWorld::STEP);
+  EXPECT_FALSE(PhysicsWorld::awake(ground));
+  for (frames = 0; !PhysicsWorld::awake(ground) && frames < 30; ++frames)
+    world.advance(PhysicsWorld::STEP);
+  EXPECT_LT(frames, 30);
+  EXPECT_GT(world.find("drop")->body->GetPosition().y, -1.f);
+
+  // Removing what rests on it wakes nothing; a body made static is awake.
+  while (PhysicsWorld::awake(ground) && ++frames < 300)
+    world.advance(PhysicsWorld::STEP);
+  ASSERT_LT(frames, 300);
+  world.removeObject("drop");
+  EXPECT_FALSE(PhysicsWorld::awake(ground));
+  RenderObjectData& box = *world.find("box");
+  world.setObjectParameter(box, 2, 0.f);
+  EXPECT_TRUE(PhysicsWorld::awake(box));
+}
+
 // The fixed steps: the frames' dt, the steps run, which of them recorded a
 // pose, the time left over.
 struct StepCase {
@@ -255,6 +420,25 @@ TEST(PhysicsFrame, RecordsTheLastTwoSteps) {
   EXPECT_NEAR(box.renderY, 0.7f * ys[1] + 0.3f * ys[2], 1e-4f);
 }
 
+// Steps slower than the stepping time limit: a frame runs one, drops the
+// whole steps still owed and records the pose of the step it ran.
+TEST(PhysicsFrame, SlowStepsDropTheTimeOwed) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& box = world.createBox(def("b", 0.f, -100.f, 1.f), 1.f, 1.f);
+  const std::chrono::duration<float> slow(PhysicsWorld::STEPPING_TIME_LIMIT * 1.5f);
+  scripts.onCall = [&](const apptest::Call&) { std::this_thread::sleep_for(slow); };
+  // The first frame's step records its pose itself, the second's does not
+  // (0.1 s were still owed after it).
+  for (int frame = 1; frame <= 2; ++frame) {
+    world.advance(0.1f);
+    EXPECT_EQ(scripts.removeBlocksCalls, frame);
+    EXPECT_LT(world.accumulator(), PhysicsWorld::STEP);
+    EXPECT_EQ(box.history[world.historySlot()].y, box.body->GetPosition().y) << frame;
+  }
+  EXPECT_GT(box.body->GetPosition().y, -100.f);
+}
+
 struct AngleCase {
   float from, to, alpha, expected;
 };
@@ -298,7 +482,7 @@ TEST(PhysicsFrame, WriteBack) {
   EXPECT_EQ(o["deep"].written["frozen"], "true");
   EXPECT_EQ(o["left"].written["frozen"], "true");
   EXPECT_EQ(o["deep"].written["sleeping"], "false");
-  EXPECT_TRUE(o["ground"].written.empty()); // static bodies never wake
+  EXPECT_EQ(o["ground"].written["sleeping"], "false"); // static bodies are made awake
   EXPECT_TRUE(frame.awake);
   EXPECT_TRUE(frame.movingZeroTolerance); // the falling blocks
   EXPECT_FALSE(frame.moving);             // 0.67 units/s after one step
