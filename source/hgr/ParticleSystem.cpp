@@ -1,6 +1,7 @@
 #include "hgr/ParticleSystem.h"
 
 #include "gr/Context.h"
+#include "gr/GraphicsException.h"
 #include "gr/Primitive.h"
 #include "gr/Shader.h"
 #include "gr/Texture.h"
@@ -11,6 +12,7 @@
 #include "io/FileInputStream.h"
 #include "io/PathName.h"
 #include "lang/Debug.h"
+#include "lang/Format.h"
 #include "math/float4x4.h"
 #include "math/random.h"
 
@@ -100,8 +102,17 @@ void ParticleSystem::load(gr::Context* context, const lang::String& fileName,
 
   if (!manager)
     manager = DefaultResourceManager::getDefault(context);
-  d.texture = manager->getTexture(io::PathName(textureDir, d.textureName).path());
-  d.shader = manager->getShader(io::PathName(shaderDir, d.shaderName).path(), 0);
+  // Another manager's class may answer with nothing rather than throw.
+  const lang::String texture = io::PathName(textureDir, d.textureName).path();
+  d.texture = manager->getTexture(texture);
+  if (!d.texture)
+    gr::throwGraphicsException(
+        gr::GraphicsException(lang::Format("Failed to load texture {0}", texture)));
+  const lang::String shader = io::PathName(shaderDir, d.shaderName).path();
+  d.shader = manager->getShader(shader, 0);
+  if (!d.shader)
+    gr::throwGraphicsException(
+        gr::GraphicsException(lang::Format("Failed to load shader {0}", shader)));
   d.shader->setTexture("BASEMAP", d.texture);
   initStorage();
   restart();
@@ -132,7 +143,9 @@ void ParticleSystem::restart() {
   stopTime_ = d.systemStopTime.getRandomValue().x;
   lifeTime_ = d.systemLifeTime.getRandomValue().x;
   rate_ = d.systemRate.getRandomValue().x;
-  emitterFrame_.setOrthonormalBasis(d.particleUserNormal, math::float3(0.f, 1.f, 0.f));
+  // Of unit length, or the frame's second column, and with it the drawn
+  // quads, would be as long as the normal.
+  emitterFrame_.setOrthonormalBasis(d.particleUserNormal.normalize(), math::float3(0.f, 1.f, 0.f));
   emissions_.clear();
 }
 

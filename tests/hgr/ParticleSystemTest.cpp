@@ -3,6 +3,7 @@
 #include "hgr/ParticleSystem.h"
 #include "ManagerTest.h"
 #include "SceneFiles.h"
+#include "gr/GraphicsException.h"
 #include "gr/RenderState.h"
 #include "gr/Shader.h"
 #include "gr/Texture.h"
@@ -206,6 +207,34 @@ TEST_F(ParticleSystemTest, CopiesOfATreeCopyAsParticleSystems) {
   EXPECT_EQ(a->description(), a2->description());
 }
 
+TEST_F(ParticleSystemTest, TheEmitterFrameIsOrthonormalWhateverTheNormalsLength) {
+  const struct {
+    const char* line;
+    math::float3 unit;
+  } table[] = {{"ParticleUserNormal = 0 0 2", {0, 0, 1}},
+               {"ParticleUserNormal = 0 1e-6 0", {0, 1, 0}},
+               {"ParticleUserNormal = 0 -3 4", {0, -0.6f, 0.8f}},
+               {"ParticleUserNormal = 1e18 0 0", {1, 0, 0}}};
+  int n = 0;
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.line);
+    std::string name = "fx/n" + std::to_string(n++) + ".txt";
+    folder.write(name, scenetest::edited({{"-- a puff", row.line}}));
+    lang::Ptr<ParticleSystem> ps = manager->getParticleSystem(path(name), path("fx"), "");
+    const math::float3x3& f = ps->emitterFrame();
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        float dot = 0.f;
+        for (int k = 0; k < 3; ++k)
+          dot += f(k, i) * f(k, j);
+        EXPECT_NEAR(i == j ? 1.f : 0.f, dot, 1e-6f) << i << " " << j;
+      }
+    EXPECT_NEAR(row.unit.x, f(0, 2), 1e-6f);
+    EXPECT_NEAR(row.unit.y, f(1, 2), 1e-6f);
+    EXPECT_NEAR(row.unit.z, f(2, 2), 1e-6f);
+  }
+}
+
 TEST_F(ParticleSystemTest, FrameTablesRunLeftToRightThenDown) {
   const struct {
     int frames;
@@ -250,6 +279,50 @@ TEST_F(ParticleSystemTest, DirectoryOverridesAndLoadFailures) {
       new ParticleSystem(context, path("fx/smoke.txt"), nullptr, "", "");
   ASSERT_NE(nullptr, globals());
   EXPECT_TRUE(own->description()->texture);
+}
+
+namespace {
+
+// A manager of another class: hands out what inner loads (nothing without
+// one) and counts the requests.
+class ForwardingManager : public ResourceManager {
+public:
+  explicit ForwardingManager(ResourceManager* inner) : inner_(inner) {}
+  gr::Shader* getShader(const lang::String& name, int flags) override {
+    ++requests;
+    return inner_ ? inner_->getShader(name, flags) : nullptr;
+  }
+  gr::Texture* getTexture(const lang::String& name) override {
+    ++requests;
+    return inner_ ? inner_->getTexture(name) : nullptr;
+  }
+  gr::CubeTexture* getCubeTexture(const lang::String&) override { return nullptr; }
+  ParticleSystem* getParticleSystem(const lang::String&, const lang::String&,
+                                    const lang::String&) override {
+    return nullptr;
+  }
+  int requests = 0;
+
+private:
+  lang::Ptr<ResourceManager> inner_;
+};
+
+} // namespace
+
+TEST_F(ParticleSystemTest, WithoutAManagerTheHoldersOwnLoadsWhateverItsClass) {
+  initGlobals();
+  lang::Ptr<ForwardingManager> other = new ForwardingManager(manager);
+  globals()->defaultResourceManager = other;
+  lang::Ptr<ParticleSystem> ps = new ParticleSystem(context, path("fx/smoke.txt"), nullptr, "", "");
+  EXPECT_EQ(2, other->requests);
+  EXPECT_EQ(manager->getTexture(path("fx/smoke.tga")), ps->description()->texture.get());
+  EXPECT_EQ(other.get(), globals()->defaultResourceManager.get());
+
+  // One that answers with nothing is refused, not used.
+  globals()->defaultResourceManager = new ForwardingManager(nullptr);
+  EXPECT_EQ("Failed to load texture " + std::string(path("fx/smoke.tga").c_str()),
+            support::thrown<gr::GraphicsException>(
+                [&] { new ParticleSystem(context, path("fx/smoke.txt"), nullptr, "", ""); }));
 }
 
 TEST_F(ParticleSystemTest, RenderWithoutEmissionsReturnsAtOnce) {
