@@ -4,6 +4,8 @@
 #include "gr/GraphicsException.h"
 #include "gr/Primitive.h"
 #include "gr/Shader.h"
+#include "gr/ShaderEndGuard.h"
+#include "gr/ShaderPassEndGuard.h"
 #include "gr/Texture.h"
 #include "gr/VertexFormat.h"
 #include "hgr/Camera.h"
@@ -54,6 +56,20 @@ math::float3x4 compose(const math::float3x4& a, const math::float3x4& b) {
     }
   return r;
 }
+
+// Puts back the transforms that a context had when the guard was made.
+class TransformsGuard {
+public:
+  explicit TransformsGuard(gr::Context& context)
+      : context_(context), saved_(context.getTransforms()) {}
+  ~TransformsGuard() { context_.setTransforms(saved_); }
+  TransformsGuard(const TransformsGuard&) = delete;
+  TransformsGuard& operator=(const TransformsGuard&) = delete;
+
+private:
+  gr::Context& context_;
+  const gr::Context::Transforms saved_;
+};
 
 uint8_t toByte(float v) {
   if (!(v > 0.f))
@@ -471,20 +487,24 @@ void ParticleSystem::drawParticles(gr::Context* context, const Camera* camera) {
   prim.setVertexRangeEnd(count);
   prim.unlock();
 
+  // The quads are in view space. The caller's transforms are put back
+  // afterwards; ours are set after begin, which draws what the 2-D batch
+  // holds with the batch's own.
+  TransformsGuard restore(*context);
+  gr::Context::Transforms own;
+  own.world.setIdentity();
+  own.view.setIdentity();
+  own.projection = cam.projection;
   gr::Shader& shader = *d.shader;
-  math::float4x4 identity;
-  identity.setIdentity();
-  shader.setMatrix(gr::Shader::PARAM_WORLDTM, identity);
-  shader.setMatrix(gr::Shader::PARAM_VIEWTM, identity);
-  context->setProjectionTransform(cam.projection);
   prim.setShader(&shader);
   const int passes = shader.begin();
+  gr::ShaderEndGuard end(&shader);
+  context->setTransforms(own);
   for (int p = 0; p < passes; ++p) {
+    gr::ShaderPassEndGuard pass(&shader);
     shader.beginPass(p);
     prim.render();
-    shader.endPass();
   }
-  shader.end();
 }
 
 } // namespace hgr

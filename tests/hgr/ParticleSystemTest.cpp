@@ -416,8 +416,84 @@ protected:
   ParticleReadbackTest() : RealContextTest(64, 64) {}
   void prepare() override { destroyGlobals(); }
   void TearDown() override { destroyGlobals(); }
+
+  // One white particle of size 2 standing still at the origin; extra lines
+  // go at the top of the description.
+  lang::Ptr<ParticleSystem> single(const std::string& extra) {
+    static int files = 0;
+    const std::string name = "fx/single" + std::to_string(files++) + ".txt";
+    folder.write(
+        name, scenetest::edited({{"-- a puff", extra},
+                                 {"SystemMaxEmissions", "SystemMaxEmissions = 1"},
+                                 {"SystemRate", "SystemRate = constant 10"},
+                                 {"EmissionMaxParticles", "EmissionMaxParticles = 1"},
+                                 {"EmissionRate", "EmissionRate = constant 10"},
+                                 {"EmissionLifeTime", "EmissionLifeTime = constant 5"},
+                                 {"EmissionPosition", "EmissionPosition = point 0 0 0"},
+                                 {"ParticleLifeTime", "ParticleLifeTime = constant 4"},
+                                 {"ParticleStartVelocity", "ParticleStartVelocity = point 0 0 0"},
+                                 {"ParticleStartSize", "ParticleStartSize = constant 2"},
+                                 {"ParticleEndSize", "ParticleEndSize = constant 2"},
+                                 {"ParticleEndAlpha", "ParticleEndAlpha = constant 1"},
+                                 {"ParticleStartColor", "ParticleStartColor = point 1 1 1"},
+                                 {"ParticleSpriteRotation", "ParticleSpriteRotation = constant 0"},
+                                 {"ParticleSpriteStartRotationSpeed",
+                                  "ParticleSpriteStartRotationSpeed = constant 0"},
+                                 {"Gravity", "Gravity = 0"},
+                                 {"Wind", "Wind = 0 0 0"},
+                                 {"TextureFrames", "TextureFrames = 1"},
+                                 {"TextureName", "TextureName = white.tga"}}));
+    folder.write("fx/white.tga", scenetest::tgaFile(2, 2, 0xFFFFFFFF));
+    if (!manager)
+      manager = new DefaultResourceManager(&context());
+    lang::Ptr<ParticleSystem> ps = manager->getParticleSystem((folder / name).c_str(), "", "");
+    ps->update(0.15f); // the emission starts
+    ps->update(0.15f); // and emits its particle
+    EXPECT_EQ(1, ps->particleCount());
+    return ps;
+  }
+  // Looking down -z from z = 5 at x, y in [-4, 4]: the particle is a square
+  // of 16 pixels in the middle.
+  static Camera camera() {
+    Camera camera;
+    camera.viewTransform(2, 3) = -5.f;
+    camera.projection.setIdentity();
+    camera.projection(0, 0) = 0.25f;
+    camera.projection(1, 1) = 0.25f;
+    camera.projection(2, 2) = 0.1f;
+    return camera;
+  }
+  void clear() {
+    gr::RenderState& state = context().getRenderState();
+    state.clipRect[0] = state.clipRect[1] = 0;
+    state.clipRect[2] = state.clipRect[3] = 64;
+    context().clear(0xFF000000, true, true, true);
+  }
+  // The width and height of the lit pixels' bounding box; 0 x 0 for none.
+  static std::pair<int, int> litBox() {
+    std::vector<unsigned char> rgba = grtest::readPixels(64, 64);
+    int x0 = 64, y0 = 64, x1 = -1, y1 = -1;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (rgba[(size_t(y) * 64 + size_t(x)) * 4] > 128) {
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+        }
+    return {x1 - x0 + 1, y1 - y0 + 1};
+  }
+
   support::TempFolder folder;
+  lang::Ptr<DefaultResourceManager> manager;
 };
+
+bool same(const math::float4x4& a, const math::float4x4& b) {
+  for (int i = 0; i < 16; ++i)
+    if (a.m[i] != b.m[i])
+      return false;
+  return true;
+}
 
 } // namespace
 
@@ -491,4 +567,63 @@ TEST_F(ParticleReadbackTest, ParticlesShowWhereTheyAreAndNowhereElse) {
       }
     }
   EXPECT_GT(dark, 100);
+}
+
+TEST_F(ParticleReadbackTest, QuadsAlignedToTheUserNormalKeepTheirSizeWhateverItsLength) {
+  const char* const normals[] = {"", "ParticleUserNormal = 0 0 1", "ParticleUserNormal = 0 0 2",
+                                 "ParticleUserNormal = 0 0 0.25", "ParticleUserNormal = 0 0 40"};
+  for (const char* normal : normals) {
+    SCOPED_TRACE(normal);
+    lang::Ptr<ParticleSystem> ps = single(std::string("ParticleAlignedToUserNormal = ") +
+                                          (*normal ? "true" : "false") + "\n" + normal);
+    const Camera view = camera();
+    clear();
+    ps->render(&context(), &view, ps->description()->shader->getPass());
+    const std::pair<int, int> box = litBox();
+    EXPECT_NEAR(16, box.first, 1);
+    EXPECT_NEAR(16, box.second, 1);
+  }
+}
+
+// The caller's world, view and projection survive the drawing, whatever
+// the orientation, and a 2-D batch left pending does not take the
+// particles' own.
+TEST_F(ParticleReadbackTest, TheCallersTransformsComeBack) {
+  for (int orientation : {0, 1}) {
+    SCOPED_TRACE(orientation);
+    gr::GL1_Context& c = context();
+    c.setOrientation(orientation);
+    lang::Ptr<ParticleSystem> ps = single("");
+    math::float4x4 world, view, projection;
+    world.setIdentity();
+    world(0, 3) = 3.f;
+    view.setIdentity();
+    view(1, 1) = 2.f;
+    projection.setIdentity();
+    projection(2, 2) = -0.5f;
+    projection(0, 3) = 0.25f;
+    c.setWorldMatrix(world);
+    c.setViewMatrix(view);
+    c.setProjectionTransform(projection);
+    const math::float4x4 loaded = c.getProjectionTransform(); // with the turn
+    clear();
+    c.fillRect(0xFF000000, 0, 0, 1, 1); // black: pending, and invisible
+
+    const Camera cam = camera();
+    ps->render(&c, &cam, ps->description()->shader->getPass());
+    const std::pair<int, int> box = litBox();
+    EXPECT_NEAR(16, box.first, 1);
+    EXPECT_NEAR(16, box.second, 1);
+
+    EXPECT_TRUE(same(world, c.getWorldMatrix()));
+    EXPECT_TRUE(same(view, c.getViewMatrix()));
+    EXPECT_TRUE(same(loaded, c.getProjectionTransform()));
+    EXPECT_TRUE(same(projection, c.getTransforms().projection));
+    // What OpenGL holds, column by column.
+    GLfloat gl[16];
+    gr::gl1::gl.GetFloatv(GL_PROJECTION_MATRIX, gl);
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(loaded(r, k), gl[k * 4 + r]) << r << " " << k;
+  }
 }
