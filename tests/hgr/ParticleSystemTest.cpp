@@ -415,7 +415,10 @@ class ParticleReadbackTest : public grtest::RealContextTest {
 protected:
   ParticleReadbackTest() : RealContextTest(64, 64) {}
   void prepare() override { destroyGlobals(); }
-  void TearDown() override { destroyGlobals(); }
+  void TearDown() override {
+    manager.reset();
+    destroyGlobals();
+  }
 
   // One white particle of size 2 standing still at the origin; extra lines
   // go at the top of the description.
@@ -452,8 +455,8 @@ protected:
     EXPECT_EQ(1, ps->particleCount());
     return ps;
   }
-  // Looking down -z from z = 5 at x, y in [-4, 4]: the particle is a square
-  // of 16 pixels in the middle.
+  // Looking down -z from z = 5 at x, y in [-4, 4]: a particle of size 2 at
+  // the origin is a square of 16 pixels in the middle.
   static Camera camera() {
     Camera camera;
     camera.viewTransform(2, 3) = -5.f;
@@ -520,7 +523,7 @@ TEST_F(ParticleReadbackTest, ParticlesShowWhereTheyAreAndNowhereElse) {
                     {"TextureFrames", "TextureFrames = 1"},
                     {"TextureName", "TextureName = white.tga"}}));
   folder.write("fx/white.tga", scenetest::tgaFile(2, 2, 0xFFFFFFFF));
-  lang::Ptr<DefaultResourceManager> manager = new DefaultResourceManager(&c);
+  manager = new DefaultResourceManager(&c);
   lang::Ptr<ParticleSystem> ps =
       manager->getParticleSystem((folder / "fx/puff.txt").c_str(), "", "");
   scenetest::SeededDraws draws(9);
@@ -528,18 +531,9 @@ TEST_F(ParticleReadbackTest, ParticlesShowWhereTheyAreAndNowhereElse) {
     ps->update(0.05f);
   ASSERT_GT(ps->particleCount(), 4);
 
-  // Looking down -z from z = 5 at x, y in [-4, 4].
-  Camera camera;
-  camera.viewTransform(2, 3) = -5.f;
-  camera.projection.setIdentity();
-  camera.projection(0, 0) = 0.25f;
-  camera.projection(1, 1) = 0.25f;
-  camera.projection(2, 2) = 0.1f;
-  gr::RenderState& state = c.getRenderState();
-  state.clipRect[0] = state.clipRect[1] = 0;
-  state.clipRect[2] = state.clipRect[3] = 64;
-  c.clear(0xFF000000, true, true, true);
-  ps->render(&c, &camera, ps->description()->shader->getPass());
+  const Camera view = camera();
+  clear();
+  ps->render(&c, &view, ps->description()->shader->getPass());
   ASSERT_TRUE(ps->primitive());
   std::vector<unsigned char> rgba = grtest::readPixels(64, 64);
 
