@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::check(d->textureFrameRate >= 0.f && d->textureFrameRate <= 100.f);
   fuzz::check(d->textureAnimation >= 0 && d->textureAnimation <= 2);
   fuzz::check(d->textureView >= 0 && d->textureView <= 1);
-  const math::float3& n = d->particleUserNormal;
-  fuzz::check(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) &&
-              (n.x != 0.f || n.y != 0.f || n.z != 0.f));
+  fuzz::check(hgr::isUsableDirection(d->particleUserNormal));
+  // The user normal normalises to unit length.
+  const math::float3 unit = d->particleUserNormal.normalize();
+  fuzz::check(std::fabs(unit.length() - 1.f) < 1e-5f);
 
   // Every domain draws without fault.
   const hgr::ValueDomain* domains[] = {&d->systemRate,

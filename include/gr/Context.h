@@ -164,6 +164,19 @@ public:
   virtual void releaseContext() = 0;
   virtual void resumeContext() = 0;
 
+  // What shaders draw with: the world and view matrices of their WORLDTM and
+  // VIEWTM parameters, and the projection as last given to
+  // setProjectionTransform, before the orientation's turn.
+  struct Transforms {
+    math::float4x4 world;
+    math::float4x4 view;
+    math::float4x4 projection;
+  };
+  virtual Transforms getTransforms() const = 0;
+  // Sets all three, the projection turned as setProjectionTransform turns it;
+  // with what getTransforms gave, puts back what drawing changed.
+  virtual void setTransforms(const Transforms& transforms) = 0;
+
   // Turns a point in window pixels into logical pixels of the context's
   // orientation.
   static void rotatePoint(int& x, int& y, Context& context);

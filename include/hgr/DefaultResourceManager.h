@@ -30,10 +30,10 @@ public:
   // Lets go of everything cached and of the context.
   ~DefaultResourceManager() override;
 
-  // The manager in the scene kit's holder. Creates the holder when there is
-  // none and, when it holds no manager, a new one on context. Null when the
-  // holder keeps a manager of another kind.
-  static DefaultResourceManager* getDefault(gr::Context* context);
+  // The manager in the scene kit's holder, whatever its class. Creates the
+  // holder when there is none and, when it holds no manager, a new one on
+  // context.
+  static ResourceManager* getDefault(gr::Context* context);
 
   gr::Context* getContext() const { return context_; }
   // The extension that replaces the last 4 bytes of file names; empty.

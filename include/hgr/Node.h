@@ -23,7 +23,8 @@ public:
   Node();
   // Copies transform, flags, id and name, and each child through its own
   // clone, in the same order; the copy is not linked. A child that gives no
-  // copy is left out.
+  // copy is left out; when a clone throws, the children copied so far are
+  // destroyed and the exception leaves.
   Node(const Node& other);
   // Unlinks this node, then every child (each is destroyed unless held elsewhere).
   ~Node() override;

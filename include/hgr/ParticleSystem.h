@@ -96,6 +96,8 @@ public:
   float time() const { return time_; }
   float stopTime() const { return stopTime_; }
   float lifeTime() const { return lifeTime_; }
+  // An orthonormal basis whose third column is the user normal made unit
+  // length; particles aligned to the normal are drawn along the first two.
   const math::float3x3& emitterFrame() const { return emitterFrame_; }
   gr::Primitive* primitive() const { return primitive_; }
   // The system's own time is past its life and nothing is left to draw.

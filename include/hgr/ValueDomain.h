@@ -50,12 +50,18 @@ struct ValueDomain {
   // CONSTANT 0.
   bool isZero() const { return type == CONSTANT && values[0] == 0.f; }
   // DISK and CYLINDER take a direction (the normal, the axis); true when
-  // the domain has one and it is zero or not finite.
+  // the domain has one that isUsableDirection refuses.
   bool hasDegenerateDirection() const;
 
   float values[9];
   int32_t type;
 };
+
+// True when d normalises to unit length: its length, computed in float from
+// its square, is a normal positive number. False for zero, NaN and infinite
+// components, and for directions so short or so long that the square
+// underflows below the normal floats or overflows.
+bool isUsableDirection(const math::float3& d);
 
 // True when r * r == n for r = the integer part of sqrt(n) + 0.5; false for
 // a negative n.

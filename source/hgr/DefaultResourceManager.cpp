@@ -31,13 +31,13 @@ DefaultResourceManager::~DefaultResourceManager() {
   cubeTextures_.clear();
 }
 
-DefaultResourceManager* DefaultResourceManager::getDefault(gr::Context* context) {
+ResourceManager* DefaultResourceManager::getDefault(gr::Context* context) {
   if (!globals())
     initGlobals();
   Globals* g = globals();
   if (!g->defaultResourceManager)
     g->defaultResourceManager = new DefaultResourceManager(context);
-  return dynamic_cast<DefaultResourceManager*>(g->defaultResourceManager.get());
+  return g->defaultResourceManager;
 }
 
 lang::String DefaultResourceManager::getFileName(const lang::String& name) const {

@@ -19,10 +19,18 @@ Node::Node(const Node& other)
   Node* child = other.firstChild_;
   while (child && child->nextSibling_)
     child = child->nextSibling_;
-  for (; child; child = child->previousSibling_) {
-    lang::Ptr<Node> copy = child->clone();
-    if (copy)
-      copy->linkTo(this);
+  try {
+    for (; child; child = child->previousSibling_) {
+      lang::Ptr<Node> copy = child->clone();
+      if (copy)
+        copy->linkTo(this);
+    }
+  } catch (...) {
+    // No destructor runs for a copy that fails: the copies linked so far
+    // go here, with their subtrees.
+    while (firstChild_)
+      firstChild_->unlink();
+    throw;
   }
 }
 

@@ -1,8 +1,11 @@
 #include "hgr/ParticleSystem.h"
 
 #include "gr/Context.h"
+#include "gr/GraphicsException.h"
 #include "gr/Primitive.h"
 #include "gr/Shader.h"
+#include "gr/ShaderEndGuard.h"
+#include "gr/ShaderPassEndGuard.h"
 #include "gr/Texture.h"
 #include "gr/VertexFormat.h"
 #include "hgr/Camera.h"
@@ -11,6 +14,7 @@
 #include "io/FileInputStream.h"
 #include "io/PathName.h"
 #include "lang/Debug.h"
+#include "lang/Format.h"
 #include "math/float4x4.h"
 #include "math/random.h"
 
@@ -52,6 +56,20 @@ math::float3x4 compose(const math::float3x4& a, const math::float3x4& b) {
     }
   return r;
 }
+
+// Puts back the transforms that a context had when the guard was made.
+class TransformsGuard {
+public:
+  explicit TransformsGuard(gr::Context& context)
+      : context_(context), saved_(context.getTransforms()) {}
+  ~TransformsGuard() { context_.setTransforms(saved_); }
+  TransformsGuard(const TransformsGuard&) = delete;
+  TransformsGuard& operator=(const TransformsGuard&) = delete;
+
+private:
+  gr::Context& context_;
+  const gr::Context::Transforms saved_;
+};
 
 uint8_t toByte(float v) {
   if (!(v > 0.f))
@@ -100,8 +118,17 @@ void ParticleSystem::load(gr::Context* context, const lang::String& fileName,
 
   if (!manager)
     manager = DefaultResourceManager::getDefault(context);
-  d.texture = manager->getTexture(io::PathName(textureDir, d.textureName).path());
-  d.shader = manager->getShader(io::PathName(shaderDir, d.shaderName).path(), 0);
+  // Another manager's class may answer with nothing rather than throw.
+  const lang::String texture = io::PathName(textureDir, d.textureName).path();
+  d.texture = manager->getTexture(texture);
+  if (!d.texture)
+    gr::throwGraphicsException(
+        gr::GraphicsException(lang::Format("Failed to load texture {0}", texture)));
+  const lang::String shader = io::PathName(shaderDir, d.shaderName).path();
+  d.shader = manager->getShader(shader, 0);
+  if (!d.shader)
+    gr::throwGraphicsException(
+        gr::GraphicsException(lang::Format("Failed to load shader {0}", shader)));
   d.shader->setTexture("BASEMAP", d.texture);
   initStorage();
   restart();
@@ -132,7 +159,9 @@ void ParticleSystem::restart() {
   stopTime_ = d.systemStopTime.getRandomValue().x;
   lifeTime_ = d.systemLifeTime.getRandomValue().x;
   rate_ = d.systemRate.getRandomValue().x;
-  emitterFrame_.setOrthonormalBasis(d.particleUserNormal, math::float3(0.f, 1.f, 0.f));
+  // Of unit length, or the frame's second column, and with it the drawn
+  // quads, would be as long as the normal.
+  emitterFrame_.setOrthonormalBasis(d.particleUserNormal.normalize(), math::float3(0.f, 1.f, 0.f));
   emissions_.clear();
 }
 
@@ -458,20 +487,24 @@ void ParticleSystem::drawParticles(gr::Context* context, const Camera* camera) {
   prim.setVertexRangeEnd(count);
   prim.unlock();
 
+  // The quads are in view space. The caller's transforms are put back
+  // afterwards; ours are set after begin, which draws what the 2-D batch
+  // holds with the batch's own.
+  TransformsGuard restore(*context);
+  gr::Context::Transforms own;
+  own.world.setIdentity();
+  own.view.setIdentity();
+  own.projection = cam.projection;
   gr::Shader& shader = *d.shader;
-  math::float4x4 identity;
-  identity.setIdentity();
-  shader.setMatrix(gr::Shader::PARAM_WORLDTM, identity);
-  shader.setMatrix(gr::Shader::PARAM_VIEWTM, identity);
-  context->setProjectionTransform(cam.projection);
   prim.setShader(&shader);
   const int passes = shader.begin();
+  gr::ShaderEndGuard end(&shader);
+  context->setTransforms(own);
   for (int p = 0; p < passes; ++p) {
+    gr::ShaderPassEndGuard pass(&shader);
     shader.beginPass(p);
     prim.render();
-    shader.endPass();
   }
-  shader.end();
 }
 
 } // namespace hgr

@@ -210,10 +210,8 @@ void ParticleSystem::Description::validate(const lang::String& name) const {
     io::throwIOException(
         io::IOException(lang::Format("Invalid value  in \"{0}\": particleView invalid", name)));
 
-  // Directions go to an orthonormal basis, which needs a non-zero one.
-  const math::float3& n = particleUserNormal;
-  if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z) ||
-      (n.x == 0.f && n.y == 0.f && n.z == 0.f))
+  // Directions go to an orthonormal basis, which needs one that normalises.
+  if (!isUsableDirection(particleUserNormal))
     io::throwIOException(io::IOException(lang::Format(
         "Invalid value in \"{0}\": {1} needs a non-zero direction", name, "particleusernormal")));
   const struct {

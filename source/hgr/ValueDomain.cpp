@@ -24,13 +24,13 @@ math::float3 v3(const float* v) { return math::float3(v[0], v[1], v[2]); }
 math::float2 v2(const float* v) { return math::float2(v[0], v[1]); }
 math::float3 flat(const math::float2& p) { return math::float3(p.x, p.y, 0.f); }
 
-bool degenerate(const math::float3& d) {
-  if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z))
-    return true;
-  return d.x == 0.f && d.y == 0.f && d.z == 0.f;
-}
-
 } // namespace
+
+bool isUsableDirection(const math::float3& d) {
+  // The length comes from the square in float, which underflows (losing
+  // precision, then to 0) or overflows for components far from 1.
+  return std::fpclassify(d.lengthSquared()) == FP_NORMAL;
+}
 
 int ValueDomain::parseType(const char* name) {
   for (int t = 0; t < TYPE_COUNT; ++t)
@@ -49,9 +49,9 @@ int ValueDomain::getParameterCount(int type) {
 
 bool ValueDomain::hasDegenerateDirection() const {
   if (type == DISK)
-    return degenerate(v3(values + 3));
+    return !isUsableDirection(v3(values + 3));
   if (type == CYLINDER)
-    return degenerate(v3(values + 3) - v3(values));
+    return !isUsableDirection(v3(values + 3) - v3(values));
   return false;
 }
 

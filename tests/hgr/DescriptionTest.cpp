@@ -200,6 +200,14 @@ TEST_F(DescriptionTest, EveryMessageNamesItsKeyAndFile) {
       {{{"ParticleStartVelocity", "ParticleStartVelocity = cylinder 1 1 1 1 1 1 1 2"}},
        "Invalid value in \"{F}\": particlestartvelocity needs a non-zero direction"},
       {{{"EmissionPosition", "EmissionPosition = disk 0 0 0 0 0 1 1 2"}}, ""},
+      // Too short or too long to normalise in float.
+      {{{"EmissionPosition", "EmissionPosition = disk 0 0 0 0 0 1e-25 1 2"}},
+       "Invalid value in \"{F}\": emissionposition needs a non-zero direction"},
+      {{{"-- a puff", "ParticleUserNormal = 0 0 1e-25"}},
+       "Invalid value in \"{F}\": particleusernormal needs a non-zero direction"},
+      {{{"-- a puff", "ParticleUserNormal = 0 1e20 0"}},
+       "Invalid value in \"{F}\": particleusernormal needs a non-zero direction"},
+      {{{"-- a puff", "ParticleUserNormal = 0 1e-6 0"}}, ""},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.lines.front().second);

@@ -71,7 +71,8 @@ TEST_F(HolderTest, InitReplacesTheHolderAndLetsGoOfItsManager) {
 
 TEST_F(HolderTest, GetDefaultMakesWhatIsMissingOnce) {
   int before = context->referenceCount();
-  DefaultResourceManager* made = DefaultResourceManager::getDefault(context);
+  DefaultResourceManager* made =
+      dynamic_cast<DefaultResourceManager*>(DefaultResourceManager::getDefault(context));
   ASSERT_NE(nullptr, made);
   ASSERT_NE(nullptr, globals());
   EXPECT_EQ(made, globals()->defaultResourceManager.get());
@@ -86,9 +87,12 @@ TEST_F(HolderTest, GetDefaultMakesWhatIsMissingOnce) {
   destroyGlobals();
   EXPECT_EQ(before, context->referenceCount());
 
+  // A manager of another class in the holder is the default all the same.
   initGlobals();
-  globals()->defaultResourceManager = new OtherManager;
-  EXPECT_EQ(nullptr, DefaultResourceManager::getDefault(context));
+  lang::Ptr<ResourceManager> other = new OtherManager;
+  globals()->defaultResourceManager = other;
+  EXPECT_EQ(other.get(), DefaultResourceManager::getDefault(context));
+  EXPECT_EQ(before, context->referenceCount());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "hgr/Node.h"
 #include "hgr/Visual.h"
 #include "lang/Exception.h"
+#include "lang/Format.h"
 #include "lang/Ptr.h"
 #include "support/LogCapture.h"
 #include "support/Thrown.h"
@@ -31,6 +32,14 @@ public:
 };
 
 int alive() { return CountedNode::made - CountedNode::destroyed; }
+
+// A node whose copies fail.
+class FailingNode : public CountedNode {
+public:
+  Node* clone() const override {
+    lang::throwException(lang::Exception(lang::Format("No copy of {0}", name())));
+  }
+};
 
 lang::Ptr<Node> named(const char* name) {
   lang::Ptr<Node> n = new CountedNode;
@@ -177,6 +186,44 @@ TEST_F(NodeTest, CopiesCloneEachChildInOrderAndSkipNullClones) {
   EXPECT_EQ(nullptr, copy->parent());
   copy.reset();
   EXPECT_EQ(before, alive());
+}
+
+TEST_F(NodeTest, ACopyWhoseChildFailsLeavesNothingBehind) {
+  // Children are copied from the last to the first, so the copies of the
+  // children after the failing one, and of their subtrees, are made first.
+  const struct {
+    const char* where; // the failing node's parent, by name
+    int before;        // the failing node's place among its siblings
+  } table[] = {{"P", 0}, {"P", 1}, {"P", 3}, {"A", 0}, {"A", 1}, {"A1", 0}};
+  for (const auto& row : table) {
+    SCOPED_TRACE(std::string(row.where) + " " + std::to_string(row.before));
+    // P(A(A1(A11), A2), B, C)
+    lang::Ptr<Node> p = named("P"), a = named("A"), a1 = named("A1"), a11 = named("A11"),
+                    a2 = named("A2"), b = named("B"), c = named("C");
+    for (Node* n : {c.get(), b.get(), a.get()})
+      n->linkTo(p);
+    a2->linkTo(a);
+    a1->linkTo(a);
+    a11->linkTo(a1);
+    std::map<std::string, Node*> byName{{"P", p}, {"A", a}, {"A1", a1}};
+    Node* parent = byName[row.where];
+    lang::Ptr<Node> failing = new FailingNode;
+    failing->setName("F");
+    // Linked last after the one it should precede: linkTo puts it in front.
+    std::vector<lang::Ptr<Node>> after;
+    for (Node* n = parent->firstChild(); n; n = n->nextSibling())
+      after.push_back(n);
+    failing->linkTo(parent);
+    for (int i = row.before - 1; i >= 0; --i)
+      after[size_t(i)]->linkTo(parent);
+    const std::string source = shape(p);
+
+    const int before = alive();
+    EXPECT_EQ("No copy of F", support::thrown<lang::Exception>([&] { p->clone(); }));
+    EXPECT_EQ(before, alive());
+    EXPECT_EQ(source, shape(p));
+    EXPECT_EQ(nullptr, p->parent());
+  }
 }
 
 TEST_F(NodeTest, PrintHierarchyIndentsByDepthFromTheRoot) {

@@ -3,6 +3,7 @@
 #include "hgr/ParticleSystem.h"
 #include "ManagerTest.h"
 #include "SceneFiles.h"
+#include "gr/GraphicsException.h"
 #include "gr/RenderState.h"
 #include "gr/Shader.h"
 #include "gr/Texture.h"
@@ -206,6 +207,34 @@ TEST_F(ParticleSystemTest, CopiesOfATreeCopyAsParticleSystems) {
   EXPECT_EQ(a->description(), a2->description());
 }
 
+TEST_F(ParticleSystemTest, TheEmitterFrameIsOrthonormalWhateverTheNormalsLength) {
+  const struct {
+    const char* line;
+    math::float3 unit;
+  } table[] = {{"ParticleUserNormal = 0 0 2", {0, 0, 1}},
+               {"ParticleUserNormal = 0 1e-6 0", {0, 1, 0}},
+               {"ParticleUserNormal = 0 -3 4", {0, -0.6f, 0.8f}},
+               {"ParticleUserNormal = 1e18 0 0", {1, 0, 0}}};
+  int n = 0;
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.line);
+    std::string name = "fx/n" + std::to_string(n++) + ".txt";
+    folder.write(name, scenetest::edited({{"-- a puff", row.line}}));
+    lang::Ptr<ParticleSystem> ps = manager->getParticleSystem(path(name), path("fx"), "");
+    const math::float3x3& f = ps->emitterFrame();
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        float dot = 0.f;
+        for (int k = 0; k < 3; ++k)
+          dot += f(k, i) * f(k, j);
+        EXPECT_NEAR(i == j ? 1.f : 0.f, dot, 1e-6f) << i << " " << j;
+      }
+    EXPECT_NEAR(row.unit.x, f(0, 2), 1e-6f);
+    EXPECT_NEAR(row.unit.y, f(1, 2), 1e-6f);
+    EXPECT_NEAR(row.unit.z, f(2, 2), 1e-6f);
+  }
+}
+
 TEST_F(ParticleSystemTest, FrameTablesRunLeftToRightThenDown) {
   const struct {
     int frames;
@@ -250,6 +279,50 @@ TEST_F(ParticleSystemTest, DirectoryOverridesAndLoadFailures) {
       new ParticleSystem(context, path("fx/smoke.txt"), nullptr, "", "");
   ASSERT_NE(nullptr, globals());
   EXPECT_TRUE(own->description()->texture);
+}
+
+namespace {
+
+// A manager of another class: hands out what inner loads (nothing without
+// one) and counts the requests.
+class ForwardingManager : public ResourceManager {
+public:
+  explicit ForwardingManager(ResourceManager* inner) : inner_(inner) {}
+  gr::Shader* getShader(const lang::String& name, int flags) override {
+    ++requests;
+    return inner_ ? inner_->getShader(name, flags) : nullptr;
+  }
+  gr::Texture* getTexture(const lang::String& name) override {
+    ++requests;
+    return inner_ ? inner_->getTexture(name) : nullptr;
+  }
+  gr::CubeTexture* getCubeTexture(const lang::String&) override { return nullptr; }
+  ParticleSystem* getParticleSystem(const lang::String&, const lang::String&,
+                                    const lang::String&) override {
+    return nullptr;
+  }
+  int requests = 0;
+
+private:
+  lang::Ptr<ResourceManager> inner_;
+};
+
+} // namespace
+
+TEST_F(ParticleSystemTest, WithoutAManagerTheHoldersOwnLoadsWhateverItsClass) {
+  initGlobals();
+  lang::Ptr<ForwardingManager> other = new ForwardingManager(manager);
+  globals()->defaultResourceManager = other;
+  lang::Ptr<ParticleSystem> ps = new ParticleSystem(context, path("fx/smoke.txt"), nullptr, "", "");
+  EXPECT_EQ(2, other->requests);
+  EXPECT_EQ(manager->getTexture(path("fx/smoke.tga")), ps->description()->texture.get());
+  EXPECT_EQ(other.get(), globals()->defaultResourceManager.get());
+
+  // One that answers with nothing is refused, not used.
+  globals()->defaultResourceManager = new ForwardingManager(nullptr);
+  EXPECT_EQ("Failed to load texture " + std::string(path("fx/smoke.tga").c_str()),
+            support::thrown<gr::GraphicsException>(
+                [&] { new ParticleSystem(context, path("fx/smoke.txt"), nullptr, "", ""); }));
 }
 
 TEST_F(ParticleSystemTest, RenderWithoutEmissionsReturnsAtOnce) {
@@ -342,9 +415,88 @@ class ParticleReadbackTest : public grtest::RealContextTest {
 protected:
   ParticleReadbackTest() : RealContextTest(64, 64) {}
   void prepare() override { destroyGlobals(); }
-  void TearDown() override { destroyGlobals(); }
+  void TearDown() override {
+    manager.reset();
+    destroyGlobals();
+  }
+
+  // One white particle of size 2 standing still at the origin; extra lines
+  // go at the top of the description.
+  lang::Ptr<ParticleSystem> single(const std::string& extra) {
+    static int files = 0;
+    const std::string name = "fx/single" + std::to_string(files++) + ".txt";
+    folder.write(
+        name, scenetest::edited({{"-- a puff", extra},
+                                 {"SystemMaxEmissions", "SystemMaxEmissions = 1"},
+                                 {"SystemRate", "SystemRate = constant 10"},
+                                 {"EmissionMaxParticles", "EmissionMaxParticles = 1"},
+                                 {"EmissionRate", "EmissionRate = constant 10"},
+                                 {"EmissionLifeTime", "EmissionLifeTime = constant 5"},
+                                 {"EmissionPosition", "EmissionPosition = point 0 0 0"},
+                                 {"ParticleLifeTime", "ParticleLifeTime = constant 4"},
+                                 {"ParticleStartVelocity", "ParticleStartVelocity = point 0 0 0"},
+                                 {"ParticleStartSize", "ParticleStartSize = constant 2"},
+                                 {"ParticleEndSize", "ParticleEndSize = constant 2"},
+                                 {"ParticleEndAlpha", "ParticleEndAlpha = constant 1"},
+                                 {"ParticleStartColor", "ParticleStartColor = point 1 1 1"},
+                                 {"ParticleSpriteRotation", "ParticleSpriteRotation = constant 0"},
+                                 {"ParticleSpriteStartRotationSpeed",
+                                  "ParticleSpriteStartRotationSpeed = constant 0"},
+                                 {"Gravity", "Gravity = 0"},
+                                 {"Wind", "Wind = 0 0 0"},
+                                 {"TextureFrames", "TextureFrames = 1"},
+                                 {"TextureName", "TextureName = white.tga"}}));
+    folder.write("fx/white.tga", scenetest::tgaFile(2, 2, 0xFFFFFFFF));
+    if (!manager)
+      manager = new DefaultResourceManager(&context());
+    lang::Ptr<ParticleSystem> ps = manager->getParticleSystem((folder / name).c_str(), "", "");
+    ps->update(0.15f); // the emission starts
+    ps->update(0.15f); // and emits its particle
+    EXPECT_EQ(1, ps->particleCount());
+    return ps;
+  }
+  // Looking down -z from z = 5 at x, y in [-4, 4]: a particle of size 2 at
+  // the origin is a square of 16 pixels in the middle.
+  static Camera camera() {
+    Camera camera;
+    camera.viewTransform(2, 3) = -5.f;
+    camera.projection.setIdentity();
+    camera.projection(0, 0) = 0.25f;
+    camera.projection(1, 1) = 0.25f;
+    camera.projection(2, 2) = 0.1f;
+    return camera;
+  }
+  void clear() {
+    gr::RenderState& state = context().getRenderState();
+    state.clipRect[0] = state.clipRect[1] = 0;
+    state.clipRect[2] = state.clipRect[3] = 64;
+    context().clear(0xFF000000, true, true, true);
+  }
+  // The width and height of the lit pixels' bounding box; 0 x 0 for none.
+  static std::pair<int, int> litBox() {
+    std::vector<unsigned char> rgba = grtest::readPixels(64, 64);
+    int x0 = 64, y0 = 64, x1 = -1, y1 = -1;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (rgba[(size_t(y) * 64 + size_t(x)) * 4] > 128) {
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+        }
+    return {x1 - x0 + 1, y1 - y0 + 1};
+  }
+
   support::TempFolder folder;
+  lang::Ptr<DefaultResourceManager> manager;
 };
+
+bool same(const math::float4x4& a, const math::float4x4& b) {
+  for (int i = 0; i < 16; ++i)
+    if (a.m[i] != b.m[i])
+      return false;
+  return true;
+}
 
 } // namespace
 
@@ -371,7 +523,7 @@ TEST_F(ParticleReadbackTest, ParticlesShowWhereTheyAreAndNowhereElse) {
                     {"TextureFrames", "TextureFrames = 1"},
                     {"TextureName", "TextureName = white.tga"}}));
   folder.write("fx/white.tga", scenetest::tgaFile(2, 2, 0xFFFFFFFF));
-  lang::Ptr<DefaultResourceManager> manager = new DefaultResourceManager(&c);
+  manager = new DefaultResourceManager(&c);
   lang::Ptr<ParticleSystem> ps =
       manager->getParticleSystem((folder / "fx/puff.txt").c_str(), "", "");
   scenetest::SeededDraws draws(9);
@@ -379,18 +531,9 @@ TEST_F(ParticleReadbackTest, ParticlesShowWhereTheyAreAndNowhereElse) {
     ps->update(0.05f);
   ASSERT_GT(ps->particleCount(), 4);
 
-  // Looking down -z from z = 5 at x, y in [-4, 4].
-  Camera camera;
-  camera.viewTransform(2, 3) = -5.f;
-  camera.projection.setIdentity();
-  camera.projection(0, 0) = 0.25f;
-  camera.projection(1, 1) = 0.25f;
-  camera.projection(2, 2) = 0.1f;
-  gr::RenderState& state = c.getRenderState();
-  state.clipRect[0] = state.clipRect[1] = 0;
-  state.clipRect[2] = state.clipRect[3] = 64;
-  c.clear(0xFF000000, true, true, true);
-  ps->render(&c, &camera, ps->description()->shader->getPass());
+  const Camera view = camera();
+  clear();
+  ps->render(&c, &view, ps->description()->shader->getPass());
   ASSERT_TRUE(ps->primitive());
   std::vector<unsigned char> rgba = grtest::readPixels(64, 64);
 
@@ -418,4 +561,63 @@ TEST_F(ParticleReadbackTest, ParticlesShowWhereTheyAreAndNowhereElse) {
       }
     }
   EXPECT_GT(dark, 100);
+}
+
+TEST_F(ParticleReadbackTest, QuadsAlignedToTheUserNormalKeepTheirSizeWhateverItsLength) {
+  const char* const normals[] = {"", "ParticleUserNormal = 0 0 1", "ParticleUserNormal = 0 0 2",
+                                 "ParticleUserNormal = 0 0 0.25", "ParticleUserNormal = 0 0 40"};
+  for (const char* normal : normals) {
+    SCOPED_TRACE(normal);
+    lang::Ptr<ParticleSystem> ps = single(std::string("ParticleAlignedToUserNormal = ") +
+                                          (*normal ? "true" : "false") + "\n" + normal);
+    const Camera view = camera();
+    clear();
+    ps->render(&context(), &view, ps->description()->shader->getPass());
+    const std::pair<int, int> box = litBox();
+    EXPECT_NEAR(16, box.first, 1);
+    EXPECT_NEAR(16, box.second, 1);
+  }
+}
+
+// The caller's world, view and projection survive the drawing, whatever
+// the orientation, and a 2-D batch left pending does not take the
+// particles' own.
+TEST_F(ParticleReadbackTest, TheCallersTransformsComeBack) {
+  for (int orientation : {0, 1}) {
+    SCOPED_TRACE(orientation);
+    gr::GL1_Context& c = context();
+    c.setOrientation(orientation);
+    lang::Ptr<ParticleSystem> ps = single("");
+    math::float4x4 world, view, projection;
+    world.setIdentity();
+    world(0, 3) = 3.f;
+    view.setIdentity();
+    view(1, 1) = 2.f;
+    projection.setIdentity();
+    projection(2, 2) = -0.5f;
+    projection(0, 3) = 0.25f;
+    c.setWorldMatrix(world);
+    c.setViewMatrix(view);
+    c.setProjectionTransform(projection);
+    const math::float4x4 loaded = c.getProjectionTransform(); // with the turn
+    clear();
+    c.fillRect(0xFF000000, 0, 0, 1, 1); // black: pending, and invisible
+
+    const Camera cam = camera();
+    ps->render(&c, &cam, ps->description()->shader->getPass());
+    const std::pair<int, int> box = litBox();
+    EXPECT_NEAR(16, box.first, 1);
+    EXPECT_NEAR(16, box.second, 1);
+
+    EXPECT_TRUE(same(world, c.getWorldMatrix()));
+    EXPECT_TRUE(same(view, c.getViewMatrix()));
+    EXPECT_TRUE(same(loaded, c.getProjectionTransform()));
+    EXPECT_TRUE(same(projection, c.getTransforms().projection));
+    // What OpenGL holds, column by column.
+    GLfloat gl[16];
+    gr::gl1::gl.GetFloatv(GL_PROJECTION_MATRIX, gl);
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(loaded(r, k), gl[k * 4 + r]) << r << " " << k;
+  }
 }

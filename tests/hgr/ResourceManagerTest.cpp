@@ -118,7 +118,9 @@ TEST_F(ResourceManagerTest, AManagerWithoutAContextRefusesInsteadOfCrashing) {
 
 TEST_F(ResourceManagerTest, GetDefaultWithAndWithoutAHolder) {
   ASSERT_EQ(nullptr, globals());
-  DefaultResourceManager* made = DefaultResourceManager::getDefault(context);
+  DefaultResourceManager* made =
+      dynamic_cast<DefaultResourceManager*>(DefaultResourceManager::getDefault(context));
+  ASSERT_NE(nullptr, made);
   ASSERT_NE(nullptr, globals());
   EXPECT_EQ(context.get(), made->getContext());
 

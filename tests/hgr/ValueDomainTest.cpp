@@ -77,12 +77,44 @@ TEST(ValueDomainTest, FixedDomainsDrawNothingThatShows) {
 }
 
 TEST(ValueDomainTest, DirectionsThatCannotMakeABasisAreSeen) {
-  EXPECT_TRUE(domain(ValueDomain::DISK, {1, 2, 3, 0, 0, 0, 1, 2}).hasDegenerateDirection());
-  EXPECT_TRUE(domain(ValueDomain::DISK, {0, 0, 0, NAN, 1, 0, 1, 2}).hasDegenerateDirection());
-  EXPECT_TRUE(domain(ValueDomain::CYLINDER, {1, 2, 3, 1, 2, 3, 1, 2}).hasDegenerateDirection());
-  EXPECT_FALSE(domain(ValueDomain::DISK, {0, 0, 0, 0, 0, 1, 1, 2}).hasDegenerateDirection());
-  EXPECT_FALSE(domain(ValueDomain::CYLINDER, {0, 0, 0, 0, 0, 1, 1, 2}).hasDegenerateDirection());
-  EXPECT_FALSE(domain(ValueDomain::BOX, {0, 0, 0, 0, 0, 0}).hasDegenerateDirection());
+  const float inf = INFINITY;
+  const struct {
+    int type;
+    std::vector<float> values;
+    bool refused;
+  } table[] = {
+      {ValueDomain::DISK, {1, 2, 3, 0, 0, 0, 1, 2}, true},
+      {ValueDomain::DISK, {0, 0, 0, NAN, 1, 0, 1, 2}, true},
+      {ValueDomain::DISK, {0, 0, 0, inf, 0, 0, 1, 2}, true},
+      // Squares that underflow to 0, below the normal floats, or overflow.
+      {ValueDomain::DISK, {0, 0, 0, 0, 0, 1e-25f, 1, 2}, true},
+      {ValueDomain::DISK, {0, 0, 0, 0, 3e-23f, 0, 1, 2}, true},
+      {ValueDomain::DISK, {0, 0, 0, 1e-20f, 1e-20f, 1e-20f, 1, 2}, true},
+      {ValueDomain::DISK, {0, 0, 0, 0, 2e19f, 0, 1, 2}, true},
+      {ValueDomain::CYLINDER, {1, 2, 3, 1, 2, 3, 1, 2}, true},
+      {ValueDomain::CYLINDER, {0, 0, 0, 0, 0, 1e-25f, 1, 2}, true},
+      {ValueDomain::CYLINDER, {-3e38f, 0, 0, 3e38f, 0, 0, 1, 2}, true},
+      {ValueDomain::DISK, {0, 0, 0, 0, 0, 1, 1, 2}, false},
+      {ValueDomain::DISK, {0, 0, 0, 0, 2e-19f, 0, 1, 2}, false},
+      {ValueDomain::DISK, {0, 0, 0, 0, 1e19f, 0, 1, 2}, false},
+      {ValueDomain::DISK, {0, 0, 0, 3, -4, 12, 1, 2}, false},
+      {ValueDomain::CYLINDER, {0, 0, 0, 0, 0, 1, 1, 2}, false},
+      {ValueDomain::CYLINDER, {5, 5, 5, 5, 5 + 1e-3f, 5, 1, 2}, false},
+      {ValueDomain::BOX, {0, 0, 0, 0, 0, 0}, false},
+  };
+  scenetest::SeededDraws draws(3);
+  for (const auto& row : table) {
+    SCOPED_TRACE(testing::PrintToString(row.values));
+    const ValueDomain d = domain(row.type, row.values);
+    EXPECT_EQ(row.refused, d.hasDegenerateDirection());
+    if (row.refused)
+      continue;
+    // What is let through draws points, never NaN.
+    for (int i = 0; i < 20; ++i) {
+      math::float3 p = d.getRandomVector();
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+    }
+  }
 }
 
 TEST(ValueDomainTest, RandomPointsAgreeWithTheFloat32Model) {

@@ -183,6 +183,8 @@ public:
   void flipFrontFace() override {}
   void releaseContext() override {}
   void resumeContext() override {}
+  Transforms getTransforms() const override { return Transforms(); }
+  void setTransforms(const Transforms&) override {}
 
 private:
   gr::RenderState state_;

@@ -105,6 +105,8 @@ public:
   void flipFrontFace() override;
   void releaseContext() override;
   void resumeContext() override;
+  Transforms getTransforms() const override;
+  void setTransforms(const Transforms& transforms) override;
 
   // The OpenGL window rectangle (x, y, width, height; bottom-left origin) of
   // a logical rectangle, in the current render target or the back buffer.
@@ -166,6 +168,7 @@ private:
   math::float4x4 world_;
   math::float4x4 view_;
   math::float4x4 projection_;
+  math::float4x4 givenProjection_; // before the orientation's turn
   math::float4x4 worldView_;
   math::float3x4 viewTransform_;
   Rect viewport_;

@@ -45,6 +45,7 @@ GL1_Context::GL1_Context(platform::Window& window, int orientation)
   world_.setIdentity();
   view_.setIdentity();
   projection_.setIdentity();
+  givenProjection_.setIdentity();
   worldView_.setIdentity();
   viewTransform_.setIdentity();
   viewport_[0] = viewport_[1] = -32000;
@@ -183,6 +184,7 @@ void GL1_Context::setPerspectiveProjection(float fieldOfView, float front, float
 void GL1_Context::setIdentityProjection() { setProjectionTransform(identity); }
 
 void GL1_Context::setProjectionTransform(const math::float4x4& projection) {
+  givenProjection_ = projection;
   selectMatrixCached(GL_PROJECTION);
   if (!renderTarget_ && orientation_ != 0)
     projection_ = rotations[orientation_] * projection;
@@ -251,6 +253,20 @@ void GL1_Context::setWorldMatrix(const math::float4x4& world) {
 void GL1_Context::setViewMatrix(const math::float4x4& view) {
   view_ = view;
   worldViewDirty_ = true;
+}
+
+Context::Transforms GL1_Context::getTransforms() const {
+  Transforms t;
+  t.world = world_;
+  t.view = view_;
+  t.projection = givenProjection_;
+  return t;
+}
+
+void GL1_Context::setTransforms(const Transforms& transforms) {
+  setWorldMatrix(transforms.world);
+  setViewMatrix(transforms.view);
+  setProjectionTransform(transforms.projection);
 }
 
 void GL1_Context::applyWorldViewTransform(const math::float4& scaleBias) {
