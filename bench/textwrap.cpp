@@ -4,6 +4,7 @@
 // texts up to 1 MB (prose, and one word without a break) wrapped with the
 // registry's current font, as clipText wraps them.
 #include "../tests/support/RecordingContext.h"
+#include "FixtureFiles.h"
 
 #include "game/Resources.h"
 #include "lang/String.h"
@@ -12,12 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace {
 
@@ -85,29 +82,17 @@ void convertedEachCall(benchmark::State& state) {
 // nothing.
 class FontRegistry {
 public:
-  FontRegistry() : resources_(&context_) {
-    char pattern[] = "/tmp/trebuchet-bench-XXXXXX";
-    if (!mkdtemp(pattern))
-      throw std::runtime_error("no temporary folder");
-    folder_ = pattern;
-    std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("/bench/"));
-    std::string command = "python3 '" + root + "/tools/make_volm.py' '" + root +
-                          "/tests/game/fixtures/resources.json' '" + folder_ +
-                          "' font.dat glyphs.png </dev/null";
-    if (std::system(command.c_str()) != 0)
-      throw std::runtime_error("fixture maker failed");
-    resources_.setPath(folder_.c_str());
+  FontRegistry() : files_("game/fixtures/resources.json", "font.dat glyphs.png"), resources_(&context_) {
+    resources_.setPath(files_.folder().c_str());
     resources_.createBitmapFont("font.dat", false);
     resources_.useFont("font");
   }
-  ~FontRegistry() { std::system(("rm -rf '" + folder_ + "'").c_str()); }
   game::Resources& resources() { return resources_; }
 
 private:
+  FixtureFiles files_;
   gametest::RecordingContext context_;
   game::Resources resources_;
-  std::string folder_;
 };
 
 // bytes of words of the font's letters between spaces, hyphens and line

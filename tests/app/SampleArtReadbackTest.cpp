@@ -6,6 +6,7 @@
 #include "game/SpriteSheet.h"
 #include "gr/gl1/GL.h"
 #include "gr/support/RealContext.h"
+#include "lang/Ptr.h"
 #include "lang/String.h"
 #include "support/LogCapture.h"
 #include "support/Shell.h"
@@ -47,7 +48,7 @@ std::string geometry(int w, int h, int x, int y) {
 // Every picture of the sample is saved premultiplied: no colour channel
 // above its alpha (a plain-alpha file has its full colour at every soft
 // edge), as ImageMagick reads the files.
-TEST(SampleArtReadbackTest, EveryPictureIsSavedPremultiplied) {
+TEST(SampleArtTest, EveryPictureIsSavedPremultiplied) {
   const char* pictures[] = {"images/INGAME_BLOCKS.png", "images/INGAME_BIRDS_1.png",
                             "images/PARTICLES.png",     "images/THEME_MEADOW.png",
                             "images/THEME_DESERT.png",  "images/THEME_DUSK.png",
@@ -70,22 +71,31 @@ TEST(SampleArtReadbackTest, EveryPictureIsSavedPremultiplied) {
   }
 }
 
+// A window on Mesa with the sample's two fonts.
+class SampleArtReadbackTest : public grtest::RealContextTest {
+protected:
+  SampleArtReadbackTest() : RealContextTest(W, H) {}
+
+  void prepare() override {
+    support::LogCapture quiet;
+    font = new game::BitmapFont(&context(), sample("fonts/font.dat").c_str());
+    big = new game::BitmapFont(&context(), sample("fonts/big.dat").c_str());
+  }
+
+  lang::Ptr<game::BitmapFont> font, big;
+};
+
 // Sprites and glyphs of the sample drawn 1:1 over the background, against
 // ImageMagick's blend of the source image's crops: a picture of a known
 // colour (the dust, the white glyphs) must come out as that colour laid over
 // the background by the source's alpha, and any picture as its premultiplied
 // pixels added to the background kept by one minus their alpha.
-TEST(SampleArtReadbackTest, SoftEdgesBlendAsTheirColourOverTheBackground) {
-  TREB_NEED_DISPLAY();
-  grtest::RealContext real;
-  ASSERT_TRUE(real.open(W, H, 0));
-  gr::GL1_Context& context = real.context();
+TEST_F(SampleArtReadbackTest, SoftEdgesBlendAsTheirColourOverTheBackground) {
+  gr::GL1_Context& context = this->context();
   support::TempFolder work;
   support::LogCapture quiet;
   game::SpriteSheet particles(&context, sample("images/PARTICLES.dat").c_str());
   game::SpriteSheet stones(&context, sample("images/INGAME_BIRDS_1.dat").c_str());
-  game::BitmapFont font(&context, sample("fonts/font.dat").c_str());
-  game::BitmapFont big(&context, sample("fonts/big.dat").c_str());
 
   struct Case {
     const char* what;
@@ -99,9 +109,9 @@ TEST(SampleArtReadbackTest, SoftEdgesBlendAsTheirColourOverTheBackground) {
       {"dust at alpha 0x30", &particles, nullptr, "dust4", "images/PARTICLES.png", "#E8E0D0"},
       {"the stone's rim", &stones, nullptr, "stone", "images/INGAME_BIRDS_1.png", nullptr},
       {"the puff", &stones, nullptr, "BIRD_SPECIAL", "images/INGAME_BIRDS_1.png", "#FFFFFF"},
-      {"the small font's i", nullptr, &font, "i", "fonts/font.png", "#FFFFFF"},
-      {"the small font's j", nullptr, &font, "j", "fonts/font.png", "#FFFFFF"},
-      {"the big font's a", nullptr, &big, "a", "fonts/big.png", "#FFFFFF"},
+      {"the small font's i", nullptr, font, "i", "fonts/font.png", "#FFFFFF"},
+      {"the small font's j", nullptr, font, "j", "fonts/font.png", "#FFFFFF"},
+      {"the big font's a", nullptr, big, "a", "fonts/big.png", "#FFFFFF"},
   };
   const int atX = 37, atY = 21;
   for (const Case& c : cases) {
@@ -152,24 +162,18 @@ TEST(SampleArtReadbackTest, SoftEdgesBlendAsTheirColourOverTheBackground) {
 // pen: the line drawn twice in a row is the line drawn, and drawn again at
 // its measured width further on; right-aligned, no ink passes the anchor,
 // and left-aligned none passes the measured width.
-TEST(SampleArtReadbackTest, ALineEndsAtItsMeasuredWidth) {
-  TREB_NEED_DISPLAY();
-  grtest::RealContext real;
-  ASSERT_TRUE(real.open(W, H, 0));
-  gr::GL1_Context& context = real.context();
-  support::LogCapture quiet;
-  game::BitmapFont font(&context, sample("fonts/font.dat").c_str());
-  game::BitmapFont big(&context, sample("fonts/big.dat").c_str());
+TEST_F(SampleArtReadbackTest, ALineEndsAtItsMeasuredWidth) {
+  gr::GL1_Context& context = this->context();
 
   struct Case {
     game::BitmapFont* font;
     const char* line;
   } cases[] = {
-      {&font, "Click to continue"},
-      {&font, "Stones 2   Score 12345"},
-      {&font, "H\xC3\xA4m\xC3\xA4r\xC3\xA4linnake (M) j"},
-      {&big, "Trebuchet"},
-      {&big, "Level over"},
+      {font, "Click to continue"},
+      {font, "Stones 2   Score 12345"},
+      {font, "H\xC3\xA4m\xC3\xA4r\xC3\xA4linnake (M) j"},
+      {big, "Trebuchet"},
+      {big, "Level over"},
   };
   const int x0 = 11, y0 = 9;
   // Columns of the frame's ink: the first and one past the last; (W, 0) for none.

@@ -41,6 +41,13 @@ int unitWidth(char16_t c) {
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 
+// The scene fixtures' font (A 10, B 8, space 4, é 7), made current.
+void useFixtureFont(game::Resources& resources) {
+  support::LogCapture quiet;
+  resources.createBitmapFont("font.dat", false);
+  resources.useFont("font");
+}
+
 TEST(TextWrapperTest, LinesOfEveryKindOfText) {
   struct Case {
     const char* what;
@@ -109,11 +116,7 @@ TEST(TextWrapperTest, WrapsWithTheCurrentFont) {
   EXPECT_EQ(support::thrown<lang::Exception>(
                 [&] { TextWrapper::wrap(resources, "AB AB", 20.f, &lines); }),
             "No font is set while trying to get string width");
-  {
-    support::LogCapture quiet;
-    resources.createBitmapFont("font.dat", false);
-  }
-  resources.useFont("font");
+  useFixtureFont(resources);
   // A 10, B 8, space 4, é 7; tracking is not counted.
   EXPECT_EQ(TextWrapper::wrap(resources, "AB \xC3\xA9" "A\nB", 20.f, &lines), 18);
   ASSERT_EQ(lines.size(), 3);
@@ -131,11 +134,7 @@ TEST(TextWrapperTest, UnitWidthsWrapAsTheFontMeasuresRanges) {
   apptest::SceneContext context;
   game::Resources resources(&context);
   resources.setPath(fixtures.folder().c_str());
-  {
-    support::LogCapture quiet;
-    resources.createBitmapFont("font.dat", false);
-  }
-  resources.useFont("font");
+  useFixtureFont(resources);
   const std::string longWord(300, 'A');
   const char* texts[] = {
       "AB BA-AB\nAAAA  B",
@@ -192,11 +191,7 @@ TEST(ClippedTextTest, LeavesTheLinesInTheTable) {
                 [&] { clipText(resources, "NO_SET", "AB", 100.f, clipped); }),
             "No font is set while trying to get string width");
   EXPECT_FLOAT_EQ(clipped.getNumber("widestLine"), 7.f);
-  {
-    support::LogCapture quiet;
-    resources.createBitmapFont("font.dat", false);
-  }
-  resources.useFont("font");
+  useFixtureFont(resources);
   // An unknown set gives the id itself.
   clipText(resources, "NO_SET", "AB BA A", 20.f, clipped);
   lua::LuaTable lines = clipped.getTable("lines");
