@@ -82,7 +82,8 @@ void convertedEachCall(benchmark::State& state) {
 // nothing.
 class FontRegistry {
 public:
-  FontRegistry() : files_("game/fixtures/resources.json", "font.dat glyphs.png"), resources_(&context_) {
+  FontRegistry()
+      : files_("game/fixtures/resources.json", "font.dat glyphs.png"), resources_(&context_) {
     resources_.setPath(files_.folder().c_str());
     resources_.createBitmapFont("font.dat", false);
     resources_.useFont("font");

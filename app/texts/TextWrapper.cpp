@@ -122,7 +122,8 @@ int TextWrapper::wrap(game::Resources& resources, const lang::String& text, floa
   const int widest = wrap(units.data(), n, maxWidth,
                           [&](int start, int count) {
                             const long long w = before[start + count] - before[start];
-                            return int(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, w)));
+                            return int(std::max<long long>(INT_MIN,
+                                                           std::min<long long>(INT_MAX, w)));
                           },
                           &ranges);
   const lang::UTFConverter utf16(lang::UTFConverter::UTF16LE);

@@ -24,7 +24,13 @@ namespace {
 const int W = 640;
 const int H = 100;
 const unsigned BACKGROUND = 0xFF4A78B4; // a sky blue
-const char* const BACKGROUND_HEX = "#4A78B4";
+
+// The background as ImageMagick's colour "#RRGGBB".
+std::string backgroundHex() {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", BACKGROUND & 0xFFFFFF);
+  return text;
+}
 
 std::string sample(const std::string& name) { return std::string(TREB_SAMPLE_FOLDER "/") + name; }
 
@@ -118,7 +124,8 @@ TEST_F(SampleArtReadbackTest, SoftEdgesBlendAsTheirColourOverTheBackground) {
     SCOPED_TRACE(c.what);
     context.clear(BACKGROUND, true, true, true);
     const game::Sprite* sprite =
-        c.sheet ? c.sheet->getSprite(c.name) : c.font->getGlyph(static_cast<unsigned char>(c.name[0]));
+        c.sheet ? c.sheet->getSprite(c.name)
+                : c.font->getGlyph(static_cast<unsigned char>(c.name[0]));
     ASSERT_NE(sprite, nullptr);
     if (c.sheet) {
       c.sheet->drawSprite(c.name, &context, atX, atY, game::TOP, game::LEFT);
@@ -141,10 +148,10 @@ TEST_F(SampleArtReadbackTest, SoftEdgesBlendAsTheirColourOverTheBackground) {
                              " +repage \\) -geometry " + offset(atX, atY) +
                              " -compose copy -composite +geometry";
     const std::string blend =
-        c.colour ? size + " xc:'" + BACKGROUND_HEX + "' \\(" + size + " xc:'" + c.colour + "'" +
+        c.colour ? size + " xc:'" + backgroundHex() + "' \\(" + size + " xc:'" + c.colour + "'" +
                        crop + " -alpha extract \\) -alpha off -compose copy_opacity -composite" +
                        " \\) -compose over -composite"
-                 : size + " xc:'" + BACKGROUND_HEX + "'" + crop +
+                 : size + " xc:'" + backgroundHex() + "'" + crop +
                        " -alpha extract -negate \\) -compose multiply -composite" + crop +
                        " -alpha off \\) -compose plus -composite";
     const std::string command = "cd '" + work.path() + "' && convert" + blend +

@@ -156,7 +156,8 @@ TEST(TextWrapperTest, UnitWidthsWrapAsTheFontMeasuresRanges) {
                                   lang::UTFConverter(lang::UTFConverter::UTF16LE)) / 2;
       std::vector<unsigned short> units(size_t(n) + 1);
       for (int i = 0; i < n; ++i)
-        units[size_t(i)] = static_cast<unsigned short>(bytes[2 * size_t(i)] | bytes[2 * size_t(i) + 1] << 8);
+        units[size_t(i)] =
+            static_cast<unsigned short>(bytes[2 * size_t(i)] | bytes[2 * size_t(i) + 1] << 8);
       lang::Array<TextWrapper::Line> ranges;
       EXPECT_EQ(widest, TextWrapper::wrap(units.data(), n, maxWidth,
                                           [&](int start, int count) {
