@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/RecordingContext.h"
+#include "FixtureFiles.h"
 
 #include "game/LuaResources.h"
 #include "game/Sprite.h"
@@ -12,38 +13,11 @@
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
-
-#include <stdlib.h>
 
 namespace {
 
 const int CALLS_PER_FRAME = 1000;
-
-// The sheet file and its image, made by the fixture maker in a fresh folder.
-class SheetFiles {
-public:
-  SheetFiles() {
-    char pattern[] = "/tmp/trebuchet-bench-XXXXXX";
-    if (!mkdtemp(pattern))
-      throw std::runtime_error("no temporary folder");
-    folder_ = pattern;
-    std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("/bench/"));
-    std::string command = "python3 '" + root + "/tools/make_volm.py' '" + root +
-                          "/tests/game/fixtures/resources.json' '" + folder_ +
-                          "' sheet.dat sheet.png </dev/null";
-    if (std::system(command.c_str()) != 0)
-      throw std::runtime_error("fixture maker failed");
-  }
-  ~SheetFiles() { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-  const std::string& folder() const { return folder_; }
-
-private:
-  std::string folder_;
-};
 
 struct Frame {
   Frame() : res(&state, &context) {
@@ -56,7 +30,8 @@ struct Frame {
     globals.compile(in);
   }
 
-  SheetFiles files;
+  // The sheet file and its image.
+  FixtureFiles files{"game/fixtures/resources.json", "sheet.dat sheet.png"};
   gametest::RecordingContext context;
   lua::LuaState state;
   game::LuaResources res;

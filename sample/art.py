@@ -2,14 +2,20 @@
 
 Each sprite is a painter: a function of the sprite's top-left corner in its
 sheet that returns drawing primitives (ImageMagick's -draw language). Sheets
-are packed in rows and written as 8-bit RGBA PNG files; their sprite records
-go to make_volm.py's description.
+are packed in rows and written as 8-bit RGBA PNG files with premultiplied
+alpha; their sprite records go to make_volm.py's description.
 """
 import random
 import subprocess
 
 PX = 20            # pixels per world unit
 SKIN = 3           # pixels a block's picture reaches past its body on each axis
+
+# The engine draws pictures with alpha as premultiplied (the source added
+# whole, the destination kept by one minus the source's alpha), so each
+# picture is saved with its colours multiplied by its alpha: the last
+# ImageMagick operators before the file name.
+PREMULTIPLIED = ["-alpha", "associate", "-depth", "8"]
 
 
 def rect(x0, y0, x1, y1, fill, stroke=None, width=1):
@@ -215,7 +221,7 @@ def write_sheet(path, sprites, width):
     ops = []
     for s in sprites:
         ops.extend(s.paint(s.x, s.y))
-    subprocess.run(["convert", "-size", "%dx%d" % (width, height), "xc:none", "-draw", "\n".join(ops),
-                    "-depth", "8", "PNG32:" + path], check=True)
+    subprocess.run(["convert", "-size", "%dx%d" % (width, height), "xc:none", "-draw", "\n".join(ops)]
+                   + PREMULTIPLIED + ["PNG32:" + path], check=True)
     return [{"name": s.name, "x": s.x, "y": s.y, "width": s.width, "height": s.height,
              "pivotX": s.pivot[0], "pivotY": s.pivot[1]} for s in sprites]

@@ -115,9 +115,12 @@ def font_chunk(image, size, out_dir):
     while rows < y + height:
         rows *= 2
     subprocess.run(["convert", "-size", "%dx%d" % (width, rows), "xc:none", "-font", FONT_FILE,
-                    "-pointsize", str(size), "-fill", "white", "-stroke", "none", "-draw", "\n".join(ops),
-                    "-depth", "8", "PNG32:" + os.path.join(out_dir, "fonts", image)], check=True)
-    return {"id": "FONT", "image": image, "leading": 2, "tracking": 1, "glyphs": glyphs}
+                    "-pointsize", str(size), "-fill", "white", "-stroke", "none", "-draw", "\n".join(ops)]
+                   + art.PREMULTIPLIED + ["PNG32:" + os.path.join(out_dir, "fonts", image)], check=True)
+    # The cells are the font's own advances, its spacing included: no
+    # tracking, since the engine measures a text as its glyphs' widths alone
+    # and would place centred and right-aligned lines short of where they end.
+    return {"id": "FONT", "image": image, "leading": 2, "tracking": 0, "glyphs": glyphs}
 
 
 def sheets(out_dir):

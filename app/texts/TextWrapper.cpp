@@ -54,14 +54,18 @@ int TextWrapper::wrap(const unsigned short* units, int n, float maxWidth, const 
   lines->clear();
   int widest = 0;
   int pos = 0;
+  // The first break character at or after pos (n: none). pos never goes
+  // back, so each unit is scanned once, also in a word cut over many lines.
+  int nextBreak = -1;
   while (pos < n) {
     const int start = pos;
     int words = 0;
     int end = n;
     for (;;) {
-      int brk = pos;
-      while (brk < n && !isBreak(units[brk]))
-        ++brk;
+      if (nextBreak < pos)
+        for (nextBreak = pos; nextBreak < n && !isBreak(units[nextBreak]);)
+          ++nextBreak;
+      int brk = nextBreak;
       if (brk < n && units[brk] == HYPHEN)
         ++brk;
       if (width(start, brk - start) < maxWidth) {
@@ -102,10 +106,24 @@ int TextWrapper::wrap(game::Resources& resources, const lang::String& text, floa
   for (int i = 0; i < n; ++i)
     units[i] = static_cast<unsigned short>(bytes[2 * i] | bytes[2 * i + 1] << 8);
 
+  // The widths of units [0, i) at i, from the font's width of each unit: a
+  // range is measured in constant time, as the font's getStringWidth would
+  // measure it (a sum that saturates at the int range).
+  lang::Array<long long> before;
+  if (n > 0) {
+    lang::Array<int> widths(n, 0);
+    resources.getUnitWidths(units.data(), n, widths.data());
+    before.resize(n + 1);
+    before[0] = 0;
+    for (int i = 0; i < n; ++i)
+      before[i + 1] = before[i] + widths[i];
+  }
   lang::Array<Line> ranges;
   const int widest = wrap(units.data(), n, maxWidth,
                           [&](int start, int count) {
-                            return resources.getStringWidth(text, start, count);
+                            const long long w = before[start + count] - before[start];
+                            return int(std::max<long long>(INT_MIN,
+                                                           std::min<long long>(INT_MAX, w)));
                           },
                           &ranges);
   const lang::UTFConverter utf16(lang::UTFConverter::UTF16LE);

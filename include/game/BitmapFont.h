@@ -40,6 +40,7 @@ public:
   int getMaxDescending() override { return maxDescending_; }
   int getLeading() override { return leading_; }
   int getTracking() override { return tracking_; }
+  void getUnitWidths(const unsigned short* units, int count, int* widths) override;
 
   // The glyph of a code unit, or null.
   Sprite* getGlyph(unsigned short code) const { return glyphs_.get(code); }

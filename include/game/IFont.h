@@ -30,6 +30,10 @@ public:
   virtual int getMaxDescending() = 0;
   virtual int getLeading() = 0;
   virtual int getTracking() = 0;
+  // The width of each of count UTF-16 code units, 0 for a unit without a
+  // glyph: the width of a range is the sum of its units' widths. For callers
+  // that measure many ranges of one text (converting it once).
+  virtual void getUnitWidths(const unsigned short* units, int count, int* widths) = 0;
 };
 
 } // namespace game

@@ -128,6 +128,8 @@ public:
   void drawString(const lang::String& set, const lang::String& id, float x, float y, int vertical,
                   int horizontal);
   int getStringWidth(const lang::String& text, int start, int count);
+  // IFont::getUnitWidths; the same exception as getStringWidth.
+  void getUnitWidths(const unsigned short* units, int count, int* widths);
   int getFontMaxAscending();
   int getFontMaxDescending();
   int getFontLeading();

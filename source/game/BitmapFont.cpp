@@ -159,4 +159,11 @@ int BitmapFont::getStringWidth(const lang::String& text, int start, int count) {
   return rangeWidth(glyphs_, units, start, count);
 }
 
+void BitmapFont::getUnitWidths(const unsigned short* units, int count, int* widths) {
+  for (int i = 0; i < count; ++i) {
+    const Sprite* glyph = glyphs_.get(units[i]);
+    widths[i] = glyph ? glyph->width() : 0;
+  }
+}
+
 } // namespace game

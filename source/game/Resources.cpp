@@ -21,6 +21,7 @@ namespace game {
 namespace {
 
 const char kAllLanguages[] = "ALL";
+const char kNoFontToMeasure[] = "No font is set while trying to get string width";
 
 // The key of a resource made from a file: its base name.
 lang::String keyOf(const lang::String& fileName) { return io::PathName(fileName).baseName(); }
@@ -262,8 +263,11 @@ void Resources::drawString(const lang::String& set, const lang::String& id, floa
 }
 
 int Resources::getStringWidth(const lang::String& text, int start, int count) {
-  return fontFor("No font is set while trying to get string width")
-      ->getStringWidth(text, start, count);
+  return fontFor(kNoFontToMeasure)->getStringWidth(text, start, count);
+}
+
+void Resources::getUnitWidths(const unsigned short* units, int count, int* widths) {
+  fontFor(kNoFontToMeasure)->getUnitWidths(units, count, widths);
 }
 
 int Resources::getFontMaxAscending() {

@@ -5,6 +5,7 @@
 #include "SceneContext.h"
 #include "game/Resources.h"
 #include "lang/Exception.h"
+#include "lang/UTFConverter.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "support/LogCapture.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,13 @@ int unitWidth(char16_t c) {
 }
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// The scene fixtures' font (A 10, B 8, space 4, é 7), made current.
+void useFixtureFont(game::Resources& resources) {
+  support::LogCapture quiet;
+  resources.createBitmapFont("font.dat", false);
+  resources.useFont("font");
+}
 
 TEST(TextWrapperTest, LinesOfEveryKindOfText) {
   struct Case {
@@ -107,17 +116,62 @@ TEST(TextWrapperTest, WrapsWithTheCurrentFont) {
   EXPECT_EQ(support::thrown<lang::Exception>(
                 [&] { TextWrapper::wrap(resources, "AB AB", 20.f, &lines); }),
             "No font is set while trying to get string width");
-  {
-    support::LogCapture quiet;
-    resources.createBitmapFont("font.dat", false);
-  }
-  resources.useFont("font");
+  useFixtureFont(resources);
   // A 10, B 8, space 4, é 7; tracking is not counted.
   EXPECT_EQ(TextWrapper::wrap(resources, "AB \xC3\xA9" "A\nB", 20.f, &lines), 18);
   ASSERT_EQ(lines.size(), 3);
   EXPECT_STREQ(lines[0].c_str(), "AB");
   EXPECT_STREQ(lines[1].c_str(), "\xC3\xA9" "A");
   EXPECT_STREQ(lines[2].c_str(), "B");
+}
+
+// Measured from the font's width of each unit, the lines and the widest
+// width are those that measuring every range with the registry's
+// getStringWidth gives.
+TEST(TextWrapperTest, UnitWidthsWrapAsTheFontMeasuresRanges) {
+  const apptest::SceneFixtures& fixtures = apptest::SceneFixtures::shared();
+  ASSERT_TRUE(fixtures.made());
+  apptest::SceneContext context;
+  game::Resources resources(&context);
+  resources.setPath(fixtures.folder().c_str());
+  useFixtureFont(resources);
+  const std::string longWord(300, 'A');
+  const char* texts[] = {
+      "AB BA-AB\nAAAA  B",
+      "\xF0\x9F\x98\x80" "AB\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "BA", // U+1F600
+      "xy z A?B",                                                           // no glyphs
+      "\xC3\xA9\xC3\xA9-\xC3\xA9 AAB\xE2\x80\x8B" "BBA\n\n",
+      longWord.c_str(),
+  };
+  const float widths[] = {0.f, 9.f, 20.f, 25.f, 61.f, 1e9f, NaN};
+  for (const char* utf8 : texts)
+    for (float maxWidth : widths) {
+      SCOPED_TRACE(std::string(utf8).substr(0, 20) + " in " + std::to_string(maxWidth));
+      const lang::String text(utf8);
+      lang::Array<lang::String> lines;
+      const int widest = TextWrapper::wrap(resources, text, maxWidth, &lines);
+
+      std::vector<unsigned char> bytes(2 * size_t(text.length()) + 2);
+      const int n = text.getBytes(bytes.data(), int(bytes.size()),
+                                  lang::UTFConverter(lang::UTFConverter::UTF16LE)) / 2;
+      std::vector<unsigned short> units(size_t(n) + 1);
+      for (int i = 0; i < n; ++i)
+        units[size_t(i)] =
+            static_cast<unsigned short>(bytes[2 * size_t(i)] | bytes[2 * size_t(i) + 1] << 8);
+      lang::Array<TextWrapper::Line> ranges;
+      EXPECT_EQ(widest, TextWrapper::wrap(units.data(), n, maxWidth,
+                                          [&](int start, int count) {
+                                            return resources.getStringWidth(text, start, count);
+                                          },
+                                          &ranges));
+      ASSERT_EQ(lines.size(), ranges.size());
+      for (int i = 0; i < lines.size(); ++i) {
+        const lang::String expected(&bytes[2 * size_t(ranges[i].start)],
+                                    2 * (ranges[i].end - ranges[i].start),
+                                    lang::UTFConverter(lang::UTFConverter::UTF16LE));
+        EXPECT_STREQ(lines[i].c_str(), expected.c_str()) << "line " << i;
+      }
+    }
 }
 
 } // namespace
@@ -138,11 +192,7 @@ TEST(ClippedTextTest, LeavesTheLinesInTheTable) {
                 [&] { clipText(resources, "NO_SET", "AB", 100.f, clipped); }),
             "No font is set while trying to get string width");
   EXPECT_FLOAT_EQ(clipped.getNumber("widestLine"), 7.f);
-  {
-    support::LogCapture quiet;
-    resources.createBitmapFont("font.dat", false);
-  }
-  resources.useFont("font");
+  useFixtureFont(resources);
   // An unknown set gives the id itself.
   clipText(resources, "NO_SET", "AB BA A", 20.f, clipped);
   lua::LuaTable lines = clipped.getTable("lines");

@@ -91,6 +91,11 @@ TEST_F(FontTest, WidthsLeaveOutTracking) {
     SCOPED_TRACE(c.text + " " + std::to_string(c.start) + " " + std::to_string(c.count));
     EXPECT_EQ(font->getStringWidth(c.text.c_str(), c.start, c.count), c.width);
   }
+  // Unit by unit: A, a unit without a glyph, é, the two halves of a pair.
+  const unsigned short units[] = {'A', 'x', 0xE9, 0xD83D, 0xDE00};
+  int widths[5] = {-1, -1, -1, -1, -1};
+  font->getUnitWidths(units, 5, widths);
+  EXPECT_EQ(std::vector<int>(widths, widths + 5), (std::vector<int>{10, 0, 7, 5, 6}));
 }
 
 TEST_F(FontTest, DrawingAdvancesByWidthAndTracking) {
