@@ -163,6 +163,18 @@ CASES = [
          ["settings.lua.corrupt", "first frame"], rc=0),
     Case("settings.lua empty", lambda r: r.write(os.path.join(r.user, "settings.lua"), ""),
          ["first frame"], rc=0),
+    # Values of the wrong type are dropped one by one, the rest kept.
+    Case("settings.lua with values of the wrong type",
+         lambda r: r.write(os.path.join(r.user, "settings.lua"),
+                           'launches = "x"\nvolume = "loud"\nplaytime = {}\nmusic = 1\n'
+                           'audioEnabled = "yes"\nlanguage = 7\n'),
+         ["settings.lua: launches ignored", "settings.lua: volume ignored",
+          "settings.lua: playtime ignored", "settings.lua: music ignored",
+          "settings.lua: audioEnabled ignored", "settings.lua: language ignored", "first frame"],
+         rc=0),
+    Case("settings.lua with a volume out of range",
+         lambda r: r.write(os.path.join(r.user, "settings.lua"), "volume = 5\n"),
+         ["settings.lua: volume ignored", "first frame"], rc=0),
     Case("highscores.lua corrupt",
          lambda r: r.write(os.path.join(r.user, "highscores.lua"), b"\x1bLua\x51garbage"),
          ["highscores.lua.corrupt", "first frame"], rc=0),
