@@ -72,7 +72,7 @@ TEXTS = [
     ("shots", "Stones", "Kiviä"),
     ("best", "Best", "Paras"),
     ("paused", "Paused", "Tauko"),
-    ("loadfailed", "This level could not be loaded", "Kenttää ei voitu ladata"),
+    ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
     ("levelover", "Level over", "Kenttä ohi"),
     ("newbest", "New best score!", "Uusi ennätys!"),
     ("continue", "Click to continue", "Jatka napsauttamalla"),

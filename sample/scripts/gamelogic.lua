@@ -58,7 +58,7 @@ local starsPlayed = 0
 local hovered = nil
 local stoneHit = false
 local titleTheme = false
-local notice, noticeTime = nil, 0  -- a text shown on the title screen for a while
+local failedLevel, failedTime = nil, 0  -- a level that did not load, named for a while
 local savedVolume = nil
 
 local function log(text)
@@ -235,7 +235,7 @@ local function startLevel(index)
      or G.type(blockTable.blocks) ~= "table" or G.type(blockTable.materials) ~= "table" then
     log("level " .. index .. " could not be loaded")
     level, levelIndex = nil, nil
-    notice, noticeTime = "loadfailed", 0
+    failedLevel, failedTime = index, 0
     toTitle()
     return
   end
@@ -265,7 +265,7 @@ local function startLevel(index)
   shotsLeft = loaded.counts.stones
   stoneName, stoneCount = nil, 0
   pull.x, pull.y = 0, 0
-  notice = nil
+  failedLevel = nil
   broken, brokenSet, damaged = {}, {}, {}
   steps, settleStart = 0, 0
   restReported = false
@@ -661,9 +661,10 @@ local function drawTitle()
   res.useFont("big")
   text("title", cx, 120, "VCENTER", "HCENTER")
   res.useFont("font")
-  if notice then
+  if failedLevel then
     drawRect(0.5, 0.05, 0.05, 0.8, cx - 240, 152, cx + 240, 178, false)
-    text(notice, cx, 165, "VCENTER", "HCENTER")
+    res.drawString("", res.getString(TEXTS, levels[failedLevel].title) .. ": "
+                   .. res.getString(TEXTS, "loadfailed"), cx, 165, "VCENTER", "HCENTER")
   else
     text("hint", cx, 165, "VCENTER", "HCENTER")
   end
@@ -691,9 +692,9 @@ local function drawTitle()
 end
 
 local function titleInput(dt)
-  noticeTime = noticeTime + dt
-  if notice and noticeTime > 6 then
-    notice = nil
+  failedTime = failedTime + dt
+  if failedLevel and failedTime > 6 then
+    failedLevel = nil
   end
   hovered = nil
   for i in G.ipairs(levels) do
