@@ -17,8 +17,8 @@ Both variants must end with the same score and look alike at the end of the
 level.
 
 On the way it plays what a player tries: before the first shot, a drag
-past the window's bottom edge and a drag during which P pauses the game
-must fire nothing; every stone waits in the launcher (the pixels there are
+past the window's bottom edge and drags during which P pauses the game or
+the window loses the focus must fire nothing; every stone waits in the launcher (the pixels there are
 those of the first resting frame); the HUD's stone count drops while the
 stone flies. The loose variant then goes on into level 2, zooms in, fires
 its three stones and goes on into level 3, which must start at zoom 1 with
@@ -133,8 +133,9 @@ class Player:
             fail("%s the stone is not in the launcher (see %s)" % (when, frame))
 
     def cancelled_aims(self):
-        """A drag past the window's bottom edge and a drag during which P
-        pauses the game: neither fires, and the stone stays in the launcher."""
+        """A drag past the window's bottom edge, a drag during which P
+        pauses the game and one during which the window loses the focus:
+        none fires, and the stone stays in the launcher."""
         g = self.game
         g.move(*SLING)
         g.xdo("mousedown", 1)
@@ -160,6 +161,18 @@ class Player:
         time.sleep(0.3)
         g.key("p")
         g.wait_for(r"sample: pause off")
+        time.sleep(0.5)
+
+        g.move(*SLING)
+        g.xdo("mousedown", 1)
+        time.sleep(0.15)
+        g.move(SLING[0] - 40, SLING[1] + 20)
+        g.focus_out()
+        g.wait_for(r"sample: aim cancelled, paused")
+        g.xdo("mouseup", 1)
+        g.move(360, 200)
+        g.focus_in()
+        g.wait_for(r"sample: resumed")
         time.sleep(0.5)
         if self.shots_logged():
             fail("a cancelled aim fired: " + self.shots_logged()[0])
