@@ -2,9 +2,9 @@
 -- drags a stone back from the launcher and lets go, the stone and the
 -- falling blocks damage the blocks, broken blocks give points, and the
 -- level ends when its stones are used up or its lanterns are all broken.
--- The title screen's keys save settings.lua as they change a setting; the
--- end of a level saves highscores.lua (the best result and how often the
--- level was played).
+-- The title screen's keys and the engine's volume keys save settings.lua as
+-- they change a setting; the end of a level saves highscores.lua (the best
+-- result and how often the level was played).
 --
 -- Everything that changes the physics world happens at fixed physics steps
 -- (removeBlocks) or while the whole world is asleep, so a shot gives the
