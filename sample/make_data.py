@@ -66,12 +66,13 @@ TEXTS = [
      "The wheel zooms, P pauses, Esc returns to the menu.",
      "Vedä kiveä taaksepäin heittimestä ja päästä irti. "
      "Rulla zoomaa, P pysäyttää, Esc palaa valikkoon."),
-    ("keys", "L language   S sound   M music   + - volume   Esc quits",
-     "L kieli   S äänet   M musiikki   + - voimakkuus   Esc lopettaa"),
+    ("keys", "L language   S sound   M music   Num + - volume   Esc quits",
+     "L kieli   S äänet   M musiikki   Num + - voimakkuus   Esc lopettaa"),
     ("score", "Score", "Pisteet"),
     ("shots", "Stones", "Kiviä"),
     ("best", "Best", "Paras"),
     ("paused", "Paused", "Tauko"),
+    ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
     ("levelover", "Level over", "Kenttä ohi"),
     ("newbest", "New best score!", "Uusi ennätys!"),
     ("continue", "Click to continue", "Jatka napsauttamalla"),
@@ -144,10 +145,18 @@ def sox(*args):
     subprocess.run(["sox", "-q"] + list(args), check=True)
 
 
+# dB every sound effect is kept below its own level: the mixer adds the voices
+# of a big collapse (breaks, impacts and rolling at once) and clips their sum.
+HEADROOM = 10
+
+
 def make_sounds(folder):
     def effect(name, seconds, *synth_and_effects):
+        # The last two words are the effect's own level: "norm", dB.
+        *synth, norm, level = synth_and_effects
+        assert norm == "norm"
         sox("-n", "-r", RATE, "-c", "1", "-b", "16", os.path.join(folder, name + ".wav"),
-            "synth", str(seconds), *synth_and_effects)
+            "synth", str(seconds), *synth, "norm", str(float(level) - HEADROOM))
 
     effect("impact_wood", 0.25, "brownnoise", "lowpass", "900", "fade", "0", "0.25", "0.22", "norm", "-1")
     effect("impact_rock", 0.3, "brownnoise", "lowpass", "500", "fade", "0", "0.3", "0.27", "norm", "-1")

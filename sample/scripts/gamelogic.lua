@@ -2,9 +2,9 @@
 -- drags a stone back from the launcher and lets go, the stone and the
 -- falling blocks damage the blocks, broken blocks give points, and the
 -- level ends when its stones are used up or its lanterns are all broken.
--- The title screen's keys save settings.lua as they change a setting; the
--- end of a level saves highscores.lua (the best result and how often the
--- level was played).
+-- The title screen's keys and the engine's volume keys save settings.lua as
+-- they change a setting; the end of a level saves highscores.lua (the best
+-- result and how often the level was played).
 --
 -- Everything that changes the physics world happens at fixed physics steps
 -- (removeBlocks) or while the whole world is asleep, so a shot gives the
@@ -58,6 +58,8 @@ local starsPlayed = 0
 local hovered = nil
 local stoneHit = false
 local titleTheme = false
+local failedLevel, failedTime = nil, 0  -- a level that did not load, named for a while
+local savedVolume = nil
 
 local function log(text)
   print("sample: " .. text .. "\n")
@@ -69,6 +71,29 @@ local function save(file, name)
   local ok, problem = G.pcall(saveLuaFile, file, name, true)
   if not ok then
     log(file .. " not saved: " .. G.tostring(problem))
+  end
+end
+
+-- The type each per-user setting must have; a value of another type (an
+-- edited or damaged settings.lua) is dropped, so that the default is used
+-- and saved in its place.
+local SETTING_TYPES = {
+  launches = "number", playtime = "number", volume = "number",
+  audioEnabled = "boolean", music = "boolean", language = "string",
+}
+
+local function dropUnusableSettings()
+  for name, kind in G.pairs(SETTING_TYPES) do
+    local value = settings[name]
+    if value ~= nil and G.type(value) ~= kind then
+      log("settings.lua: " .. name .. " ignored")
+      settings[name] = nil
+    end
+  end
+  local volume = settings.volume
+  if volume and not (volume >= 0 and volume <= 1) then
+    log("settings.lua: volume ignored")
+    settings.volume = nil
   end
 end
 
@@ -104,6 +129,13 @@ local function followZoom()
     setWorldScale(s)
   end
   setTopLeft(camera.x, topLeftY())
+end
+
+-- The view at zoom 1, the engine's zoom with it.
+local function resetZoom()
+  camera.scale = 1
+  zoomLevel = 1
+  setWorldScale(1)
 end
 
 local function worldState()
@@ -182,6 +214,12 @@ local function loadSheets(list)
   end
 end
 
+local function toTitle()
+  setPhysicsEnabled(false)
+  mode = "title"
+  log("title")
+end
+
 local function startLevel(index)
   loadSheets(levelAssets.sheets)
   levelIndex = index
@@ -197,6 +235,8 @@ local function startLevel(index)
      or G.type(blockTable.blocks) ~= "table" or G.type(blockTable.materials) ~= "table" then
     log("level " .. index .. " could not be loaded")
     level, levelIndex = nil, nil
+    failedLevel, failedTime = index, 0
+    toTitle()
     return
   end
   objects.world = {}
@@ -211,6 +251,7 @@ local function startLevel(index)
   titleTheme = false
   sling.x, sling.y = loaded.birdCameraData.x, loaded.birdCameraData.y
   camera.x = loaded.castleCameraData.left * PX
+  resetZoom()
   setLevelLimits(loaded.castleCameraData.left - 10, 0, loaded.castleCameraData.right + 10, 0)
   targetsLeft = 0
   local names = {}
@@ -223,6 +264,8 @@ local function startLevel(index)
   end
   shotsLeft = loaded.counts.stones
   stoneName, stoneCount = nil, 0
+  pull.x, pull.y = 0, 0
+  failedLevel = nil
   broken, brokenSet, damaged = {}, {}, {}
   steps, settleStart = 0, 0
   restReported = false
@@ -367,7 +410,7 @@ local function endShot()
     objects.world[stoneName] = nil
     stoneName = nil
   end
-  shotsLeft = shotsLeft - 1
+  pull.x, pull.y = 0, 0
   phase, settleStart = "settling", steps
   hasAwakeObjects = true
 end
@@ -401,9 +444,29 @@ local function launch()
   setVelocity(stoneName, pull.x * LAUNCH_SPEED, pull.y * LAUNCH_SPEED)
   startNewTrajectory()
   stoneHit = false
+  shotsLeft = shotsLeft - 1
   phase, shotStart = "flying", steps
   play("launch", 0.8)
-  log(string.format("shot %d: pull %.2f %.2f", stoneCount, pull.x, pull.y))
+  log(string.format("shot %d: pull %.2f %.2f, %d stones left", stoneCount, pull.x, pull.y,
+                    shotsLeft))
+  pull.x, pull.y = 0, 0
+end
+
+-- Lets go of the stone without a shot: it goes back into the launcher.
+local function cancelAim(why)
+  if phase == "aiming" then
+    phase = "ready"
+    pull.x, pull.y = 0, 0
+    log("aim cancelled, " .. why)
+  end
+end
+
+-- Whether the pointer is outside the window or on its outermost pixels:
+-- the engine lets go of the held buttons when the pointer leaves the
+-- window, and the last position it gives is there.
+local function atWindowEdge()
+  return cursor.x <= 0 or cursor.y <= 0 or cursor.x >= screenWidth - 1
+      or cursor.y >= screenHeight - 1
 end
 
 local function aim()
@@ -438,14 +501,9 @@ local function atRest()
   end
 end
 
-local function toTitle()
-  setPhysicsEnabled(false)
-  mode = "title"
-  log("title")
-end
-
 local function playInput()
   if keyPressed.P then
+    cancelAim("paused")
     paused = not paused
     setPhysicsEnabled(not paused)
     log(paused and "pause on" or "pause off")
@@ -461,9 +519,14 @@ local function playInput()
     atRest()
   end
   if phase == "ready" and keyPressed.LBUTTON then
-    local sx, sy = toScreen(sling.x, sling.y)
+    local sx, sy = toScreen(sling.x - pull.x, sling.y - pull.y)
     if (cursor.x - sx) ^ 2 + (cursor.y - sy) ^ 2 < 60 * 60 then
       phase = "aiming"
+    end
+  end
+  if phase == "aiming" then
+    if not keyHold.LBUTTON and atWindowEdge() then
+      cancelAim("the pointer left the window")
     end
   end
   if phase == "aiming" then
@@ -545,8 +608,10 @@ local function drawHud()
   text("shots", 20, 64)
   number(math.max(shotsLeft, 0), 240, 64, "TOP", "RIGHT")
   if paused then
+    local cx, cy = screenWidth / 2, screenHeight / 2
+    drawRect(0, 0, 0, 0.6, cx - 130, cy - 34, cx + 130, cy + 34, false)
     res.useFont("big")
-    text("paused", screenWidth / 2, screenHeight / 2, "VCENTER", "HCENTER")
+    text("paused", cx, cy, "VCENTER", "HCENTER")
   end
 end
 
@@ -582,9 +647,8 @@ end
 
 local function drawTitle()
   local cx = screenWidth / 2
-  camera.x, camera.scale = 0, 1
-  zoomLevel = 1
-  setWorldScale(1)
+  camera.x = 0
+  resetZoom()
   setTopLeft(0, -GROUND_Y)
   if not titleTheme then
     titleTheme = true
@@ -597,7 +661,13 @@ local function drawTitle()
   res.useFont("big")
   text("title", cx, 120, "VCENTER", "HCENTER")
   res.useFont("font")
-  text("hint", cx, 165, "VCENTER", "HCENTER")
+  if failedLevel then
+    drawRect(0.5, 0.05, 0.05, 0.8, cx - 240, 152, cx + 240, 178, false)
+    res.drawString("", res.getString(TEXTS, levels[failedLevel].title) .. ": "
+                   .. res.getString(TEXTS, "loadfailed"), cx, 165, "VCENTER", "HCENTER")
+  else
+    text("hint", cx, 165, "VCENTER", "HCENTER")
+  end
   for i, l in G.ipairs(levels) do
     local y = levelRow(i)
     drawRect(0, 0, 0, hovered == i and 0.6 or 0.35, cx - 220, y - 22, cx + 220, y + 22, false)
@@ -621,7 +691,11 @@ local function drawTitle()
   text("keys", cx, 575, "VCENTER", "HCENTER")
 end
 
-local function titleInput()
+local function titleInput(dt)
+  failedTime = failedTime + dt
+  if failedLevel and failedTime > 6 then
+    failedLevel = nil
+  end
   hovered = nil
   for i in G.ipairs(levels) do
     local y = levelRow(i)
@@ -679,6 +753,18 @@ local function overInput(dt)
   end
 end
 
+-- The engine's volume keys change settings.volume; a change is saved at once.
+local function volumeInput()
+  local volume = settings.volume
+  if volume ~= savedVolume then
+    savedVolume = volume
+    if volume then
+      log("volume " .. math.floor(volume * 100 + 0.5) .. "%")
+      save("settings.lua", "settings")
+    end
+  end
+end
+
 -- Engine callbacks ---------------------------------------------------------
 
 function updateValues()
@@ -705,12 +791,15 @@ function createStartUpAssets()
   episode4BGCranes = {startX = 8}
   setMaxWorldScale(2)
   setBGColor(24, 32, 48)
+  dropUnusableSettings()
+  savedVolume = settings.volume
   settings.launches = (settings.launches or 0) + 1
 end
 
 function gamePaused()
   log("paused")
   if mode == "play" then
+    cancelAim("paused")
     paused = true
     setPhysicsEnabled(false)
   end
@@ -749,8 +838,9 @@ function update(dt)
   elseif frames == 2 then
     log("first frame presented")
   end
+  volumeInput()
   if mode == "title" then
-    titleInput()
+    titleInput(dt)
   elseif mode == "play" then
     playInput()
   else

@@ -30,7 +30,8 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 
 
 class Case:
-    def __init__(self, name, damage, expect, rc=1, needs=None, mount=None, level=None):
+    def __init__(self, name, damage, expect, rc=1, needs=None, mount=None, level=None,
+                 saved=None):
         self.name = name
         self.level = level          # the level the sample starts at once
         self.damage = damage        # function(Run)
@@ -38,6 +39,9 @@ class Case:
         self.rc = rc                # exit code
         self.needs = needs          # glob (in the data folder) the case needs
         self.mount = mount          # None, "ro" or "full": the per-user folder on a small tmpfs
+        # A Lua condition on the settings.lua saved at the end; the damaged
+        # file loads, so it is not kept aside.
+        self.saved = saved
 
 
 class Run:
@@ -163,6 +167,20 @@ CASES = [
          ["settings.lua.corrupt", "first frame"], rc=0),
     Case("settings.lua empty", lambda r: r.write(os.path.join(r.user, "settings.lua"), ""),
          ["first frame"], rc=0),
+    # Values of the wrong type are dropped one by one, the rest kept.
+    Case("settings.lua with values of the wrong type",
+         lambda r: r.write(os.path.join(r.user, "settings.lua"),
+                           'launches = "x"\nvolume = "loud"\nplaytime = {}\nmusic = 1\n'
+                           'audioEnabled = "yes"\nlanguage = 7\n'),
+         ["settings.lua: launches ignored", "settings.lua: volume ignored",
+          "settings.lua: playtime ignored", "settings.lua: music ignored",
+          "settings.lua: audioEnabled ignored", "settings.lua: language ignored", "first frame"],
+         rc=0, saved='launches == 1 and type(playtime) == "number" and volume == nil '
+                     'and music == nil and audioEnabled == nil and language == nil'),
+    Case("settings.lua with a volume out of range",
+         lambda r: r.write(os.path.join(r.user, "settings.lua"), "volume = 5\nmusic = false\n"),
+         ["settings.lua: volume ignored", "first frame"], rc=0,
+         saved="volume == nil and music == false and launches == 1"),
     Case("highscores.lua corrupt",
          lambda r: r.write(os.path.join(r.user, "highscores.lua"), b"\x1bLua\x51garbage"),
          ["highscores.lua.corrupt", "first frame"], rc=0),
@@ -207,6 +225,15 @@ def loads_in_lua(path):
         return True
     return subprocess.run([lua, "-", path], input=b"assert(loadfile(arg[1]))",
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
+def saved_settings_hold(path, condition):
+    lua = shutil.which("lua5.1")
+    if not lua:
+        return True
+    script = "dofile(arg[1]) assert(%s)" % condition
+    return subprocess.run([lua, "-", path], input=script.encode(), stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
 
 
 def mount_script(mode, user):
@@ -284,7 +311,10 @@ def run_case(case, args, work, mount_ok):
     # A mounted per-user folder was copied out before the mount went away.
     user = os.path.join(root, "after") if case.mount else run.user
     for name in seeded:
-        problems += check_user_file(user, name, before.get(name), damaged.get(name))
+        problems += check_user_file(user, name, before.get(name),
+                                    None if case.saved else damaged.get(name))
+    if case.saved and not saved_settings_hold(os.path.join(user, "settings.lua"), case.saved):
+        problems.append("the saved settings.lua does not hold: " + case.saved)
         if case.mount and not same_file(os.path.join(user, name), before[name]):
             problems.append(name + " changed on a folder where saving fails")
     if problems:

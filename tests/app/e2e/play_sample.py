@@ -11,13 +11,24 @@ Escape. It checks that blocks broke and the score rose, that the run ended
 with exit code 0, that highscores.lua holds the level's score and stars when
 read by Debian's lua5.1, that the resting level's first frame matches the
 stored reference (compare -metric AE with fuzz), and that the mixed audio is
-silent before the first shot and loud right after the stone's first impact
-(the music is switched off in the seeded settings.lua). Both variants must
-end with the same score and look alike at the end of the level.
+silent before the first shot, loud right after the stone's first impact and
+never at full scale (the music is switched off in the seeded settings.lua).
+Both variants must end with the same score and look alike at the end of the
+level.
+
+On the way it plays what a player tries: before the first shot, a drag
+past the window's bottom edge and drags during which P pauses the game or
+the window loses the focus must fire nothing; every stone waits in the launcher (the pixels there are
+those of the first resting frame); the HUD's stone count drops while the
+stone flies. The loose variant then goes on into level 2, zooms in, fires
+its three stones and goes on into level 3, which must start at zoom 1 with
+its stone in the launcher. The bundle variant starts with wrong-typed
+values in settings.lua, which the game drops and saves again.
 
 Run it under xvfb-run (CTest does); --update-reference stores the frames as
-the new references instead of comparing; --keep leaves the work folder
-(logs, frames, audio) in place and names it.
+the new references (level1_ready.png, and level1_over.png for the README)
+instead of comparing; --keep leaves the work folder (logs, frames, audio)
+in place and names it.
 """
 import os
 import re
@@ -36,9 +47,17 @@ RATE, FRAME_BYTES = 22050, 4          # the sample's output: 22050 Hz, stereo, 1
 FUZZ, MAX_DIFFERENT = "6%", 400       # pixels of 800 x 600 allowed to differ
 
 # The two shots: where the drag ends, in window pixels (the stone waits at
-# (120, 408)).
+# (120, 408) in every level at zoom 1).
 SHOTS = [(40, 452), (44, 440)]
 SLING = (120, 408)
+# A short pull up and to the right: the stone drops into the grass beside
+# the launcher and the shot is over at once.
+WEAK_SHOT = (140, 396)
+CONTINUE = (400, 300)
+# Parts of the window (x, y, width, height): the middle of the waiting
+# stone, drawn over the launcher, and the HUD's stone count.
+STONE = (SLING[0] - 6, SLING[1] - 6, 12, 12)
+COUNT = (190, 62, 56, 24)
 
 
 def fail(message):
@@ -64,33 +83,153 @@ def different_pixels(a, b):
         fail("compare failed: " + out.stderr)
 
 
-def play(program, config, work, update):
+def full_scale_samples(path):
+    """How many samples of the raw audio are at full scale (clipped)."""
+    stats = subprocess.run(["sox", "-t", "raw", "-r", str(RATE), "-e", "signed", "-b", "16",
+                            "-c", "2", path, "-n", "stats"], capture_output=True, text=True)
+    m = re.search(r"^Pk lev dB\s+(\S+)", stats.stderr, re.M)
+    if not m:
+        fail("sox stats failed: " + stats.stderr)
+    with open(path, "rb") as f:
+        data = f.read()
+    data = data[:len(data) - len(data) % 2]
+    samples = struct.unpack("<%dh" % (len(data) // 2), data)
+    return sum(1 for v in samples if v >= 32767 or v <= -32767), float(m.group(1))
+
+
+def crop(path, box, out):
+    x, y, w, h = box
+    subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", out],
+                   check=True)
+    return out
+
+
+def same_part(a, b, box, work, limit=4):
+    """Whether the part box of two frames is alike (at most limit pixels differ)."""
+    return different_pixels(crop(a, box, os.path.join(work, "part_a.png")),
+                            crop(b, box, os.path.join(work, "part_b.png"))) <= limit
+
+
+class Player:
+    """One variant's run: the game, its frames and what it logged so far."""
+
+    def __init__(self, game, work):
+        self.game = game
+        self.work = work
+        self.frames = 0
+        self.first_ready = None
+
+    def frame(self, name, settle):
+        self.frames += 1
+        path = os.path.join(self.work, "%02d_%s.png" % (self.frames, name))
+        self.game.screenshot(path, settle)
+        return path
+
+    def shots_logged(self):
+        return [l for l in self.game.log if re.search(r"sample: shot \d+:", l)]
+
+    def stone_in_launcher(self, frame, when):
+        if not same_part(self.first_ready, frame, STONE, self.work):
+            fail("%s the stone is not in the launcher (see %s)" % (when, frame))
+
+    def cancelled_aims(self):
+        """A drag past the window's bottom edge, a drag during which P
+        pauses the game and one during which the window loses the focus:
+        none fires, and the stone stays in the launcher."""
+        g = self.game
+        g.move(*SLING)
+        g.xdo("mousedown", 1)
+        time.sleep(0.15)
+        for y in (430, 500, 560, 590, 640, 700):
+            g.move(SLING[0] - 20, y)
+        time.sleep(0.2)
+        g.wait_for(r"sample: aim cancelled, the pointer left the window")
+        g.xdo("mouseup", 1)
+        g.move(300, 300)
+        time.sleep(0.5)
+
+        g.move(*SLING)
+        g.xdo("mousedown", 1)
+        time.sleep(0.15)
+        for k in range(1, 4):
+            g.move(SLING[0] - 25 * k, SLING[1] + 12 * k)
+        g.key("p")
+        g.wait_for(r"sample: aim cancelled, paused")
+        g.wait_for(r"sample: pause on")
+        g.xdo("mouseup", 1)
+        g.move(360, 200)
+        time.sleep(0.3)
+        g.key("p")
+        g.wait_for(r"sample: pause off")
+        time.sleep(0.5)
+
+        g.move(*SLING)
+        g.xdo("mousedown", 1)
+        time.sleep(0.15)
+        g.move(SLING[0] - 40, SLING[1] + 20)
+        g.focus_out()
+        g.wait_for(r"sample: aim cancelled, paused")
+        g.xdo("mouseup", 1)
+        g.move(360, 200)
+        g.focus_in()
+        g.wait_for(r"sample: resumed")
+        time.sleep(0.5)
+        if self.shots_logged():
+            fail("a cancelled aim fired: " + self.shots_logged()[0])
+        self.stone_in_launcher(self.frame("cancelled", 0.3), "after the cancelled aims")
+
+    def shoot(self, n, end, before, count_check):
+        """Fires shot n by a drag to end; with count_check the HUD's count
+        must have dropped in a frame taken during the flight."""
+        g = self.game
+        g.drag(SLING, end)
+        m, at = g.wait_for(r"sample: shot (\d+):")
+        if int(m.group(1)) != n:
+            fail("the shot is number %s, not %d" % (m.group(1), n))
+        flying = self.frame("flying", 0) if count_check else None
+        if flying and same_part(before, flying, COUNT, self.work, limit=0):
+            fail("the stone count did not drop at the launch of shot %d (see %s)" % (n, flying))
+        return at, flying
+
+
+def play(program, config, work, update, whole):
+    """One variant; whole goes on into levels 2 and 3."""
     home = os.path.join(work, "home")
     user = os.path.join(home, "TrebuchetSample", "Sample")
     os.makedirs(user)
     with open(os.path.join(user, "settings.lua"), "w") as f:
         f.write("music = false\n")
+        if not whole:
+            f.write('launches = "x"\nvolume = "loud"\nplaytime = {}\n')
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="100000",
                SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
                SDL_DISKAUDIOFILE=os.path.join(work, "audio.raw"), XDG_DATA_HOME=home, LANG="C")
     audio = env["SDL_DISKAUDIOFILE"]
     game = Game("play_sample", [program] + ([config] if config else []), env,
                 probe=lambda line: os.path.getsize(audio) if os.path.exists(audio) else 0)
+    player = Player(game, work)
     try:
         game.wait_for(r"sample: first frame")
         game.find_window()
+        # The window holds the focus: leaving it with the pointer does not
+        # deactivate it.
+        game.focus_in()
         game.click(400, 230)
         game.wait_for(r"sample: level 1 started")
         _, quiet_from = game.wait_for(r"sample: ready, 2 stones left, score 0")
-        ready = os.path.join(work, "ready.png")
-        game.screenshot(ready, 0.7)
+        ready = player.frame("ready", 0.7)
+        player.first_ready = ready
+        player.cancelled_aims()
 
         broken, impact_at, quiet_to, last = 0, None, None, ""
+        before = ready
         for n, end in enumerate(SHOTS, 1):
             if last == "level 1 over":
                 break
-            game.drag(SLING, end)
-            _, at = game.wait_for(r"sample: shot %d:" % n)
+            if n > 1:
+                before = player.frame("ready", 0.7)
+                player.stone_in_launcher(before, "before shot %d" % n)
+            at, flying = player.shoot(n, end, before, True)
             quiet_to = quiet_to or at
             while True:
                 m, at = game.wait_for(r"sample: (stone hit|broke|ready|level 1 over)")
@@ -108,8 +247,11 @@ def play(program, config, work, update):
         if not over:
             fail("the level did not end after %d shots" % len(SHOTS))
         score, stars = int(over.group(1)), int(over.group(2))
-        end = os.path.join(work, "over.png")
-        game.screenshot(end, 2.5)  # the last particles gone, the stars shown
+        end = player.frame("over", 2.5)  # the last particles gone, the stars shown
+        if not same_part(flying, end, COUNT, work, limit=0):
+            fail("the stone count changed after the last launch (see %s)" % flying)
+        if whole:
+            zoomed_level_2(player)
         game.key("Escape")
         time.sleep(0.5)
         game.key("Escape")
@@ -126,15 +268,19 @@ def play(program, config, work, update):
                           % os.path.join(user, "highscores.lua")], capture_output=True, text=True)
     if lua.stdout != "%d %d" % (score, stars):
         fail("highscores.lua gives %r for score %d, stars %d %s" % (lua.stdout, score, stars, lua.stderr))
-    saved = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(tostring(music), " ", launches)'
+    saved = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(tostring(music), " ", launches,'
+                            ' " ", type(volume), " ", type(playtime))'
                             % os.path.join(user, "settings.lua")], capture_output=True, text=True)
-    if saved.stdout != "false 1":
+    if saved.stdout not in ("false 1 nil number", "false 1 number number"):
         fail("settings.lua gives %r" % saved.stdout)
 
     silence = audio_peak(audio, quiet_from, quiet_to)
     loud = audio_peak(audio, impact_at, impact_at + RATE * FRAME_BYTES)
     if silence > 64 or loud < 2000:
         fail("audio: peak %d before the shot, %d after the impact" % (silence, loud))
+    clipped, peak_db = full_scale_samples(audio)
+    if clipped:
+        fail("audio: %d samples at full scale" % clipped)
 
     if update:
         shutil.copy(ready, REFERENCE)
@@ -143,7 +289,34 @@ def play(program, config, work, update):
         if n > MAX_DIFFERENT:
             shutil.copy(ready, os.path.join(os.getcwd(), "play_sample_ready.png"))
             fail("the resting level differs from the reference in %d pixels" % n)
-    return score, stars, end, "%d broke, audio peak %d/%d" % (broken, silence, loud)
+    return score, stars, end, "%d broke, audio peak %d/%d, highest %.1f dBFS" % (
+        broken, silence, loud, peak_db)
+
+
+def zoomed_level_2(player):
+    """From level 1's end into level 2, zoomed in with the wheel; its three
+    stones each wait in the launcher; then into level 3 at zoom 1."""
+    g = player.game
+    g.click(*CONTINUE)
+    g.wait_for(r"sample: level 2 started")
+    for n in (1, 2, 3):
+        g.wait_for(r"sample: ready, %d stones left" % (4 - n))
+        frame = player.frame("level2_ready", 0.3)
+        player.stone_in_launcher(frame, "level 2 before shot %d" % n)
+        player.shoot(n, WEAK_SHOT, frame, False)
+    g.wait_for(r"sample: level 2 over")
+    over = player.frame("level2_over", 1.0)
+    g.move(600, 300)
+    for _ in range(4):
+        g.xdo("click", 4)  # the wheel: zooms in
+        time.sleep(0.1)
+    zoomed = player.frame("level2_zoomed", 1.0)
+    if different_pixels(over, zoomed) < 20000:
+        fail("the wheel did not zoom level 2 (see %s)" % zoomed)
+    g.click(*CONTINUE)
+    g.wait_for(r"sample: level 3 started")
+    g.wait_for(r"sample: ready, 3 stones left")
+    player.stone_in_launcher(player.frame("level3_ready", 0.3), "level 3 (after a zoomed level 2)")
 
 
 def main():
@@ -161,7 +334,7 @@ def main():
         for variant, config in (("loose", None), ("bundle", "config_bundle.lua")):
             folder = os.path.join(work, variant)
             os.makedirs(folder)
-            results[variant] = play(program, config, folder, update)
+            results[variant] = play(program, config, folder, update, variant == "loose")
             print("%s: score %d, stars %d, %s" % ((variant,) + results[variant][:2] + results[variant][3:]))
         if results["loose"][:2] != results["bundle"][:2]:
             fail("the variants differ: %r" % ((results["loose"][:2], results["bundle"][:2]),))
