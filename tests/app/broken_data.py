@@ -251,6 +251,7 @@ def run_case(case, args, work, mount_ok):
 
     env = dict(os.environ)
     env.update({"TREBUCHET_HEADLESS": "1", "TREBUCHET_FRAMES": "5", "SDL_AUDIODRIVER": "dummy",
+                "TREBUCHET_LOG": "1",
                 "XDG_DATA_HOME": os.path.join(root, "home"), "USER_DIR": run.user,
                 "AFTER_DIR": os.path.join(root, "after")})
     os.makedirs(env["AFTER_DIR"])
