@@ -5,6 +5,7 @@
 #include "framework/OSInterface.h"
 #include "game/Resources.h"
 #include "io/FileInputStream.h"
+#include "io/IOException.h"
 #include "io/PathName.h"
 #include "lang/Exception.h"
 #include "lang/Format.h"
@@ -14,6 +15,7 @@
 #include "lua/LuaTable.h"
 #include "platform/Folders.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -88,13 +90,18 @@ void GameApp::readConfig(framework::OSInterface* os, framework::AppConfig* confi
     name = os->getArguments()[1];
   lang::String base = os ? os->getBasePath() : lang::String();
   lang::String path(io::PathName(base, name).path());
-  // A relative name is in the executable's folder (the working folder from
-  // here on); the stream is named with that folder, so that a script that
-  // is missing is reported with the folder it was looked for in.
-  if (!folder.empty() && path.c_str()[0] != '/')
-    path = lang::String(folder.c_str()) + "/" + path;
-  io::FileInputStream in(path);
-  readConfig(*state, in, base, config);
+  std::unique_ptr<io::FileInputStream> in;
+  try {
+    in.reset(new io::FileInputStream(path));
+  } catch (const io::IOException&) {
+    // A relative name was looked for in the executable's folder (the working
+    // folder from here on): the message names it.
+    if (folder.empty() || path.c_str()[0] == '/')
+      throw;
+    lang::throwFormatted<io::IOException>("Failed to open {0}",
+                                          lang::String(folder.c_str()) + "/" + path);
+  }
+  readConfig(*state, *in, base, config);
 }
 
 void GameApp::readConfig(lua::LuaState& state, io::InputStream& in, const lang::String& base,
