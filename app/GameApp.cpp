@@ -226,7 +226,7 @@ void GameApp::logStatistics() {
   counts.voices = output ? output->voiceCount() : 0;
   counts.bodies = scriptHost_->world()->GetBodyCount();
   counts.luaKilobytes = lua_gc(luaState_->lua(), LUA_GCCOUNT, 0);
-  debugPrint("%s", statistics_.line(counts).c_str());
+  debugNotice("%s", statistics_.line(counts).c_str());
 }
 
 void GameApp::publishKeys() {

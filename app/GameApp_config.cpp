@@ -5,12 +5,17 @@
 #include "framework/OSInterface.h"
 #include "game/Resources.h"
 #include "io/FileInputStream.h"
+#include "io/IOException.h"
 #include "io/PathName.h"
+#include "lang/Exception.h"
+#include "lang/Format.h"
+#include "lua.h"
 #include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "platform/Folders.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,6 +33,34 @@ void readInt(const lua::LuaTable& table, const char* key, int& out) {
 void readBool(const lua::LuaTable& table, const char* key, bool& out) {
   if (table.isBoolean(key))
     out = table.getBoolean(key);
+}
+
+// SDL makes no window wider or taller than this.
+const int kMaxWindowSize = 16384;
+
+// A window size: absent keeps the default; a number from 1 to kMaxWindowSize
+// is truncated; any other value (0, a negative number, a word) is refused
+// with a message naming the script and the key.
+void readWindowSize(const lua::LuaTable& table, const char* key, const lang::String& script,
+                    int& out) {
+  int type = table.getType(key);
+  if (type == LUA_TNIL)
+    return;
+  lang::String given;
+  if (table.isNumber(key)) {
+    double v = table.getNumber(key);
+    if (v >= 1 && v < kMaxWindowSize + 1) {
+      out = lua::truncateToInt(v);
+      return;
+    }
+    given = lang::Format("{0}", v).format();
+  } else if (type == LUA_TSTRING) {
+    given = lang::String("\"") + table.getString(key) + "\"";
+  } else {
+    given = lang::String("a ") + lua_typename(table.state()->lua(), type);
+  }
+  lang::throwFormatted("{0}: {1} must be a number from 1 to {2}, not {3}", script, key,
+                       kMaxWindowSize, given);
 }
 
 // Degrees to quarter turns; any other angle is none.
@@ -56,8 +89,19 @@ void GameApp::readConfig(framework::OSInterface* os, framework::AppConfig* confi
   if (os && os->getArguments().size() >= 2)
     name = os->getArguments()[1];
   lang::String base = os ? os->getBasePath() : lang::String();
-  io::FileInputStream in(lang::String(io::PathName(base, name).path()));
-  readConfig(*state, in, base, config);
+  lang::String path(io::PathName(base, name).path());
+  std::unique_ptr<io::FileInputStream> in;
+  try {
+    in.reset(new io::FileInputStream(path));
+  } catch (const io::IOException&) {
+    // A relative name was looked for in the executable's folder (the working
+    // folder from here on): the message names it.
+    if (folder.empty() || path.c_str()[0] == '/')
+      throw;
+    lang::throwFormatted<io::IOException>("Failed to open {0}",
+                                          lang::String(folder.c_str()) + "/" + path);
+  }
+  readConfig(*state, *in, base, config);
 }
 
 void GameApp::readConfig(lua::LuaState& state, io::InputStream& in, const lang::String& base,
@@ -70,8 +114,8 @@ void GameApp::readConfig(lua::LuaState& state, io::InputStream& in, const lang::
   if (table.isString("datapath"))
     game.dataPath = base + table.getString("datapath");
   readString(table, "name", config->name);
-  readInt(table, "width", config->width);
-  readInt(table, "height", config->height);
+  readWindowSize(table, "width", in.toString(), config->width);
+  readWindowSize(table, "height", in.toString(), config->height);
   readInt(table, "framerate", config->framerate);
   readBool(table, "fullscreen", config->fullscreen);
   readBool(table, "showCursor", config->showCursor);

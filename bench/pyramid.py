@@ -48,7 +48,7 @@ def main():
                     'datapath = "%s"\nimagePath = "images"\nscriptPath = "scripts"\n'
                     % (args.fps, data))
         env = dict(os.environ, TREBUCHET_HEADLESS="1", SDL_AUDIODRIVER="dummy",
-                   PYRAMID_FRAMES=str(args.frames), XDG_DATA_HOME=work)
+                   PYRAMID_FRAMES=str(args.frames), XDG_DATA_HOME=work, TREBUCHET_LOG="1")
         for run in range(args.runs):
             before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
             out = subprocess.run([os.path.join(app, "trebuchet"), config], env=env,

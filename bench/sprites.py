@@ -101,7 +101,7 @@ def main():
     }
     home = tempfile.mkdtemp()
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES=str(args.frames),
-               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home)
+               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, TREBUCHET_LOG="1")
     # bare+h: the bare program with the heap setting that the engine's GL
     # surface makes (platform::retainFreedHeap), through glibc's variable.
     envs = {name: env for name in programs}

@@ -54,7 +54,7 @@ def main():
     }
     home = tempfile.mkdtemp()
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="2",
-               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home)
+               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, TREBUCHET_LOG="1")
     times = {name: [] for name in programs}
     try:
         for name in programs:  # one run each to warm the file cache

@@ -65,3 +65,22 @@ function(treb_replace_define file macro value)
   string(REGEX REPLACE "${pattern}" "#define ${macro} ${value}" text "${text}")
   file(WRITE "${file}" "${text}")
 endfunction()
+
+# treb_sync_folder(<from> <to>)
+# Makes <to> a copy of the files in <from>, writing only those whose content
+# differs and removing those <from> no longer has. A configuration that
+# changes nothing therefore leaves every file in <to>, and its time, alone.
+function(treb_sync_folder from to)
+  file(GLOB_RECURSE wanted RELATIVE "${from}" "${from}/*")
+  file(GLOB_RECURSE present RELATIVE "${to}" "${to}/*")
+  foreach(f IN LISTS present)
+    if(NOT f IN_LIST wanted)
+      file(REMOVE "${to}/${f}")
+    endif()
+  endforeach()
+  foreach(f IN LISTS wanted)
+    get_filename_component(dir "${to}/${f}" DIRECTORY)
+    file(MAKE_DIRECTORY "${dir}")
+    file(COPY_FILE "${from}/${f}" "${to}/${f}" ONLY_IF_DIFFERENT)
+  endforeach()
+endfunction()

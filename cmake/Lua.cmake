@@ -1,21 +1,24 @@
 # Lua 5.1 from Debian's source package, compiled as C++ so that script errors are
 # C++ exceptions and pcall catches the engine's exceptions too, with 32-bit float
-# numbers. The configuration is applied to a copy of the sources in the build tree.
+# numbers. The configuration is applied to a copy of the sources made in a staging
+# folder of the build tree, then synchronised into the folder that is compiled, so
+# that configuring again rebuilds nothing unless a file really changed.
 
 treb_find_source(LUA_SOURCE_DIR "lua5.1-*" "src/lua.h")
 set(LUA_BUILD_DIR "${CMAKE_BINARY_DIR}/deps/lua")
+set(LUA_STAGE_DIR "${CMAKE_BINARY_DIR}/deps/lua.stage")
 
 file(GLOB lua_files "${LUA_SOURCE_DIR}/src/*.[ch]")
-file(REMOVE_RECURSE "${LUA_BUILD_DIR}")
-file(COPY ${lua_files} DESTINATION "${LUA_BUILD_DIR}")
+file(REMOVE_RECURSE "${LUA_STAGE_DIR}")
+file(COPY ${lua_files} DESTINATION "${LUA_STAGE_DIR}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              "${LUA_SOURCE_DIR}/src/luaconf.h" "${LUA_SOURCE_DIR}/src/lmathlib.c")
 
 # Debian's luaconf.h names a header that its own build generates.
-file(WRITE "${LUA_BUILD_DIR}/lua5.1-deb-multiarch.h"
+file(WRITE "${LUA_STAGE_DIR}/lua5.1-deb-multiarch.h"
      "#define DEB_HOST_MULTIARCH \"${CMAKE_LIBRARY_ARCHITECTURE}\"\n")
 
-set(luaconf "${LUA_BUILD_DIR}/luaconf.h")
+set(luaconf "${LUA_STAGE_DIR}/luaconf.h")
 treb_replace("${luaconf}" "#define LUA_NUMBER_DOUBLE\n" "")
 treb_replace_define("${luaconf}" LUA_NUMBER "float")
 treb_replace_define("${luaconf}" LUA_NUMBER_SCAN "\"%f\"")
@@ -24,7 +27,7 @@ treb_replace_define("${luaconf}" LUA_NUMBER_FMT "\"%.6g\"")
 # Indexing a table: an entry that is there (for an integer key, one in the
 # array part) is taken inline; the rest, nil and metamethods included, goes
 # through luaV_gettable as before.
-treb_replace("${LUA_BUILD_DIR}/lvm.c" [[
+treb_replace("${LUA_STAGE_DIR}/lvm.c" [[
       case OP_GETTABLE: {
         Protect(luaV_gettable(L, RB(i), RKC(i), ra));
         continue;
@@ -52,6 +55,8 @@ treb_replace("${LUA_BUILD_DIR}/lvm.c" [[
         Protect(luaV_gettable(L, rb, rc, ra));
         continue;
       }]])
+
+treb_sync_folder("${LUA_STAGE_DIR}" "${LUA_BUILD_DIR}")
 
 set(lua_sources)
 foreach(f IN ITEMS lapi lcode ldebug ldo ldump lfunc lgc llex lmem lobject lopcodes

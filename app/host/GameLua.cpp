@@ -86,12 +86,12 @@ GameLua::~GameLua() {
   try {
     table().call("calculatePlaytime");
   } catch (const lang::Throwable& e) {
-    debugPrint("GameLua: calculatePlaytime failed: %s\n", e.getMessageText().c_str());
+    debugNotice("GameLua: calculatePlaytime failed: %s\n", e.getMessageText().c_str());
   }
   try {
     saveSettings();
   } catch (const lang::Throwable& e) {
-    debugPrint("GameLua: settings.lua not saved: %s\n", e.getMessageText().c_str());
+    debugNotice("GameLua: settings.lua not saved: %s\n", e.getMessageText().c_str());
   }
   // The registry may be gone by now (the application releases it first):
   // nothing here reaches it.
@@ -161,18 +161,19 @@ lua::LuaTable GameLua::readAppDataTable(const lang::String& fileName) {
     in.reset();
     lang::String aside = path + ".corrupt";
     if (platform::renameFile(path.c_str(), aside.c_str()))
-      debugPrint("GameLua: %s does not load, kept aside as %s: %s\n", path.c_str(), aside.c_str(),
-                 e.getMessageText().c_str());
+      debugNotice("GameLua: %s does not load, kept aside as %s: %s\n", path.c_str(), aside.c_str(),
+                  e.getMessageText().c_str());
     else
-      debugPrint("GameLua: %s does not load and cannot be kept aside: %s\n", path.c_str(),
-                 e.getMessageText().c_str());
+      debugNotice("GameLua: %s does not load and cannot be kept aside: %s\n", path.c_str(),
+                  e.getMessageText().c_str());
   }
   return lua::LuaTable(state);
 }
 
 void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& path) {
+  lang::String fullPath = app_->getPath(path);
   try {
-    io::FileInputStream in(app_->getPath(path));
+    io::FileInputStream in(fullPath);
     if (tableName.empty()) {
       table().compile(in);
       return;
@@ -181,7 +182,7 @@ void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& pat
     made.compile(in);
     table().setTable(tableName, &made);
   } catch (const lang::Exception& e) {
-    debugPrint("Unable to load lua file %s\n", path.c_str());
+    debugNotice("Unable to load lua file %s\n", fullPath.c_str());
     e.report();
   }
 }
@@ -189,10 +190,18 @@ void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& pat
 void GameLua::reloadGameLogic(const lang::String& fullPath) {
   try {
     int64_t time = 0;
-    if (platform::modificationTime(fullPath.c_str(), &time) && time > s_gameLogicTime) {
+    bool found = platform::modificationTime(fullPath.c_str(), &time);
+    // A file that is not there is reported as the other scripts are (the
+    // stream fails to open it) rather than taken as one not newer.
+    if (!found || time > s_gameLogicTime) {
       s_gameLogicTime = time;
-      io::FileInputStream in(fullPath);
-      table().compile(in);
+      try {
+        io::FileInputStream in(fullPath);
+        table().compile(in);
+      } catch (const lang::Exception&) {
+        debugNotice("Unable to load lua file %s\n", fullPath.c_str());
+        throw;
+      }
     }
     table().call("updateValues");
     gameLogicLoaded_ = true;

@@ -57,7 +57,7 @@ void GameLua::loadLevel(const lang::String& name) {
     table().setTable("loadedObjects", &level);
   } catch (...) {
     // The objects of the level before are gone: so is their description.
-    debugPrint("Unable to load level.\n");
+    debugNotice("Unable to load level.\n");
     table().remove("loadedObjects");
   }
 }

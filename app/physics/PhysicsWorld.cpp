@@ -205,7 +205,7 @@ RenderObjectData& PhysicsWorld::createPolygon(const ObjectDef& def, const math::
   shape.Set(points, count);
   addBody(object, def, shape);
   if (!def.sprite.empty() && !object.sprite.get())
-    debugPrint("Sprite not found: %s\n", def.sprite.c_str());
+    debugNotice("Sprite not found: %s\n", def.sprite.c_str());
   if (def.isBird)
     object.body->SetAngularDamping(2.0f);
   return object;

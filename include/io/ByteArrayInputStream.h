@@ -20,6 +20,9 @@ public:
 
   // The array's bytes, writable, so that a stream made with null data can be filled.
   char* data() { return bytes_.data(); }
+  // The name toString gives, so that messages about the data name the file
+  // it came from; without one (or an empty one) it is "ByteArrayInputStream".
+  void setName(const lang::String& name) { name_ = name; }
 
   int read(void* buffer, int size) override;
   // Skips min(count, available()) bytes; a negative count skips nothing.
@@ -33,6 +36,7 @@ public:
 private:
   lang::Array<char> bytes_;
   int position_;
+  lang::String name_;
 };
 
 } // namespace io

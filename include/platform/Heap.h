@@ -12,6 +12,10 @@ namespace platform {
 // Not for memory released in large blocks (those are mapped apart).
 void retainFreedHeap(std::size_t bytes);
 
+// The machine's physical memory in bytes (0 when it cannot be told): no one
+// allocation larger than this can ever succeed.
+std::size_t physicalMemory();
+
 } // namespace platform
 
 #endif

@@ -30,7 +30,7 @@ void AudioReader::setUpWav() {
   unsigned char header[12];
   readExactly(header, sizeof(header));
   if (!isId(header, "RIFF") || !isId(header + 8, "WAVE"))
-    lang::throwFormatted("Only RIFF/WAVE sounds are currently supported");
+    lang::throwFormatted("Only RIFF/WAVE sounds are currently supported: {0}", stream_->toString());
 
   bool formatSeen = false;
   while (stream_->available() > 0) {

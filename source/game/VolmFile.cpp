@@ -11,6 +11,7 @@ namespace game {
 
 VolmFile::VolmFile(const lang::String& fileName)
     : fileName_(fileName), bytes_(nullptr, 0), in_(&bytes_) {
+  bytes_.setName(fileName);
   io::FileInputStream file(fileName);
   int size = file.available();
   bytes_.reset(size, nullptr);
@@ -19,7 +20,9 @@ VolmFile::VolmFile(const lang::String& fileName)
 }
 
 VolmFile::VolmFile(const lang::String& fileName, const void* data, int size)
-    : fileName_(fileName), bytes_(data, size), in_(&bytes_) {}
+    : fileName_(fileName), bytes_(data, size), in_(&bytes_) {
+  bytes_.setName(fileName);
+}
 
 bool VolmFile::readHeader() {
   in_.setPosition(0, 0);

@@ -75,6 +75,7 @@ void ImageReader::readNTX() {
     if (words > 0)
       std::memset(memory_.data(), 0, static_cast<size_t>(2 * words));
     huffman_.decode(packed.data(), packedSize, memory_.data(), static_cast<int>(words));
+    memory_.setName(stream_->toString());
     stream_ = &memory_;
   }
 

@@ -53,6 +53,8 @@ bool ByteArrayInputStream::setPosition(int offset, int whence) {
 
 int ByteArrayInputStream::available() { return bytes_.size() - position_; }
 
-lang::String ByteArrayInputStream::toString() const { return "ByteArrayInputStream"; }
+lang::String ByteArrayInputStream::toString() const {
+  return name_.empty() ? lang::String("ByteArrayInputStream") : name_;
+}
 
 } // namespace io

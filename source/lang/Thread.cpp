@@ -33,9 +33,9 @@ void Thread::sleep(int milliseconds) { platform::sleepMillis(milliseconds); }
 static void logEnd(const Throwable* cause) {
   try {
     if (cause)
-      debugPrint("Thread ended by exception: %s\n", cause->getMessageText().c_str());
+      debugNotice("Thread ended by exception: %s\n", cause->getMessageText().c_str());
     else
-      debugPrint("Thread ended by exception: unknown exception\n");
+      debugNotice("Thread ended by exception: unknown exception\n");
   } catch (...) {
   }
 }

@@ -6,9 +6,12 @@
 #include "lua/LuaException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/Profiler.h"
+#include "platform/Heap.h"
 #include "StackSlots.h"
 #include "lualib.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace lua {
@@ -54,6 +57,25 @@ const char* readChunk(lua_State*, void* data, size_t* size) {
   return r->buffer;
 }
 
+// The interpreter's allocator: the C library's, except that a block larger
+// than the machine's memory is refused at once. A damaged precompiled chunk
+// can ask for any size; refused, it becomes the interpreter's memory error
+// (a script error) instead of a request the C library (or a sanitizer's
+// allocator) may abort on.
+void* allocate(void*, void* block, size_t, size_t size) {
+  static const size_t limit = [] {
+    size_t memory = platform::physicalMemory();
+    return memory ? memory : static_cast<size_t>(PTRDIFF_MAX);
+  }();
+  if (size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  if (size > limit)
+    return nullptr;
+  return std::realloc(block, size);
+}
+
 // The found type of a value, -1 for an index that names no stack position.
 int typeAt(lua_State* L, int index) {
   if (index < 0 && index > LUA_REGISTRYINDEX && -index > lua_gettop(L))
@@ -65,7 +87,7 @@ int typeAt(lua_State* L, int index) {
 
 } // namespace
 
-LuaState::LuaState() : main_(luaL_newstate()), L_(main_) {
+LuaState::LuaState() : main_(lua_newstate(allocate, nullptr)), L_(main_) {
   if (!main_)
     throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
   try {

@@ -5,8 +5,12 @@
 
 namespace platform {
 
-// Writes length bytes to standard error with one write(2) call (repeated only
-// when the call is interrupted or takes part of the text).
+// Writes length bytes, escaped as escapeNonUtf8 does (Utf8Text.h), to the
+// descriptor with one write(2) call (repeated only when the call is
+// interrupted or takes part of the text).
+void writeEscaped(int fd, const char* text, size_t length);
+
+// writeEscaped to standard error.
 void writeStandardError(const char* text, size_t length);
 
 } // namespace platform

@@ -79,16 +79,11 @@ TEST_F(Config, ValuesBecomeTheRecordAndTheGameConfiguration) {
          EXPECT_TRUE(g.dataPath.empty());
          EXPECT_FALSE(g.isLiteVersion || g.isBetaVersion);
        }},
-      {"framerate = 59.9 width = -3.7 height = 1e10",
+      {"framerate = 59.9 width = 1.9 height = 16384.9",
        [](const framework::AppConfig& c, const GameConfig&) {
          EXPECT_EQ(59, c.framerate);
-         EXPECT_EQ(-3, c.width);
-         EXPECT_EQ(INT_MAX, c.height);
-       }},
-      {"width = 0/0 height = -1/0",
-       [](const framework::AppConfig& c, const GameConfig&) {
-         EXPECT_EQ(0, c.width);
-         EXPECT_EQ(INT_MIN, c.height);
+         EXPECT_EQ(1, c.width);
+         EXPECT_EQ(16384, c.height);
        }},
       {"orientation = 90", [](const framework::AppConfig& c, const GameConfig&) { EXPECT_EQ(1, c.orientation); }},
       {"orientation = 180.7", [](const framework::AppConfig& c, const GameConfig&) { EXPECT_EQ(2, c.orientation); }},
@@ -103,11 +98,12 @@ TEST_F(Config, ValuesBecomeTheRecordAndTheGameConfiguration) {
          EXPECT_EQ("Pub", std::string(c.publisher.c_str()));
          EXPECT_EQ("Prod", std::string(c.product.c_str()));
        }},
-      // Values of another type are passed over: strings for booleans, tables for anything.
-      {"fullscreen = 'yes' width = {} name = {}",
+      // Values of another type are passed over (but for the window's size):
+      // strings for booleans, tables for anything.
+      {"fullscreen = 'yes' framerate = {} name = {}",
        [](const framework::AppConfig& c, const GameConfig&) {
          EXPECT_FALSE(c.fullscreen);
-         EXPECT_EQ(800, c.width);
+         EXPECT_EQ(0, c.framerate);
          EXPECT_TRUE(c.name.empty());
        }},
       {"isLiteVersion = 1 isBetaVersion = true",
@@ -140,7 +136,7 @@ TEST_F(Config, ValuesBecomeTheRecordAndTheGameConfiguration) {
 
 TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
   const struct {
-    const char* script;
+    std::string script;
     std::string message;
   } cases[] = {
       {"name = 5", "Tried to get value name from table, but type was NUMBER instead of STRING"},
@@ -148,11 +144,49 @@ TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
       {"datapath = 7", "Tried to get value datapath from table, but type was NUMBER instead of STRING"},
       {"width = ", "config.lua"},
       {"local t = nil t.x = 1", "attempt to index local 't'"},
+      // A precompiled chunk whose first string claims 0xa5a5... bytes: the
+      // interpreter's memory error, not an abort in the allocator.
+      {std::string("\x1bLua\x51\x00\x01\x04\x08\x04\x04\x00", 12) + std::string(64, '\xa5'),
+       "not enough memory"},
   };
   for (const auto& c : cases) {
     framework::AppConfig config = entryDefaults();
     std::string got = read(c.script, config);
     EXPECT_NE(std::string::npos, got.find(c.message)) << c.script << ": " << got;
+  }
+}
+
+// A window size that no window can have is refused, naming the script and
+// the key; absent, the entry's size stays.
+TEST_F(Config, WindowSizesAWindowCannotHaveAreRefused) {
+  const struct {
+    const char* script;
+    const char* given; // null: the script reads
+  } cases[] = {
+      {"width = -5", "width must be a number from 1 to 16384, not -5"},
+      {"width = 0", "width must be a number from 1 to 16384, not 0"},
+      {"height = 0.5", "height must be a number from 1 to 16384, not 0.5"},
+      {"height = 16385", "height must be a number from 1 to 16384, not 16385"},
+      {"width = 1e10", "width must be a number from 1 to 16384, not 1e+10"},
+      {"width = -1/0", "width must be a number from 1 to 16384, not -inf"},
+      {"width = 0/0", "width must be a number from 1 to 16384, not "},
+      {"width = 'wide'", "width must be a number from 1 to 16384, not \"wide\""},
+      {"height = {}", "height must be a number from 1 to 16384, not a table"},
+      {"width = true", "width must be a number from 1 to 16384, not a boolean"},
+      {"width = 1 height = 16384", nullptr},
+      {"name = 'no size'", nullptr},
+  };
+  const std::string script = folder / "config.lua";
+  for (const auto& c : cases) {
+    framework::AppConfig config = entryDefaults();
+    std::string got = read(c.script, config);
+    if (!c.given) {
+      EXPECT_EQ("", got) << c.script;
+      continue;
+    }
+    EXPECT_EQ(0u, got.find(script + ": " + c.given)) << c.script << ": " << got;
+    EXPECT_EQ(800, config.width) << c.script;
+    EXPECT_EQ(600, config.height) << c.script;
   }
 }
 
@@ -182,7 +216,8 @@ TEST_F(Config, RelativeNamesResolveInTheExecutablesFolder) {
     GameApp::readConfig(&os, &config);
     ADD_FAILURE() << "no exception";
   } catch (const lang::Throwable& e) {
-    EXPECT_EQ("Failed to open config.lua", std::string(e.getMessageText().c_str()));
+    // The message names the folder it was looked for in.
+    EXPECT_EQ("Failed to open " + exe + "/config.lua", std::string(e.getMessageText().c_str()));
   }
 }
 

@@ -97,23 +97,44 @@ def garbage(run, path):
 
 CASES = [
     Case("config.lua missing", lambda r: os.remove(config(r)),
-         ["[message box] Error!: Failed to open config.lua"]),
+         # Named with the folder it was looked for in.
+         ["[message box] Error!: Failed to open /", "/config.lua -> OK"]),
     Case("config.lua does not compile", lambda r: r.write(config(r), "width = = 800\n"),
          ["[message box] Error!: Error while compiling Lua: [string \"config.lua\"]:1:"]),
     Case("config.lua with a number for the data path",
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = 5 --"'),
          ["[message box] Error!: Tried to get value datapath from table, but type was NUMBER "
           "instead of STRING"]),
-    Case("config.lua with wrong types for the window",
-         lambda r: r.replace_in(config(r), "width = 800", 'width = "wide"; height = {}'),
+    Case("config.lua with a word for the width",
+         lambda r: r.replace_in(config(r), "width = 800", 'width = "wide"'),
+         ["config.lua: width must be a number from 1 to 16384, not \"wide\" -> OK"]),
+    Case("config.lua with a table for the height",
+         lambda r: r.replace_in(config(r), "height = 600", "height = {}"),
+         ["config.lua: height must be a number from 1 to 16384, not a table -> OK"]),
+    Case("config.lua with a negative width",
+         lambda r: r.replace_in(config(r), "width = 800", "width = -5"),
+         ["config.lua: width must be a number from 1 to 16384, not -5 -> OK"]),
+    Case("config.lua with a zero height",
+         lambda r: r.replace_in(config(r), "height = 600", "height = 0"),
+         ["config.lua: height must be a number from 1 to 16384, not 0 -> OK"]),
+    # Its bytes reach the window title escaped (X11 leaked a title that
+    # is not UTF-8).
+    Case("config.lua with a name that is not UTF-8",
+         lambda r: r.replace_in(config(r), 'name = "', 'name = "\\233\\255'),
          ["first frame"], rc=0),
+    Case("config.lua without a per-user folder",
+         lambda r: r.replace_in(config(r), "publisher = ", "unused = "),
+         ["no per-user folder (publisher \"\", product \"Sample\"): per-user files go to /",
+          "first frame"], rc=0),
     Case("a data path that does not exist",
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = "missing-'),
          ["Unable to load lua file", "[message box] Error!: "]),
-    # The game logic loader runs only a file it can see: without one the
-    # scripts' functions are missing and the first call ends the run.
+    # A missing game logic is reported by its path; without it the scripts'
+    # functions are missing and the first call ends the run.
     Case("gamelogic.lua missing", lambda r: os.remove(r.path("scripts", "gamelogic.lua")),
-         ["[message box] Error!: attempt to call a nil value"]),
+         ["Unable to load lua file sample/scripts/gamelogic.lua",
+          "[message box] C++ Exception Generated!: Failed to open sample/scripts/gamelogic.lua",
+          "[message box] Error!: attempt to call a nil value"]),
     Case("gamelogic.lua with a syntax error",
          lambda r: r.write(r.path("scripts", "gamelogic.lua"), "function update(\n"),
          ["Error while compiling Lua: [string \"sample/scripts/gamelogic.lua\"]",
@@ -121,7 +142,7 @@ CASES = [
     Case("a start-up script that raises an error",
          lambda r: r.write(r.path("scripts", "starLimits.lua"), "limits = nosuch.field\n"),
          ["[message box] C++ Exception Generated!: [string \"sample/scripts/starLimits.lua\"]:1: "
-          "attempt to index global 'nosuch'", "Unable to load lua file scripts/starLimits.lua",
+          "attempt to index global 'nosuch'", "Unable to load lua file sample/scripts/starLimits.lua",
           "first frame"], rc=0),
     Case("a resource file truncated", lambda r: r.truncate(r.first("images/*.dat")),
          ["[message box] Error!: "]),
@@ -278,6 +299,7 @@ def run_case(case, args, work, mount_ok):
 
     env = dict(os.environ)
     env.update({"TREBUCHET_HEADLESS": "1", "TREBUCHET_FRAMES": "5", "SDL_AUDIODRIVER": "dummy",
+                "TREBUCHET_LOG": "1",
                 "XDG_DATA_HOME": os.path.join(root, "home"), "USER_DIR": run.user,
                 "AFTER_DIR": os.path.join(root, "after")})
     os.makedirs(env["AFTER_DIR"])

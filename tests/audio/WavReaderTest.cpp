@@ -53,6 +53,10 @@ TEST(WavReader, PythonFixtures) {
     if (outcome == "fail") {
       std::string expected;
       std::getline(fields >> std::ws, expected);
+      // {file} stands for the file's own path.
+      size_t at = expected.find("{file}");
+      if (at != std::string::npos)
+        expected.replace(at, 6, file);
       try {
         Ptr<AudioClip> clip = new AudioClip(nullptr, lang::String(file.c_str()));
         ADD_FAILURE() << "no exception";

@@ -80,8 +80,11 @@ fail("float.wav", riff(fmt(tag=3, bits=32), chunk(b"data", samples[:8])),
 fail("extensible.wav", riff(fmt(tag=0xFFFE, extra=bytes(24)), chunk(b"data", samples[:8])),
      "WAV was not PCM! RIFF AudioEncoding TwoCC value: 0xfffe")
 fail("rifx.wav", riff(fmt(), chunk(b"data", samples[:8]), magic=b"RIFX"),
-     "Only RIFF/WAVE sounds are currently supported")
-fail("avi.wav", riff(fmt(), form=b"AVI "), "Only RIFF/WAVE sounds are currently supported")
+     "Only RIFF/WAVE sounds are currently supported: {file}")
+fail("avi.wav", riff(fmt(), form=b"AVI "), "Only RIFF/WAVE sounds are currently supported: {file}")
+# An MP3 file (ID3 tag, then a frame header) given a .wav name.
+fail("mp3.wav", b"ID3\x03\x00\x00\x00\x00\x00\x00" + b"\xff\xfb\x90\x64" + bytes(64),
+     "Only RIFF/WAVE sounds are currently supported: {file}")
 fail("short_header.wav", b"RIFF\0", "Failed to read 12 bytes from")
 fail("fmt_short.wav", riff(chunk(b"fmt ", bytes(10)), chunk(b"data", samples[:8])), "Invalid fmt chunk of 10 bytes")
 fail("fmt_truncated.wav", riff(fmt())[:28], "Failed to read 16 bytes from")

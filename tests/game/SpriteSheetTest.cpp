@@ -133,7 +133,7 @@ TEST_F(SpriteSheetTest, HeaderlessSheetResolvesItsImageBesideTheFile) {
 
 TEST_F(SpriteSheetTest, LoadErrorsPassThrough) {
   EXPECT_EQ(support::thrown<io::IOException>([&] { game::SpriteSheet(&context, path("broken/a.dat")); }),
-            "Unexpected end of file in ByteArrayInputStream.");
+            "Unexpected end of file in " + fixtures_->path("broken/a.dat") + ".");
   EXPECT_NE(support::thrown<io::IOException>([&] { game::SpriteSheet(&context, path("none.dat")); }), "");
   EXPECT_TRUE(context.imagesMade.empty());
 }

@@ -141,7 +141,7 @@ protected:
 
 gametest::VolmFixtures* VolmFileTest::fixtures_ = nullptr;
 
-const char kTruncated[] = "!Unexpected end of file in ByteArrayInputStream.";
+const char kTruncated[] = "!Unexpected end of file in {file}.";
 const char kMalformed[] = "!Malformed VOLM file: {file}";
 const char kSheet[] = "[sheet.png] button 64 0 32 16 16 8, b\xc3\xa4ll -1 2 15 15 7 14";
 const char kFont[] = "[glyphs.png 3 2] 65 0 0 10 16 12, 66 10 0 8 11 10, 65535 18 0 1 1 0";
@@ -197,7 +197,7 @@ TEST_F(VolmFileTest, ReadersAgreeWithTheFixtureTable) {
       // Fewer groups than languages: the list reads, the missing group is none.
       {"few_txgp.dat", LANGUAGES, "en_EN fi_FI"},
       {"few_txgp.dat", GROUPS, "0{hi=Hello} 1-"},
-      {"bad_utf.dat", SHEET, "!Invalid UTF-8 data in ByteArrayInputStream."},
+      {"bad_utf.dat", SHEET, "!Invalid UTF-8 data in {file}."},
       {"trailing.dat", SHEET, kTruncated},
       {"missing.dat", SHEET, "!Failed to open {file}"},
       // Image names count from the resource file's own folder.

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "io/ByteArrayInputStream.h"
+#include "io/DataInputStream.h"
+#include "io/IOException.h"
 
 namespace {
 
@@ -99,4 +101,30 @@ TEST(ByteArrayInputStream, EmptyStream) {
   EXPECT_EQ(in.skip(1), 0);
   EXPECT_TRUE(in.setPosition(-1, 2));
   EXPECT_EQ(in.available(), 0);
+}
+
+// A stream parsed from a file's bytes carries the file's name, so that a
+// reader running out of data names the file; an unnamed one keeps the
+// class's name.
+TEST(ByteArrayInputStream, NameReachesTheDataReadersMessages) {
+  struct Case {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {nullptr, "Unexpected end of file in ByteArrayInputStream."},
+      {"", "Unexpected end of file in ByteArrayInputStream."},
+      {"data/fonts/small.dat", "Unexpected end of file in data/fonts/small.dat."},
+  };
+  for (const Case& c : cases) {
+    io::ByteArrayInputStream bytes("abc", 3);
+    if (c.name)
+      bytes.setName(c.name);
+    io::DataInputStream in(&bytes);
+    try {
+      in.readInt();
+      ADD_FAILURE() << "no exception";
+    } catch (const io::IOException& e) {
+      EXPECT_EQ(std::string(e.getMessageText().c_str()), c.message);
+    }
+  }
 }

@@ -1,6 +1,8 @@
 #include "lang/Debug.h"
 #include "support/LogCapture.h"
 #include "support/OutputCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +29,66 @@ TEST(DebugTest, LongOutputIsCutTo2003Bytes) {
   EXPECT_EQ(log.lines()[0], text.substr(0, 2003));
 }
 
-TEST(DebugTest, WithoutCaptureGoesToStandardError) {
-  support::OutputCapture err(STDERR_FILENO);
-  debugPrint("Releasing spritesheet %s\n", "menu");
-  EXPECT_EQ(err.finish(), "Releasing spritesheet menu\n");
+// Without a capture, TREBUCHET_LOG chooses where the stream goes: notices
+// always reach standard error, the rest only when asked for.
+TEST(DebugTest, LogSwitchChoosesWhatReachesStandardError) {
+  struct Case {
+    const char* value;
+    std::string shown;
+  } cases[] = {
+      {nullptr, "notice\n"},
+      {"", "notice\n"},
+      {"0", "notice\n"},
+      {"1", "detail\nnotice\n"},
+  };
+  for (const Case& c : cases) {
+    support::ScopedEnv env("TREBUCHET_LOG", c.value);
+    support::OutputCapture err(STDERR_FILENO);
+    debugPrint("detail\n");
+    debugNotice("notice\n");
+    EXPECT_EQ(err.finish(), c.shown) << (c.value ? c.value : "unset");
+  }
+}
+
+TEST(DebugTest, LogSwitchNamingAFileAppendsTheWholeStreamToIt) {
+  support::TempFolder folder;
+  std::string path = folder / "debug.log";
+  folder.write("debug.log", "earlier\n");
+  std::string shown;
+  {
+    support::ScopedEnv env("TREBUCHET_LOG", path.c_str());
+    support::OutputCapture err(STDERR_FILENO);
+    debugPrint("Releasing spritesheet %s\n", "menu");
+    debugNotice("Sprite not found: %s\n", "x");
+    shown = err.finish();
+  }
+  EXPECT_EQ(shown, "Sprite not found: x\n");
+  EXPECT_EQ(folder.read("debug.log"), "earlier\nReleasing spritesheet menu\nSprite not found: x\n");
+}
+
+// What reaches a terminal or a log file is UTF-8: other bytes come out as
+// \xNN, well-formed sequences as they are. A capture gets the bytes unchanged.
+TEST(DebugTest, BytesThatAreNotUtf8AreEscapedOnTheTerminal) {
+  struct Case {
+    std::string bytes, shown;
+  } cases[] = {
+      {"char: 0xe9 (\xe9)", "char: 0xe9 (\\xe9)"},      // Latin-1
+      {"\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82"},
+      {"\xc0\xaf", "\\xc0\\xaf"},                        // overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},              // surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},    // above U+10FFFF
+      {"cut \xe2\x82", "cut \\xe2\\x82"},                  // sequence cut short
+      {"\x80\xbf", "\\x80\\xbf"},                        // lone continuation bytes
+  };
+  support::ScopedEnv env("TREBUCHET_LOG", "1");
+  for (const Case& c : cases) {
+    support::OutputCapture err(STDERR_FILENO);
+    debugPrint("%s\n", c.bytes.c_str());
+    EXPECT_EQ(err.finish(), c.shown + "\n");
+  }
+  support::LogCapture log;
+  debugPrint("\xe9\n");
+  EXPECT_EQ(log.text(), "\xe9\n");
 }
 
 TEST(DebugTest, CaptureEndsAndRestoresTheOuterOne) {

@@ -90,6 +90,23 @@ TEST_F(WindowSdl, OpenGLContextDrawsIntoTheWindow) {
   surface->swapBuffers();
 }
 
+// Titles reach SDL as UTF-8: other bytes (a Latin-1 name, a title cut in
+// the middle of a character) are escaped, well-formed text is kept.
+TEST_F(WindowSdl, TitlesThatAreNotUtf8AreEscaped) {
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {"Tr\xe9" "buchet (800x600)", "Tr\\xe9buchet (800x600)"},
+      {"Tr\xc3\xa9" "buchet", "Tr\xc3\xa9" "buchet"},
+      {"cut \xe2\x82", "cut \\xe2\\x82"},
+  };
+  for (const auto& c : cases) {
+    window_->setTitle(c.given);
+    EXPECT_EQ(window_->getTitle(), c.shown);
+  }
+}
+
 TEST_F(WindowSdl, TitleSizeAndMonitor) {
   window_->setTitle("Game (320x240)");
   EXPECT_EQ(window_->getTitle(), "Game (320x240)");

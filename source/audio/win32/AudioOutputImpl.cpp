@@ -115,7 +115,7 @@ void AudioOutputImpl::run() {
   } catch (...) {
     cause = "unknown exception";
   }
-  debugPrint("AudioOutput stopped by exception: %s\n", cause);
+  debugNotice("AudioOutput stopped by exception: %s\n", cause);
   // The main thread's next start or stop joins this thread.
   running_ = false;
   buffer_->stop();

@@ -121,7 +121,12 @@ int startAndRun(const Program& program, OSWin32& os, int argc, char** argv, bool
   if (program.readConfig)
     program.readConfig(&os, config);
 
-  io::setAppDataPath(userFolder(config));
+  lang::String userFiles = userFolder(config);
+  io::setAppDataPath(userFiles);
+  if (userFiles.empty())
+    debugNotice("framework: no per-user folder (publisher \"%s\", product \"%s\"): per-user files "
+                "go to %s\n",
+                config.publisher.c_str(), config.product.c_str(), workingFolder().c_str());
 
   s.mouseCaptured = config.captureMouse;
   s.fullscreen = config.fullscreen;
@@ -294,10 +299,10 @@ void shutdown() {
     try {
       App::destroyInstance();
     } catch (const lang::Throwable& e) {
-      debugPrint("framework: exception while deleting the application: %s\n",
-                 e.getMessage().format().c_str());
+      debugNotice("framework: exception while deleting the application: %s\n",
+                  e.getMessage().format().c_str());
     } catch (...) {
-      debugPrint("framework: unknown exception while deleting the application\n");
+      debugNotice("framework: unknown exception while deleting the application\n");
     }
   }
   io::setAppDataPath(lang::String());

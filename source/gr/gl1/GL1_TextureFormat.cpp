@@ -38,7 +38,7 @@ bool hasGLTextureFormat(const SurfaceFormat& format) {
 void getGLTextureFormat(const SurfaceFormat& format, GLenum* pixelFormat, GLenum* pixelType) {
   GLenum f = 0, t = GL_UNSIGNED_BYTE;
   if (!mapFormat(format, f, t)) {
-    debugPrint("Trying to create texture with undefined color format: %s\n", format.toString());
+    debugNotice("Trying to create texture with undefined color format: %s\n", format.toString());
     return;
   }
   *pixelFormat = f;

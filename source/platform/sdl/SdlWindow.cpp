@@ -1,11 +1,14 @@
 #include "SdlWindow.h"
 
 #include "SdlGLSurface.h"
+#include "../Utf8Text.h"
 #include "platform/DebugOutput.h"
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -14,7 +17,7 @@ namespace {
 void logSdlError(const char* what) {
   char line[512];
   std::snprintf(line, sizeof line, "platform: %s: %s\n", what, SDL_GetError());
-  debugOutput(line);
+  debugNotice(line);
 }
 
 // Double-buffered RGBA with 8 bits per colour and the given depth bits.
@@ -25,6 +28,12 @@ void requestPixelFormat(int depth) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+}
+
+// SDL takes titles as UTF-8; other bytes are escaped (a title that is not
+// UTF-8 costs the X11 back end memory that it never frees).
+std::string utf8Title(const char* title) {
+  return title ? escapeNonUtf8(title, std::strlen(title)) : std::string();
 }
 
 } // namespace
@@ -45,7 +54,7 @@ SdlWindow* SdlWindow::create(const WindowParams& params, SdlMessages* messages) 
   SDL_Window* window = nullptr;
   for (int depth : {32, 24}) {
     requestPixelFormat(depth);
-    window = SDL_CreateWindow(params.title ? params.title : "", x, y, w, h, flags);
+    window = SDL_CreateWindow(utf8Title(params.title).c_str(), x, y, w, h, flags);
     if (window)
       break;
   }
@@ -75,7 +84,7 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::hasFlag(Uint32 flag) const { return (SDL_GetWindowFlags(window_) & flag) != 0; }
 
-void SdlWindow::setTitle(const char* title) { SDL_SetWindowTitle(window_, title ? title : ""); }
+void SdlWindow::setTitle(const char* title) { SDL_SetWindowTitle(window_, utf8Title(title).c_str()); }
 
 std::string SdlWindow::getTitle() const { return SDL_GetWindowTitle(window_); }
 

@@ -46,7 +46,7 @@ bool SdlWindowSystem::startVideo() {
   if (!startSdlSubsystem(SDL_INIT_VIDEO)) {
     char line[512];
     std::snprintf(line, sizeof line, "platform: SDL video unavailable: %s\n", SDL_GetError());
-    debugOutput(line);
+    debugNotice(line);
     return false;
   }
   videoStarted_ = true;

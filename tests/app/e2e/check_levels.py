@@ -44,7 +44,7 @@ def rest(program):
         for n, level in enumerate(LEVELS, 1):
             env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="1200", TREBUCHET_LEVEL=str(n),
                        TREBUCHET_QUIT_AT_REST="1", SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
-                       XDG_DATA_HOME=home)
+                       XDG_DATA_HOME=home, TREBUCHET_LOG="1")
             run = subprocess.run([program], env=env, stdin=subprocess.DEVNULL, capture_output=True,
                                  text=True, errors="replace", timeout=120)
             m = re.search(r"sample: level %d at rest after (\d+) steps" % n, run.stderr)

@@ -33,6 +33,9 @@ class Game:
         self.wait = wait
         self.end_ok = end_ok
         self.probe = probe or (lambda line: None)
+        # The log lines are the program's whole diagnostic stream, which it
+        # writes to standard error only when asked.
+        env = dict(env, TREBUCHET_LOG="1")
         self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.PIPE, env=env)
         self.lines = queue.Queue()
