@@ -95,17 +95,22 @@ lua::LuaTable made(lua::LuaState& state, const char* source) {
   return t;
 }
 
+// Writes t as a file again and again; items entries per write.
+void writeRepeatedly(benchmark::State& s, const lua::LuaTable& t, int items) {
+  CountingStream out;
+  for (auto _ : s)
+    t.write(out, 0, false);
+  s.SetItemsProcessed(s.iterations() * items);
+  s.SetBytesProcessed(out.bytes);
+}
+
 // A saved level's shape: objects of a few fields each.
 void BM_WriteLevelTable(benchmark::State& s) {
   lua::LuaState state;
   lua::LuaTable t = made(state, "made = {world = {}, theme = 'forest'} for i = 1, 2000 do "
                                 "made.world['block' .. i] = {name = 'block' .. i, definition = "
                                 "'WoodBox', x = i * 1.5, y = -i / 7, angle = i % 4, owner = 1} end");
-  CountingStream out;
-  for (auto _ : s)
-    t.write(out, 0, false);
-  s.SetItemsProcessed(s.iterations() * 2000);
-  s.SetBytesProcessed(out.bytes);
+  writeRepeatedly(s, t, 2000);
 }
 BENCHMARK(BM_WriteLevelTable);
 
@@ -113,11 +118,7 @@ BENCHMARK(BM_WriteLevelTable);
 void BM_WriteLargeList(benchmark::State& s) {
   lua::LuaState state;
   lua::LuaTable t = made(state, "made = {list = {}} for i = 1, 300000 do made.list[i] = i end");
-  CountingStream out;
-  for (auto _ : s)
-    t.write(out, 0, false);
-  s.SetItemsProcessed(s.iterations() * 300000);
-  s.SetBytesProcessed(out.bytes);
+  writeRepeatedly(s, t, 300000);
 }
 BENCHMARK(BM_WriteLargeList);
 
