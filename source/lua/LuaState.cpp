@@ -10,6 +10,7 @@
 #include "lualib.h"
 
 #include <cstring>
+#include <string>
 
 namespace lua {
 
@@ -266,7 +267,7 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
     if (!s_limitReached)
       throw;
     throw LuaException(lang::Format("Error while running Lua: {0}: more than {1} instructions",
-                                    name, instructionLimit));
+                                    name, lang::String(std::to_string(instructionLimit).c_str())));
   }
 }
 

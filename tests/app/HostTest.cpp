@@ -358,7 +358,8 @@ TEST_F(Host, BrokenPerUserFilesTakeAFreeNameOrStay) {
   EXPECT_EQ("while true do end", user.read("settings.lua.corrupt.1"));
   EXPECT_EQ(1, log.countContaining("settings.lua does not load, kept aside as"));
   EXPECT_EQ(1, log.countContaining("settings.lua.corrupt.1: Error while running Lua: "));
-  EXPECT_NE(std::string::npos, log.text().find(" instructions"));
+  EXPECT_NE(std::string::npos, log.text().find("settings.lua: more than 10000136 instructions"))
+      << "a limit of 10 million and 8 a byte";
   ASSERT_EQ("", run("settings.volume = 0.5"));
   stop();
   EXPECT_EQ("volume = 0.5\n", user.read("settings.lua"));
