@@ -124,8 +124,14 @@ void GameApp::start(gr::Context* context) {
   float volume = 1.f;
   if (host.isTable("settings")) {
     lua::LuaTable settings = host.getTable("settings");
-    if (settings.isNumber("volume"))
+    // Read strictly: a value of another type (a numeric string from an
+    // edited settings.lua) counts as none, so the game still starts.
+    int type = settings.getType("volume");
+    if (type == LUA_TNUMBER)
       volume = settings.getNumber("volume");
+    else if (type != LUA_TNIL)
+      debugPrint("GameApp: settings.volume is a %s, not a number: volume 1 is used\n",
+                 lua_typename(nullptr, type));
   }
   if (audio::AudioOutput* output = res.audioOutput())
     output->setMasterVolume(volume);

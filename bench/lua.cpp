@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "io/InputStream.h"
+#include "io/OutputStream.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
@@ -74,5 +75,51 @@ void BM_SetNumber(benchmark::State& s) {
   s.SetItemsProcessed(s.iterations());
 }
 BENCHMARK(BM_SetNumber);
+
+// Counts the bytes that the writer gives it.
+class CountingStream : public io::OutputStream {
+public:
+  void write(const void*, int size) override { bytes += size; }
+  lang::String toString() const override { return "count"; }
+  long long bytes = 0;
+};
+
+// The table that the source's global "made" holds.
+lua::LuaTable made(lua::LuaState& state, const char* source) {
+  lua_State* L = state.lua();
+  luaL_loadstring(L, source);
+  state.call(0, 0);
+  lua_getglobal(L, "made");
+  lua::LuaTable t = state.toTable(-1);
+  lua_pop(L, 1);
+  return t;
+}
+
+// Writes t as a file again and again; items entries per write.
+void writeRepeatedly(benchmark::State& s, const lua::LuaTable& t, int items) {
+  CountingStream out;
+  for (auto _ : s)
+    t.write(out, 0, false);
+  s.SetItemsProcessed(s.iterations() * items);
+  s.SetBytesProcessed(out.bytes);
+}
+
+// A saved level's shape: objects of a few fields each.
+void BM_WriteLevelTable(benchmark::State& s) {
+  lua::LuaState state;
+  lua::LuaTable t = made(state, "made = {world = {}, theme = 'forest'} for i = 1, 2000 do "
+                                "made.world['block' .. i] = {name = 'block' .. i, definition = "
+                                "'WoodBox', x = i * 1.5, y = -i / 7, angle = i % 4, owner = 1} end");
+  writeRepeatedly(s, t, 2000);
+}
+BENCHMARK(BM_WriteLevelTable);
+
+// A list too large for one Lua function, written in parts.
+void BM_WriteLargeList(benchmark::State& s) {
+  lua::LuaState state;
+  lua::LuaTable t = made(state, "made = {list = {}} for i = 1, 300000 do made.list[i] = i end");
+  writeRepeatedly(s, t, 300000);
+}
+BENCHMARK(BM_WriteLargeList);
 
 } // namespace

@@ -29,10 +29,19 @@
 
 #include <box2d/box2d.h>
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
+
+// The instructions a per-user file may run: a base and more for each byte.
+const long long USER_FILE_INSTRUCTIONS = 10000000;
+const long long USER_FILE_INSTRUCTIONS_PER_BYTE = 8;
+// Names tried for keeping a broken per-user file aside.
+const int MAX_CORRUPT_COPIES = 100;
 
 // The game logic loader's last run file time, for the whole program.
 int64_t s_gameLogicTime = 0;
@@ -149,25 +158,61 @@ lua::LuaTable GameLua::readAppDataTable(const lang::String& fileName) {
   std::unique_ptr<io::AppDataInputStream> in;
   try {
     in.reset(new io::AppDataInputStream(fileName));
-  } catch (const lang::Throwable&) {
+  } catch (const lang::Throwable& e) {
+    lang::String path = userFilePath(fileName);
+    if (platform::pathExists(path.c_str())) {
+      unreadableFiles_.push_back(path);
+      debugNotice("GameLua: %s cannot be read and is kept as it is, not saved over: %s\n",
+                  path.c_str(), e.getMessageText().c_str());
+    }
     return lua::LuaTable(state); // not there yet: the first run
   }
   lua::LuaTable filled(state);
   try {
-    filled.compileSource(*in);
+    // Data, not a program: a file that runs for long (an endless loop) counts as broken.
+    long long limit = USER_FILE_INSTRUCTIONS + USER_FILE_INSTRUCTIONS_PER_BYTE * in->available();
+    filled.compileSource(*in, limit < INT_MAX ? static_cast<int>(limit) : INT_MAX);
     return filled;
   } catch (const lang::Throwable& e) {
     lang::String path = in->toString();
     in.reset();
-    lang::String aside = path + ".corrupt";
-    if (platform::renameFile(path.c_str(), aside.c_str()))
-      debugNotice("GameLua: %s does not load, kept aside as %s: %s\n", path.c_str(), aside.c_str(),
-                  e.getMessageText().c_str());
-    else
-      debugNotice("GameLua: %s does not load and cannot be kept aside: %s\n", path.c_str(),
-                  e.getMessageText().c_str());
+    // The first free name of name.corrupt, name.corrupt.1, ...: an earlier
+    // broken file kept aside is not replaced either.
+    for (int n = 0; n < MAX_CORRUPT_COPIES; ++n) {
+      lang::String aside = path + ".corrupt";
+      if (n > 0)
+        aside = aside + ("." + std::to_string(n)).c_str();
+      if (platform::renameToNewName(path.c_str(), aside.c_str())) {
+        debugNotice("GameLua: %s does not load, kept aside as %s: %s\n", path.c_str(),
+                    aside.c_str(), e.getMessageText().c_str());
+        return lua::LuaTable(state);
+      }
+      if (errno != EEXIST)
+        break;
+    }
+    unreadableFiles_.push_back(path);
+    debugNotice("GameLua: %s does not load and cannot be kept aside, so it is not saved over: %s\n",
+                path.c_str(), e.getMessageText().c_str());
   }
   return lua::LuaTable(state);
+}
+
+lang::String GameLua::userFilePath(const lang::String& fileName) {
+  try {
+    return io::PathName(io::appDataPath(), fileName).path();
+  } catch (const lang::Throwable&) {
+    return fileName; // a name past the path limits opens nowhere
+  }
+}
+
+bool GameLua::mayReplaceUserFile(const lang::String& fileName) const {
+  lang::String path = userFilePath(fileName);
+  for (const lang::String& kept : unreadableFiles_)
+    if (kept == path) {
+      debugNotice("GameLua: %s was not read at start, so it is not saved over\n", path.c_str());
+      return false;
+    }
+  return true;
 }
 
 void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& path) {
@@ -311,5 +356,6 @@ void GameLua::videoFinished() {
 void GameLua::saveSettings() {
   // A settings global that is no table leaves the file as it is.
   lua::LuaTable settings = table().getTable("settings");
-  saveLuaTable(&settings, "settings.lua", io::AtomicFileOutputStream::USER_FOLDER);
+  if (mayReplaceUserFile("settings.lua"))
+    saveLuaTable(&settings, "settings.lua", io::AtomicFileOutputStream::USER_FOLDER);
 }

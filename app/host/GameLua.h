@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class GameApp;
 class GameLuaBindings;
@@ -71,10 +72,14 @@ public:
   // update(dt, dt) and advances the particles.
   void update(float dt);
 
-  // A table filled by running the per-user file (source only). A missing
-  // file gives the empty table; a file that does not run is kept aside as
-  // name + ".corrupt" (logged), so that saving over it loses nothing, and
-  // the empty table is returned.
+  // A table filled by running the per-user file (source only, with an
+  // instruction limit). A missing file gives the empty table. A file that
+  // does not run (or runs past the limit) is kept aside under the first free
+  // name of name + ".corrupt", ".corrupt.1", ... (logged), so that saving
+  // over it loses nothing, and the empty table is returned. A file that
+  // exists but does not open (no permission, a folder, a named pipe) or
+  // cannot be kept aside gives the empty table and is never saved over
+  // while the host lives (logged).
   lua::LuaTable readAppDataTable(const lang::String& fileName);
   // Runs the script path (resolved in the data directory, bundle-aware) in
   // a new table stored under tableName, or in the host's own table for the
@@ -102,7 +107,8 @@ public:
   // name + ".lua", replaced whole.
   void saveLevel(const lang::String& name);
   // The host's table under tableName (none: the empty file) as Lua source
-  // in the per-user folder (appData) or the data folder, replaced whole.
+  // in the per-user folder (appData) or the data folder, replaced whole. A
+  // per-user file that readAppDataTable could not read is left as it is (logged).
   void saveLuaFile(const lang::String& file, const lang::String& tableName, bool appData);
   // Makes the data folder's folder of that name; a failure is not reported.
   void createDirectory(const lang::String& name);
@@ -188,6 +194,10 @@ public:
 private:
   // The settings table as Lua source in the per-user folder.
   void saveSettings();
+  // The full path of a per-user file.
+  static lang::String userFilePath(const lang::String& fileName);
+  // False (logged) for a per-user file that readAppDataTable could not read.
+  bool mayReplaceUserFile(const lang::String& fileName) const;
 
   gr::Context* context_;
   GameApp* app_;
@@ -216,6 +226,8 @@ private:
   float topLeftX_;
   float topLeftY_;
   float worldScale_;
+  // The full paths of the per-user files that must not be saved over.
+  std::vector<lang::String> unreadableFiles_;
   lang::Ptr<pf::VideoPlayer> videoPlayer_;
 };
 

@@ -70,10 +70,12 @@ void GameLua::saveLevel(const lang::String& name) {
 void GameLua::saveLuaFile(const lang::String& file, const lang::String& tableName,
                           bool appData) {
   io::checkConfinedName("saveLuaFile", file);
-  if (appData)
-    ::saveLuaFile(table(), tableName, file, io::AtomicFileOutputStream::USER_FOLDER);
-  else
+  if (appData) {
+    if (mayReplaceUserFile(file))
+      ::saveLuaFile(table(), tableName, file, io::AtomicFileOutputStream::USER_FOLDER);
+  } else {
     ::saveLuaFile(table(), tableName, app_->getPath(file), io::AtomicFileOutputStream::DATA_FOLDER);
+  }
 }
 
 void GameLua::createDirectory(const lang::String& name) {

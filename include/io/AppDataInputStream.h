@@ -8,7 +8,8 @@
 namespace io {
 
 // Reads a file of the per-user folder (io::appDataPath). Its name is the
-// normalised full path.
+// normalised full path. Only a regular file opens, without waiting: a named
+// pipe or a device there fails to open as a missing file does.
 class AppDataInputStream : public InputStream {
 public:
   // Throws io::IOException "Failed to open {0}" (shortened as by

@@ -69,9 +69,12 @@ public:
 
   // Loads count bytes of in as a chunk named name and runs it; with an
   // environment the chunk's globals are that table's fields. SOURCE_ONLY
-  // refuses a precompiled chunk. A read error of the stream passes through.
+  // refuses a precompiled chunk. With an instruction limit above 0, a run
+  // that executes more instructions stops with the lua::LuaException "Error
+  // while running Lua: {0}: more than {1} instructions" (the interpreter's
+  // hooks are put back afterwards). A read error of the stream passes through.
   void compile(const LuaTable* environment, io::InputStream& in, int count, const lang::String& name,
-               ChunkPolicy policy = ACCEPT_PRECOMPILED);
+               ChunkPolicy policy = ACCEPT_PRECOMPILED, int instructionLimit = 0);
 
   // Calls the function below the nargs arguments on top of the stack, like
   // lua_call. A failure restores the interpreter's call records and throws:

@@ -96,7 +96,8 @@ public:
   // Runs the stream's Lua source with this table as its environment.
   void compile(io::InputStream& in);
   // The same, refusing precompiled chunks: for files from outside the program.
-  void compileSource(io::InputStream& in);
+  // With an instruction limit above 0 a run past it throws (LuaState::compile).
+  void compileSource(io::InputStream& in, int instructionLimit = 0);
 
   // Calls the function t[name] with the arguments and no results, through
   // LuaState::call: numbers (float, double, int), booleans and strings

@@ -18,6 +18,12 @@ namespace platform {
 // (errno set).
 FILE* openFile(const char* path, const char* mode);
 
+// Opens a regular file for reading ("rb"), names matched as openFile
+// matches them. The open itself never waits: anything but a regular file (a
+// folder, a named pipe, a device) is refused (EISDIR for a folder, EINVAL
+// otherwise). Null on failure (errno set).
+FILE* openRegularFile(const char* path);
+
 // Whether a file or folder of that name exists, names matched as openFile
 // matches them for reading.
 bool pathExists(const char* path);
@@ -26,9 +32,9 @@ bool pathExists(const char* path);
 // count of nanoseconds; false when its status cannot be read.
 bool modificationTime(const char* path, std::int64_t* nanoseconds);
 
-// Gives the file from the name to (replacing a file there); false when
-// refused (errno set).
-bool renameFile(const char* from, const char* to);
+// Gives the file from the name to, which must be free: false (errno
+// EEXIST) when a file or folder is there already, and when refused.
+bool renameToNewName(const char* from, const char* to);
 
 // Makes the folder (its parent folders matched as openFile matches them for
 // writing); true also when a folder of that name exists already.

@@ -14,7 +14,9 @@ namespace platform {
 // does; the temporary is named after it with a unique suffix and gets the
 // target's permissions when the target exists). Null with errno set when the
 // folder is missing or refuses, or the target is a folder. A symbolic link
-// at the target is replaced by the new file, not written through.
+// at the target is replaced by the new file, not written through. The
+// temporary stays locked until it is renamed or removed; the temporaries of
+// the target that no save holds (left by a killed process) are removed first.
 FILE* openReplacement(const char* target, std::string* temporary, std::string* resolvedTarget);
 
 enum ReplaceResult {

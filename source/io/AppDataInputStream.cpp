@@ -9,7 +9,7 @@ namespace io {
 
 AppDataInputStream::AppDataInputStream(const lang::String& name)
     : file_(nullptr), name_(PathName(appDataPath(), name).path()) {
-  file_ = platform::openFile(name_.c_str(), "rb");
+  file_ = platform::openRegularFile(name_.c_str());
   if (!file_)
     throwOpenFailure(name_);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace lua {
 
@@ -214,8 +215,45 @@ const char* LuaState::getTypeName(int type) {
   return type >= 0 && type < 9 ? kNames[type] : "INVALID";
 }
 
+namespace {
+
+// Set by the count hook, which fires once the limit is reached, and stops
+// the running chunk. Main thread only, like the interpreter.
+bool s_limitReached = false;
+
+void stopAtLimit(lua_State* L, lua_Debug*) {
+  s_limitReached = true;
+  luaL_error(L, "instruction limit reached");
+}
+
+// The count hook for one run; the hook that was set before comes back.
+class InstructionLimit {
+public:
+  InstructionLimit(lua_State* L, int limit)
+      : L_(L), hook_(lua_gethook(L)), mask_(lua_gethookmask(L)), count_(lua_gethookcount(L)),
+        set_(limit > 0) {
+    if (set_)
+      lua_sethook(L, stopAtLimit, LUA_MASKCOUNT, limit);
+  }
+  ~InstructionLimit() {
+    if (set_)
+      lua_sethook(L_, hook_, mask_, count_);
+  }
+  InstructionLimit(const InstructionLimit&) = delete;
+  InstructionLimit& operator=(const InstructionLimit&) = delete;
+
+private:
+  lua_State* L_;
+  lua_Hook hook_;
+  int mask_;
+  int count_;
+  bool set_;
+};
+
+} // namespace
+
 void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
-                       const lang::String& name, ChunkPolicy policy) {
+                       const lang::String& name, ChunkPolicy policy, int instructionLimit) {
   LuaStackRestore restore(L_);
   ChunkReader reader;
   reader.in = &in;
@@ -239,7 +277,20 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
     checkType(-1, LUA_TTABLE);
     lua_setfenv(L_, -2);
   }
-  call(0, 0);
+  if (instructionLimit <= 0) {
+    call(0, 0);
+    return;
+  }
+  InstructionLimit limit(L_, instructionLimit);
+  s_limitReached = false;
+  try {
+    call(0, 0);
+  } catch (const LuaException&) {
+    if (!s_limitReached)
+      throw;
+    throw LuaException(lang::Format("Error while running Lua: {0}: more than {1} instructions",
+                                    name, lang::String(std::to_string(instructionLimit).c_str())));
+  }
 }
 
 void LuaState::call(int nargs, int nresults) {

@@ -250,9 +250,10 @@ void LuaTable::compile(io::InputStream& in) {
   state_->compile(this, in, in.available(), in.toString());
 }
 
-void LuaTable::compileSource(io::InputStream& in) {
+void LuaTable::compileSource(io::InputStream& in, int instructionLimit) {
   lua();
-  state_->compile(this, in, in.available(), in.toString(), LuaState::SOURCE_ONLY);
+  state_->compile(this, in, in.available(), in.toString(), LuaState::SOURCE_ONLY,
+                  instructionLimit);
 }
 
 LuaTable::Iterator::Iterator(const LuaTable& table)

@@ -12,6 +12,23 @@
 // chunk, so a -0 in the file could load other zeros of it as -0);
 // strings quoted with \" \\ \n \r \t and \ddd for the other control bytes;
 // tables nested; anything else as nil.
+//
+// A Lua function holds at most 2^18 constants (keys, numbers and strings):
+// a table too large for that would not load ("constant table overflow").
+// Such a table is written in parts, each a function that fills it and is
+// called in place, every part below CONSTANT_BUDGET. In a file:
+//   (function()
+//   name = value
+//   ...
+//   end)();
+// and as a value:
+//   (function() local t = {};
+//   (function()
+//       t.name = value
+//       t[2] = value
+//   end)();
+//   return t end)()
+// Smaller tables are written as above, unchanged.
 #include "lua/LuaTable.h"
 
 #include "io/OutputStream.h"
@@ -24,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace lua {
@@ -40,6 +58,11 @@ const int MAX_DEPTH = 100;
 // script sharing tables (t = {t, t} again and again) would otherwise give
 // text of exponential size.
 const size_t MAX_TEXT = 16 << 20;
+
+// The constants one function may take in the written source, counted from
+// above (one per key and per number or string value), well below the
+// interpreter's 2^18 - 1.
+const size_t CONSTANT_BUDGET = 1 << 17;
 
 bool isReserved(const char* s, size_t n) {
   static const char* const kWords[] = {"and",   "break", "do",       "else", "elseif", "end",
@@ -134,7 +157,10 @@ public:
   // table inside itself, too deep a nesting, in a file a key that is not a
   // name, and more than MAX_TEXT bytes of text (an estimate from above but
   // for escapes: the indent, the strings and 16 bytes for the rest of an entry).
-  void check(int index, int depth, bool file) {
+  //
+  // Returns the table's constants as counted for CONSTANT_BUDGET, and marks
+  // the tables that are written in parts (counting 1 in their parent).
+  size_t check(int index, int depth, bool file) {
     const void* self = lua_topointer(L_, index);
     for (const void* p : path_)
       if (p == self)
@@ -145,6 +171,7 @@ public:
       throw LuaException(lang::Format("Cannot write tables nested deeper than {0} levels", MAX_DEPTH));
     path_.push_back(self);
     LuaStackRestore restore(L_);
+    size_t constants = 0;
     lua_pushnil(L_);
     while (lua_next(L_, index)) {
       if (!isGlobalsKey(L_, -2)) {
@@ -166,15 +193,27 @@ public:
             throw LuaException(lang::Format("Cannot write the key {0} as a name in a Lua file",
                                             keyText(L_, -2)));
         }
-        if (lua_istable(L_, -1) && isWritableKey(lua_type(L_, -2)))
-          check(lua_gettop(L_), depth + 1, false);
+        if (isWritableKey(lua_type(L_, -2))) {
+          if (lua_istable(L_, -1))
+            constants += keyConstants(-2) + check(lua_gettop(L_), depth + 1, false);
+          else
+            constants += entryConstants();
+        }
       }
       lua_pop(L_, 1);
     }
     path_.pop_back();
+    if (constants <= CONSTANT_BUDGET)
+      return constants;
+    inParts_.insert(self);
+    return 1;
   }
 
   void table(int index, int indent, bool comma) {
+    if (!comma && writtenInParts(index)) {
+      parts(index, indent, false);
+      return;
+    }
     LuaStackRestore restore(L_);
     lua_checkstack(L_, 4);
     if (comma && isSequence(L_, index)) {
@@ -221,6 +260,13 @@ public:
       string(index);
       break;
     case LUA_TTABLE:
+      if (writtenInParts(index)) {
+        LuaTable::writeText(out_, "(function() local t = {};\n");
+        parts(index, indent + 4, true);
+        LuaTable::writeIndent(indent, out_);
+        LuaTable::writeText(out_, "return t end)()");
+        break;
+      }
       LuaTable::writeText(out_, "{\n");
       table(index, indent + 4, true);
       LuaTable::writeText(out_, "\n");
@@ -234,12 +280,87 @@ public:
   }
 
 private:
-  void key(int index) {
+  // The constants of the key at index: strings and numbers are constants.
+  size_t keyConstants(int index) const { return lua_type(L_, index) == LUA_TBOOLEAN ? 0 : 1; }
+  // The constants of the entry on the top of the stack (key, value) whose
+  // value is no table.
+  size_t entryConstants() const {
+    int type = lua_type(L_, -1);
+    return keyConstants(-2) + (type == LUA_TNUMBER || type == LUA_TSTRING ? 1 : 0);
+  }
+  // The constants that the table at index adds to the function it is
+  // written in: 1 for one written in parts.
+  size_t constants(int index) {
+    if (writtenInParts(index))
+      return 1;
+    LuaStackRestore restore(L_);
+    size_t n = 0;
+    lua_pushnil(L_);
+    while (lua_next(L_, index)) {
+      if (!isGlobalsKey(L_, -2) && isWritableKey(lua_type(L_, -2)))
+        n += lua_istable(L_, -1) ? keyConstants(-2) + constants(lua_gettop(L_)) : entryConstants();
+      lua_pop(L_, 1);
+    }
+    return n;
+  }
+
+  bool writtenInParts(int index) const {
+    return !inParts_.empty() && lua_istable(L_, index) && inParts_.count(lua_topointer(L_, index));
+  }
+
+  // The entries of the table at index as statements in functions called in
+  // place, each below CONSTANT_BUDGET: "name = value" lines of a file, or
+  // "t.name = value" / "t[key] = value" lines filling the local t.
+  void parts(int index, int indent, bool local) {
+    LuaStackRestore restore(L_);
+    lua_checkstack(L_, 4);
+    int outer = local ? indent - 4 : indent;
+    size_t used = 0;
+    bool open = false;
+    lua_pushnil(L_);
+    while (lua_next(L_, index)) {
+      if (!isGlobalsKey(L_, -2) && isWritableKey(lua_type(L_, -2))) {
+        size_t n = lua_istable(L_, -1) ? keyConstants(-2) + constants(lua_gettop(L_))
+                                       : entryConstants();
+        if (open && used + n > CONSTANT_BUDGET) {
+          LuaTable::writeIndent(outer, out_);
+          LuaTable::writeText(out_, "end)();\n");
+          open = false;
+        }
+        if (!open) {
+          LuaTable::writeIndent(outer, out_);
+          LuaTable::writeText(out_, "(function()\n");
+          open = true;
+          used = 0;
+        }
+        used += n;
+        LuaTable::writeIndent(indent, out_);
+        key(lua_gettop(L_) - 1, local);
+        LuaTable::writeText(out_, " = ");
+        value(lua_gettop(L_), indent);
+        LuaTable::writeText(out_, "\n");
+      }
+      lua_pop(L_, 1);
+    }
+    if (open) {
+      LuaTable::writeIndent(outer, out_);
+      LuaTable::writeText(out_, "end)();\n");
+    }
+  }
+
+  // The key at index as a constructor writes it (name, or [key] for one
+  // that is not a name), or with field as the field of the local t (t.name,
+  // t[key]).
+  void key(int index, bool field = false) {
+    if (field)
+      LuaTable::writeText(out_, "t");
     int type = lua_type(L_, index);
     if (type == LUA_TSTRING) {
       size_t n;
       const char* s = lua_tolstring(L_, index, &n);
       if (isName(s, n)) {
+        if (field)
+          LuaTable::writeText(out_, ".");
         LuaTable::writeText(out_, s);
         return;
       }
@@ -276,6 +397,8 @@ private:
   io::OutputStream& out_;
   std::vector<const void*> path_;
   size_t text_;
+  // The tables written in parts.
+  std::unordered_set<const void*> inParts_;
 };
 
 } // namespace

@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -148,6 +150,52 @@ FILE* openFile(const char* path, const char* mode) {
   return f;
 }
 
+namespace {
+
+// A regular file at name opened without waiting (a named pipe would wait
+// for a writer), then made blocking again for reading.
+FILE* openRegular(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat s;
+  int error = 0;
+  if (::fstat(fd, &s) != 0)
+    error = errno;
+  else if (!S_ISREG(s.st_mode))
+    error = S_ISDIR(s.st_mode) ? EISDIR : EINVAL;
+  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    error = errno;
+  FILE* f = error ? nullptr : ::fdopen(fd, "rb");
+  if (!f) {
+    error = error ? error : errno;
+    ::close(fd);
+    errno = error;
+  }
+  return f;
+}
+
+} // namespace
+
+FILE* openRegularFile(const char* path) {
+  if (!path)
+    return nullptr;
+  std::string name = withSlashes(path);
+  FILE* f = openRegular(name);
+  if (f || (errno != ENOENT && errno != ENOTDIR) || name.empty())
+    return f;
+  const int error = errno;
+  std::string folded;
+  if (!foldPath(name, true, folded)) {
+    errno = error;
+    return nullptr;
+  }
+  f = openRegular(folded);
+  if (f)
+    logOnce(path, folded);
+  return f;
+}
+
 bool pathExists(const char* path) {
   struct stat s;
   return statFolded(path, &s);
@@ -161,8 +209,19 @@ bool modificationTime(const char* path, std::int64_t* nanoseconds) {
   return true;
 }
 
-bool renameFile(const char* from, const char* to) {
-  return from && to && std::rename(withSlashes(from).c_str(), withSlashes(to).c_str()) == 0;
+bool renameToNewName(const char* from, const char* to) {
+  if (!from || !to)
+    return false;
+  std::string source = withSlashes(from), target = withSlashes(to);
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS)
+    return false;
+  // A file system without that rename: a new link fails where a name is taken.
+  if (::link(source.c_str(), target.c_str()) != 0)
+    return false;
+  ::unlink(source.c_str());
+  return true;
 }
 
 bool makeFolder(const char* path) {

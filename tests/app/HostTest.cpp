@@ -9,7 +9,12 @@
 #include <box2d/box2d.h>
 
 #include <cstdio>
+#include <functional>
+#include <grp.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -219,11 +224,13 @@ TEST_F(Host, CorruptPerUserFileIsKeptAsideAndSettingsAreSaved) {
   EXPECT_EQ("name=A \"q\" volume=0.5", settingsInLua51(user / "settings.lua"));
   EXPECT_EQ("volume = 0.25 launches = ", user.read("settings.lua.corrupt"));
 
-  // Precompiled chunks are refused like any other broken file.
+  // Precompiled chunks are refused like any other broken file; the file
+  // kept aside before stays, the new one takes the next free name.
   user.write("settings.lua", std::string("\x1bLua\x51\x00", 6) + "junk");
   start();
   EXPECT_EQ("nil", eval("_G.tostring(settings.volume)"));
-  EXPECT_EQ(std::string("\x1bLua\x51\x00", 6) + "junk", user.read("settings.lua.corrupt"));
+  EXPECT_EQ(std::string("\x1bLua\x51\x00", 6) + "junk", user.read("settings.lua.corrupt.1"));
+  EXPECT_EQ("volume = 0.25 launches = ", user.read("settings.lua.corrupt"));
 }
 
 TEST_F(Host, ShutDownReachesNoFreedRegistryAndStillSaves) {
@@ -251,6 +258,156 @@ TEST_F(Host, ShutDownReachesNoFreedRegistryAndStillSaves) {
   EXPECT_EQ(1, log.countContaining("settings.lua not saved"));
   EXPECT_EQ("played=1", settingsInLua51(user / "settings.lua"));
   EXPECT_EQ("settings.lua\n", support::shellOutput("ls -A '" + user.path() + "'"));
+}
+
+bool isFifo(const std::string& path) {
+  struct stat s;
+  return ::stat(path.c_str(), &s) == 0 && S_ISFIFO(s.st_mode);
+}
+
+bool isFolder(const std::string& path) {
+  struct stat s;
+  return ::stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+// Runs body as a user without privileges: in a child process as such a user
+// (owning the folders given) when the test runs as root, for whom
+// permissions deny nothing; else as it is.
+void withoutPrivileges(const std::vector<std::string>& folders, const std::function<void()>& body) {
+  if (::geteuid() != 0) {
+    body();
+    return;
+  }
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const uid_t nobody = 65534;
+    for (const std::string& f : folders)
+      if (support::shellOutput("chown -R 65534:65534 '" + f + "' && echo ok") != "ok\n")
+        ::_exit(3);
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+        ::setresuid(nobody, nobody, nobody) != 0)
+      ::_exit(3);
+    for (const std::string& f : folders)
+      if (::access(f.c_str(), R_OK | W_OK | X_OK) != 0) {
+        std::printf("skipped: %s is out of an unprivileged user's reach\n", f.c_str());
+        ::_exit(0);
+      }
+    body();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// A per-user file that is there but does not open is neither read (nothing
+// waits on a named pipe) nor replaced, by the scripts' saves or at shut-down.
+TEST_F(Host, PerUserFilesThatCannotBeReadAreNeverSavedOver) {
+  const struct {
+    const char* what;
+    std::function<void(const support::TempFolder&)> make;
+    std::function<bool(const support::TempFolder&)> kept;
+    bool permissions;
+  } cases[] = {
+      {"a folder", [](const support::TempFolder& u) { ::mkdir((u / "settings.lua").c_str(), 0700); },
+       [](const support::TempFolder& u) { return isFolder(u / "settings.lua"); }, false},
+      {"a named pipe",
+       [](const support::TempFolder& u) { ::mkfifo((u / "settings.lua").c_str(), 0600); },
+       [](const support::TempFolder& u) { return isFifo(u / "settings.lua"); }, false},
+      {"a file without read permission",
+       [](const support::TempFolder& u) {
+         u.write("settings.lua", "volume = 0.3\n");
+         ::chmod((u / "settings.lua").c_str(), 0);
+       },
+       [](const support::TempFolder& u) {
+         ::chmod((u / "settings.lua").c_str(), 0600);
+         return u.read("settings.lua") == "volume = 0.3\n";
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::shellOutput("rm -rf '" + user.path() + "/settings.lua' '" + user.path() + "/other.lua'");
+    c.make(user);
+    auto body = [&] {
+      log.clear();
+      start();
+      EXPECT_EQ(1, log.countContaining("settings.lua cannot be read and is kept as it is"));
+      EXPECT_EQ("nil", eval("_G.tostring(settings.volume)"));
+      ASSERT_EQ("", run("settings.volume = 1 saveLuaFile('settings.lua', 'settings', true) "
+                        "saveLuaFile('other.lua', 'settings', true)"));
+      stop();
+      EXPECT_EQ(2, log.countContaining("settings.lua was not read at start, so it is not saved over"));
+      EXPECT_EQ("volume = 1\n", user.read("other.lua"));
+    };
+    if (c.permissions)
+      withoutPrivileges({user.path(), data.path()}, body);
+    else
+      body();
+    EXPECT_TRUE(c.kept(user));
+  }
+}
+
+// A broken per-user file goes to the first free name of name.corrupt,
+// name.corrupt.1, ...; with none free it stays and is not saved over.
+// Files are data: one that runs without end counts as broken.
+TEST_F(Host, BrokenPerUserFilesTakeAFreeNameOrStay) {
+  ::mkdir((user / "settings.lua.corrupt").c_str(), 0700);
+  user.write("settings.lua", "while true do end");
+  start();
+  EXPECT_EQ("while true do end", user.read("settings.lua.corrupt.1"));
+  EXPECT_EQ(1, log.countContaining("settings.lua does not load, kept aside as"));
+  EXPECT_EQ(1, log.countContaining("settings.lua.corrupt.1: Error while running Lua: "));
+  EXPECT_NE(std::string::npos, log.text().find("settings.lua: more than 10000136 instructions"))
+      << "a limit of 10 million and 8 a byte";
+  ASSERT_EQ("", run("settings.volume = 0.5"));
+  stop();
+  EXPECT_EQ("volume = 0.5\n", user.read("settings.lua"));
+
+  user.write("settings.lua", "volume = ");
+  start();
+  stop();
+  EXPECT_EQ("volume = ", user.read("settings.lua.corrupt.2"));
+  EXPECT_EQ("while true do end", user.read("settings.lua.corrupt.1"));
+  EXPECT_TRUE(isFolder(user / "settings.lua.corrupt"));
+
+  for (int n = 3; n < 100; ++n)
+    ::mkdir((user / ("settings.lua.corrupt." + std::to_string(n))).c_str(), 0700);
+  user.write("settings.lua", "volume = = 1");
+  log.clear();
+  start();
+  EXPECT_EQ(1, log.countContaining("settings.lua does not load and cannot be kept aside"));
+  ASSERT_EQ("", run("settings.volume = 0.5"));
+  stop();
+  EXPECT_EQ("volume = = 1", user.read("settings.lua"));
+}
+
+// The engine reads settings.volume only when it is a number: an edited file
+// with a value of another type starts the game (volume 1), again and again.
+TEST_F(Host, AVolumeOfAnotherTypeIsIgnored) {
+  const struct {
+    const char* file;
+    const char* logged;
+  } cases[] = {
+      {"volume = \"0.5\"\n", "settings.volume is a string, not a number"},
+      {"volume = true\n", "settings.volume is a boolean, not a number"},
+      {"volume = {\n    0.5\n}\n", "settings.volume is a table, not a number"},
+      {"volume = 0.5\n", nullptr},
+  };
+  for (const auto& c : cases)
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(c.file);
+      if (run == 0)
+        user.write("settings.lua", c.file);
+      log.clear();
+      start();
+      ASSERT_NE(nullptr, app->scriptHost());
+      EXPECT_EQ(c.logged ? 1 : 0,
+                log.countContaining(c.logged ? c.logged : "settings.volume is a"));
+      stop();
+      EXPECT_EQ(c.file, user.read("settings.lua")) << "written back as it was read";
+    }
 }
 
 } // namespace

@@ -418,9 +418,12 @@ TEST_F(Levels, AKillDuringASaveLeavesAWholeFile) {
   // Some hundreds in a plain build; sanitizer builds fork slowly.
   EXPECT_GE(kills, 30);
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), 2) << "the saves hardly ran";
-  // Temporaries of killed saves may stay beside the files, never in their place.
+  // Temporaries of killed saves may stay beside the files, never in their place,
+  // and each save removes those of the saves killed before: the last kill's stays.
   EXPECT_EQ(entriesContaining(data.path(), "level.lua"),
             1 + entriesContaining(data.path(), "level.lua.tmp-"));
+  EXPECT_LE(entriesContaining(data.path(), "level.lua.tmp-"), 1);
+  EXPECT_LE(entriesContaining(user.path(), "settings.lua.tmp-"), 1);
 }
 
 // A full disk.

@@ -207,7 +207,13 @@ CASES = [
          ["highscores.lua.corrupt", "first frame"], rc=0),
     Case("settings.lua a folder", lambda r: (os.remove(os.path.join(r.user, "settings.lua")),
                                               os.mkdir(os.path.join(r.user, "settings.lua"))),
-         ["settings.lua not saved", "first frame"], rc=0),
+         ["settings.lua was not read at start, so it is not saved over", "first frame"], rc=0),
+    Case("settings.lua a named pipe", lambda r: (os.remove(os.path.join(r.user, "settings.lua")),
+                                                  os.mkfifo(os.path.join(r.user, "settings.lua"))),
+         ["settings.lua cannot be read and is kept", "not saved over", "first frame"], rc=0),
+    Case("settings.lua that runs without end",
+         lambda r: r.write(os.path.join(r.user, "settings.lua"), "while true do end"),
+         ["settings.lua.corrupt", "instructions", "first frame"], rc=0),
     Case("highscores.lua a folder", lambda r: (os.remove(os.path.join(r.user, "highscores.lua")),
                                                 os.mkdir(os.path.join(r.user, "highscores.lua"))),
          ["first frame"], rc=0),
@@ -365,11 +371,11 @@ def same_file(path, data):
 
 
 def check_user_file(user, name, before, damaged):
-    """The per-user file loads (or is a folder the case made), and a damaged
+    """The per-user file loads (or is a folder or pipe the case made), and a damaged
     one that does not load was kept aside byte for byte."""
     p = os.path.join(user, name)
     problems = []
-    if os.path.isdir(p):
+    if os.path.exists(p) and not os.path.isfile(p):
         return problems
     if os.path.exists(p) and not loads_in_lua(p):
         problems.append(name + " does not load in lua5.1")

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -164,6 +166,98 @@ TEST(AtomicFileOutputStreamTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) 
       });
   EXPECT_GE(kills, 50);
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), 3) << "the saves hardly ran";
+}
+
+// A child that starts a save of target and stops before its commit, after
+// telling the parent that its temporary exists; the parent ends it.
+pid_t startUnfinishedSave(const std::string& target) {
+  int ready[2];
+  EXPECT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    AtomicFileOutputStream out(target.c_str(), AtomicFileOutputStream::DATA_FOLDER);
+    out.write("unfinished", 10);
+    if (write(ready[1], "s", 1) != 1)
+      _exit(1);
+    for (;;)
+      pause();
+  }
+  close(ready[1]);
+  char c;
+  EXPECT_EQ(read(ready[0], &c, 1), 1) << "the saving child did not start";
+  close(ready[0]);
+  return child;
+}
+
+void killChild(pid_t child) {
+  kill(child, SIGKILL);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+}
+
+std::vector<std::string> temporariesOf(const std::string& folder, const std::string& name) {
+  std::vector<std::string> found;
+  for (const std::string& e : entries(folder))
+    if (e.rfind(name + ".tmp-", 0) == 0 && e.size() == name.size() + 11)
+      found.push_back(e);
+  return found;
+}
+
+// Killed saves leave their temporaries; the next save of the file removes
+// those, but neither one that a running save holds (in another process or
+// in this one) nor anything that is not a temporary of that file.
+TEST(AtomicFileOutputStreamTest, ASaveRemovesTheTemporariesOfKilledSavesOnly) {
+  support::TempFolder dir;
+  const std::string target = dir / "settings.lua";
+  save(target, "v0");
+  // Four saves at once, each holding its temporary; three are killed.
+  struct Children {
+    std::vector<pid_t> pids;
+    ~Children() {
+      for (pid_t p : pids)
+        killChild(p);
+    }
+  } saving;
+  for (int i = 0; i < 4; ++i)
+    saving.pids.push_back(startUnfinishedSave(target));
+  for (int i = 0; i < 3; ++i) {
+    killChild(saving.pids.back());
+    saving.pids.pop_back();
+  }
+  ASSERT_EQ(temporariesOf(dir.path(), "settings.lua").size(), 4u);
+  std::vector<std::string> others = {"other.lua.tmp-abcdef", "settings.lua.tmp-abc",
+                                     "settings.lua.tmp-abcdefg", "settings.lua.tmp-ABCDEF",
+                                     "xsettings.lua.tmp-abcdef"};
+  for (const std::string& name : others)
+    dir.write(name, "keep");
+  ASSERT_EQ(mkfifo((dir / "settings.lua.tmp-fifo00").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((dir / "settings.lua.tmp-dir000").c_str(), 0700), 0);
+  others.push_back("settings.lua.tmp-fifo00");
+  others.push_back("settings.lua.tmp-dir000");
+
+  {
+    AtomicFileOutputStream open(target.c_str(), AtomicFileOutputStream::DATA_FOLDER);
+    open.write("v2", 2);
+    save(target, "v1");
+    EXPECT_EQ(dir.read("settings.lua"), "v1");
+    // Left: the running child's, this stream's, and three that only look alike.
+    EXPECT_EQ(temporariesOf(dir.path(), "settings.lua").size(), 5u);
+    open.commit();
+  }
+  EXPECT_EQ(dir.read("settings.lua"), "v2");
+  const std::vector<std::string> left = entries(dir.path());
+  for (const std::string& name : others)
+    EXPECT_NE(std::find(left.begin(), left.end(), name), left.end()) << name << " was removed";
+
+  killChild(saving.pids.back());
+  saving.pids.pop_back();
+  save(target, "v3");
+  EXPECT_EQ(dir.read("settings.lua"), "v3");
+  EXPECT_EQ(temporariesOf(dir.path(), "settings.lua"),
+            (std::vector<std::string>{"settings.lua.tmp-ABCDEF", "settings.lua.tmp-dir000",
+                                      "settings.lua.tmp-fifo00"}));
+  EXPECT_EQ(entries(dir.path()).size(), 1 + others.size());
 }
 
 } // namespace

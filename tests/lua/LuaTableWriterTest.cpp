@@ -356,4 +356,44 @@ TEST_F(Writer, RoundTripsThroughTheEngineAndStockLua) {
     }
 }
 
+// One Lua function takes at most 2^18 constants: tables with more keys and
+// values than that are written in parts that each load.
+TEST_F(Writer, LargeTablesLoadBackInTheEngineAndStockLua) {
+  const struct {
+    const char* what;
+    const char* expression;
+    bool inParts;
+  } cases[] = {
+      {"300000 names in a file",
+       "(function() local t = {} for i = 1, 300000 do t['k' .. i] = i end return t end)()", true},
+      {"300000 numbers in a list",
+       "(function() local t = {} for i = 1, 300000 do t[i] = i + 0.5 end return {list = t} end)()",
+       true},
+      {"300000 strings under keys that are not names",
+       "(function() local t = {} for i = 1, 300000 do t['key ' .. i] = 'v' .. i end "
+       "return {map = t} end)()",
+       true},
+      {"100000 small records",
+       "(function() local t = {} for i = 1, 100000 do t['o' .. i] = {x = i, y = -i, n = 'o' .. i} "
+       "end return {objects = t} end)()",
+       true},
+      {"a large table inside a large one beside a small one",
+       "(function() local a, b = {}, {} for i = 1, 200000 do a[i] = -i b['b' .. i] = i end "
+       "b.inner = a return {outer = b, small = {1, 2, 3}} end)()",
+       true},
+      {"50000 fields and flags, written as usual",
+       "(function() local t = {} for i = 1, 50000 do t['f' .. i] = i % 2 == 0 end "
+       "return {flags = t, n = 50000} end)()",
+       false},
+  };
+  for (const auto& c : cases)
+    try {
+      lua::LuaTable t = table(c.expression);
+      EXPECT_EQ(written(t).find("(function()") != std::string::npos, c.inParts) << c.what;
+      roundTrip(t, c.what);
+    } catch (const lang::Throwable& e) {
+      ADD_FAILURE() << c.what << ": " << e.getMessageText().c_str();
+    }
+}
+
 } // namespace
