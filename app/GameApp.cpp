@@ -71,9 +71,16 @@ GameApp::GameApp(framework::OSInterface* os, gr::Context* context)
   try {
     start(context);
   } catch (...) {
+    releaseRegistry();
     uninstallBundle();
     throw;
   }
+}
+
+void GameApp::releaseRegistry() {
+  if (scriptHost_)
+    scriptHost_->registryReleased();
+  resources_.reset();
 }
 
 void GameApp::uninstallBundle() {
@@ -139,9 +146,9 @@ void GameApp::start(gr::Context* context) {
 
 GameApp::~GameApp() noexcept(false) {
   gameConfig().dataPath = lang::String();
-  // The registry goes first: a script that reaches "res" from the host's
-  // last calls gets the registry's script error.
-  resources_.reset();
+  // The registry goes first: a script that reaches "res" or a host function
+  // that needs the registry from the host's last calls gets a script error.
+  releaseRegistry();
   scriptHost_.reset();
   luaState_.reset();
   uninstallBundle();

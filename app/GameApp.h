@@ -110,6 +110,9 @@ private:
 
   // Construction from the script host on (the bundle is installed by then).
   void start(gr::Context* context);
+  // Releases the registry, telling the script host first (also when
+  // construction fails once the host exists).
+  void releaseRegistry();
   void uninstallBundle();
   void resetGestures();
   void publishKeys();

@@ -90,10 +90,15 @@ GameLua::~GameLua() {
   } catch (const lang::Throwable& e) {
     debugPrint("GameLua: settings.lua not saved: %s\n", e.getMessageText().c_str());
   }
-  // The registry may be gone by now (the application releases it first):
-  // nothing here reaches it.
+  // The registry may be gone by now (the application releases it first,
+  // see registryReleased): nothing here reaches it.
   physics_.reset();
   videoPlayer_.reset();
+}
+
+void GameLua::registryReleased() {
+  bindings_->registryReleased();
+  particles_->registryReleased();
 }
 
 lua::LuaTable& GameLua::table() { return *bindings_; }

@@ -55,6 +55,9 @@ public:
   // Runs the scripts' calculatePlaytime and saves settings.lua; a failure
   // of either is logged and the shut-down goes on.
   ~GameLua() override;
+  // The application is releasing the resource registry (before the host):
+  // the script functions that reach it raise a script error from now on.
+  void registryReleased();
   GameLua(const GameLua&) = delete;
   GameLua& operator=(const GameLua&) = delete;
 

@@ -252,4 +252,18 @@ TEST_F(Host, ShutDownReachesNoFreedRegistryAndStillSaves) {
   EXPECT_EQ("settings.lua\n", support::shellOutput("ls -A '" + user.path() + "'"));
 }
 
+TEST_F(Host, FailedStartUpReachesNoFreedRegistryAndStillSaves) {
+  // The host exists when createStartUpAssets fails: it shuts down as at the
+  // end of a run, after the registry.
+  scripts["gamelogic.lua"] +=
+      "function createStartUpAssets() _G.error('no assets') end\n"
+      "function calculatePlaytime()\n"
+      "  local ok, message = _G.pcall(clipText, 'texts', 'id', 100)\n"
+      "  settings.clip = message\n"
+      "end\n";
+  EXPECT_THROW(start(), lang::Throwable);
+  EXPECT_EQ("clip=Trying to use clipText after the resources have been destroyed",
+            settingsInLua51(user / "settings.lua"));
+}
+
 } // namespace
