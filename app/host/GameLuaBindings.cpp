@@ -115,10 +115,13 @@ void GameLuaBindings::setEditing(bool on) { host_.setEditing(on); }
 void GameLuaBindings::setWorldScale(float scale) { host_.setWorldScale(scale); }
 void GameLuaBindings::setMaxWorldScale(float scale) { host_.setMaxWorldScale(scale); }
 
+// Only the arguments of the complete groups are read: (x, y), (scaleX,
+// scaleY), the angle, (pivotX, pivotY); those after the last group are not.
 int GameLuaBindings::setRenderState(lua::LuaState* state) {
   int count = lua_gettop(state->lua());
+  int used = count >= 7 ? 7 : count >= 5 ? 5 : count >= 4 ? 4 : count >= 2 ? 2 : 0;
   float values[7] = {0, 0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 7 && i < count; ++i)
+  for (int i = 0; i < used; ++i)
     values[i] = state->toNumber(i + 1);
   host_.setRenderState(count, values);
   return 0;

@@ -51,6 +51,12 @@ TEST_F(Host, RenderStateTakesWholeGroupsOfArguments) {
       {"10, 20, 3, 4, math.pi / 2, 5", {10, 20, 3, 4, pi / 2, 0, 0}},
       {"10, 20, 3, 4, math.pi / 2, 5, 6", {10, 20, 3, 4, pi / 2, 5, 6}},
       {"1, 2, 3, 4, 0, 5, 6, 7, 8", {1, 2, 3, 4, 0, 5, 6}},
+      // What no group reads is not read: any value passes.
+      {"'x'", {0, 0, 1, 1, 0, 0, 0}},
+      {"1, 2, nil", {1, 2, 1, 1, 0, 0, 0}},
+      {"1, 2, 3, 4, 0, 'x'", {1, 2, 3, 4, 0, 0, 0}},
+      {"1, 2, 3, 4, math.pi, {}", {1, 2, 3, 4, pi, 0, 0}},
+      {"1, 2, 3, 4, 0, 5, 6, 'x', nil", {1, 2, 3, 4, 0, 5, 6}},
   };
   ASSERT_EQ("", run("math = _G.math"));
   for (const auto& c : cases) {
@@ -65,7 +71,9 @@ TEST_F(Host, RenderStateTakesWholeGroupsOfArguments) {
     EXPECT_NEAR(std::sin(c.expected[4]), rs.m01, 1e-6f) << c.args;
     EXPECT_NEAR(-std::sin(c.expected[4]), rs.m10, 1e-6f) << c.args;
   }
-  EXPECT_NE("", run("setRenderState(1, '2')"));
+  // What a group reads is checked.
+  for (const char* args : {"1, '2'", "1, 2, 3, nil", "1, 2, 3, 4, '0'", "1, 2, 3, 4, 0, 5, nil"})
+    EXPECT_NE("", run(std::string("setRenderState(") + args + ")")) << args;
 }
 
 TEST_F(Host, SmallFunctionsAndStubs) {
