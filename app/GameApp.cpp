@@ -91,7 +91,7 @@ void GameApp::uninstallBundle() {
 void GameApp::start(gr::Context* context) {
   GameConfig& config = gameConfig();
   game::Resources& res = resources_->resources();
-  scriptHost_ = new GameLua(luaState_, this, &res, context);
+  scriptHost_ = new GameLua(luaState_, this, this, &res, context);
   lua::LuaTable& host = scriptHost_->table();
   host.setString("imagePath", config.imagePath);
   host.setString("fontPath", config.fontPath);

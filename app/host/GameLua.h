@@ -15,14 +15,17 @@
 #include <cstdint>
 #include <memory>
 
-class GameApp;
 class GameLuaBindings;
+class HostOwner;
 class GameScene;
 class LuaPhysicsScripts;
 class Particles;
 class PhysicsWorld;
 class RollingSounds;
 class b2World;
+namespace framework {
+class App;
+}
 namespace game {
 class Resources;
 }
@@ -50,8 +53,11 @@ public:
   // Registers the functions, publishes the input tables and the screen
   // size, makes the physics world, the particle effects (soft limit 40 with
   // factor 0.5, hard limit 125) and the rolling sounds and reads highscores.lua and
-  // settings.lua from the per-user folder.
-  GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources, gr::Context* context);
+  // settings.lua from the per-user folder. app (its paths, keys, OS
+  // interface and audio) and owner (its zoom and audio state) are the
+  // application that owns the host, usually one object.
+  GameLua(lua::LuaState* state, framework::App* app, HostOwner* owner,
+          game::Resources* resources, gr::Context* context);
   // Runs the scripts' calculatePlaytime and saves settings.lua; a failure
   // of either is logged and the shut-down goes on.
   ~GameLua() override;
@@ -174,7 +180,7 @@ public:
   Particles& particles() const { return *particles_; }
   Trajectories& trajectories() { return trajectories_; }
   RollingSounds& rollingSounds() const { return *rolling_; }
-  GameApp* app() const { return app_; }
+  framework::App* app() const { return app_; }
   game::Resources* resources() const { return resources_; }
   gr::Context* context() const { return context_; }
 
@@ -194,7 +200,8 @@ private:
   void saveSettings();
 
   gr::Context* context_;
-  GameApp* app_;
+  framework::App* app_;
+  HostOwner* owner_;
   game::Resources* resources_;
   std::unique_ptr<GameLuaBindings> bindings_;
   lua::LuaTable keyPressed_;
