@@ -71,9 +71,16 @@ GameApp::GameApp(framework::OSInterface* os, gr::Context* context)
   try {
     start(context);
   } catch (...) {
+    releaseRegistry();
     uninstallBundle();
     throw;
   }
+}
+
+void GameApp::releaseRegistry() {
+  if (scriptHost_)
+    scriptHost_->registryReleased();
+  resources_.reset();
 }
 
 void GameApp::uninstallBundle() {
@@ -84,7 +91,7 @@ void GameApp::uninstallBundle() {
 void GameApp::start(gr::Context* context) {
   GameConfig& config = gameConfig();
   game::Resources& res = resources_->resources();
-  scriptHost_ = new GameLua(luaState_, this, &res, context);
+  scriptHost_ = new GameLua(luaState_, this, this, &res, context);
   lua::LuaTable& host = scriptHost_->table();
   host.setString("imagePath", config.imagePath);
   host.setString("fontPath", config.fontPath);
@@ -145,9 +152,9 @@ void GameApp::start(gr::Context* context) {
 
 GameApp::~GameApp() noexcept(false) {
   gameConfig().dataPath = lang::String();
-  // The registry goes first: a script that reaches "res" from the host's
-  // last calls gets the registry's script error.
-  resources_.reset();
+  // The registry goes first: a script that reaches "res" or a host function
+  // that needs the registry from the host's last calls gets a script error.
+  releaseRegistry();
   scriptHost_.reset();
   luaState_.reset();
   uninstallBundle();

@@ -4,6 +4,7 @@
 #include "StatisticsLog.h"
 #include "framework/App.h"
 #include "framework/KeyCode.h"
+#include "host/HostOwner.h"
 #include "lang/Ptr.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ class GameLua;
 // its table "res", the packed bundle and the script host, and turns what the
 // shell delivers (frames, key edges, mouse, wheel, activation) into the Lua
 // tables and calls that the game scripts read. Main thread only.
-class GameApp : public framework::App {
+class GameApp : public framework::App, public HostOwner {
 public:
   // Zoom bounds of the wheel and the animation.
   static constexpr float MIN_ZOOM = 0.01f;
@@ -70,15 +71,15 @@ public:
 
   GameLua* scriptHost() const { return scriptHost_; }
   game::Resources* resources() const;
-  bool audioActive() const { return audioActive_; }
-  float zoom() const { return zoom_; }
-  float referenceZoom() const { return referenceZoom_; }
+  bool audioActive() const override { return audioActive_; }
+  float zoom() const override { return zoom_; }
+  float referenceZoom() const override { return referenceZoom_; }
   float maxZoom() const { return maxZoom_; }
   bool zoomAnimating() const { return zoomElapsed_ > -1.f; }
   int gestureState() const { return gestureState_; }
   // setWorldScale: zoom and reference zoom.
-  void setZoom(float zoom);
-  void setMaxZoom(float zoom) { maxZoom_ = zoom; }
+  void setZoom(float zoom) override;
+  void setMaxZoom(float zoom) override { maxZoom_ = zoom; }
 
 private:
   float zoom_;
@@ -110,6 +111,9 @@ private:
 
   // Construction from the script host on (the bundle is installed by then).
   void start(gr::Context* context);
+  // Releases the registry, telling the script host first (also when
+  // construction fails once the host exists).
+  void releaseRegistry();
   void uninstallBundle();
   void resetGestures();
   void publishKeys();

@@ -1,12 +1,18 @@
 #include "drawing/ThemeTable.h"
 
 #include "drawing/Theme.h"
+#include "lua.h"
 #include "lua/LuaTable.h"
 
 namespace {
 
 Theme::Colour colour(const lua::LuaTable& t) {
   return Theme::Colour{t.getNumber("r"), t.getNumber("g"), t.getNumber("b")};
+}
+
+// t[index] when it is a number (a numeric string is not), else 1.
+float factorOrOne(const lua::LuaTable& t, int index) {
+  return t.getType(index) == LUA_TNUMBER ? t.getNumber(index) : 1.f;
 }
 
 } // namespace
@@ -23,8 +29,7 @@ void readTheme(const lua::LuaTable& tables, const lang::String& name, Theme* the
   for (int i = 1; bg.isTable(i); ++i) {
     lua::LuaTable entry = bg.getTable(i);
     theme->addBackgroundLayer(entry.getString(1), entry.getString(2),
-                              entry.isNumber(3) ? entry.getNumber(3) : 1.f,
-                              entry.isNumber(4) ? entry.getNumber(4) : 1.f,
+                              factorOrOne(entry, 3), factorOrOne(entry, 4),
                               entry.isBoolean(5) ? entry.getBoolean(5) : true);
   }
   lua::LuaTable fg = data.getTable("fgLayers");

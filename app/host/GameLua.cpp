@@ -1,6 +1,5 @@
 #include "host/GameLua.h"
 
-#include "GameApp.h"
 #include "audio/common/AudioOutput.h"
 #include "drawing/GameScene.h"
 #include "framework/App.h"
@@ -10,6 +9,7 @@
 #include "gr/Context.h"
 #include "gr/RenderState.h"
 #include "host/GameLuaBindings.h"
+#include "host/HostOwner.h"
 #include "host/LuaPhysicsScripts.h"
 #include "host/Particles.h"
 #include "io/AppData.h"
@@ -53,9 +53,9 @@ uint32_t colourByte(float c) {
 
 } // namespace
 
-GameLua::GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources,
-                 gr::Context* context)
-    : context_(context), app_(app), resources_(resources),
+GameLua::GameLua(lua::LuaState* state, framework::App* app, HostOwner* owner,
+                 game::Resources* resources, gr::Context* context)
+    : context_(context), app_(app), owner_(owner), resources_(resources),
       bindings_(new GameLuaBindings(state, *this)), keyPressed_(state), keyReleased_(state),
       keyHold_(state), cursor_(state), multitouchSweep_(state), multitouchZoom_(state),
       objects_(state), clippedText_(state), backgroundColor_(0xFFFFFFFFu),
@@ -102,10 +102,15 @@ GameLua::~GameLua() {
   } catch (const lang::Throwable& e) {
     debugNotice("GameLua: settings.lua not saved: %s\n", e.getMessageText().c_str());
   }
-  // The registry may be gone by now (the application releases it first):
-  // nothing here reaches it.
+  // The registry may be gone by now (the application releases it first,
+  // see registryReleased): nothing here reaches it.
   physics_.reset();
   videoPlayer_.reset();
+}
+
+void GameLua::registryReleased() {
+  bindings_->registryReleased();
+  particles_->registryReleased();
 }
 
 lua::LuaTable& GameLua::table() { return *bindings_; }
@@ -113,7 +118,7 @@ const lua::LuaTable& GameLua::table() const { return *bindings_; }
 
 void GameLua::update(float dt) {
   lua::LuaTable& t = table();
-  if (app_ && app_->audioActive() && resources_) {
+  if (owner_ && owner_->audioActive() && resources_) {
     audio::AudioOutput* out = resources_->audioOutput();
     if (out && !out->isRunning()) {
       if (t.isTable("settings")) {
@@ -125,9 +130,9 @@ void GameLua::update(float dt) {
   }
   t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
   t.setNumber("screenHeight", static_cast<float>(context_->getHeight()));
-  if (app_ && app_->zoom() != app_->referenceZoom())
+  if (owner_ && owner_->zoom() != owner_->referenceZoom())
     t.setNumber("zoomLevel",
-                t.getNumber("zoomLevel") + (app_->zoom() - app_->referenceZoom()) * 0.5f);
+                t.getNumber("zoomLevel") + (owner_->zoom() - owner_->referenceZoom()) * 0.5f);
   lua::LuaTable touches(t.state());
   if (app_ && app_->keys[framework::KEY_LBUTTON]) {
     t.setNumber("touchcount", 1.f);
@@ -332,10 +337,10 @@ void GameLua::setMaxTranslation(float value) { PhysicsWorld::setMaxTranslation(v
 
 void GameLua::setWorldScale(float scale) {
   worldScale_ = scale;
-  app_->setZoom(scale);
+  owner_->setZoom(scale);
 }
 
-void GameLua::setMaxWorldScale(float scale) { app_->setMaxZoom(scale); }
+void GameLua::setMaxWorldScale(float scale) { owner_->setMaxZoom(scale); }
 
 void GameLua::setGameOn(bool on) { app_->getOS()->setGameOff(!on); }
 

@@ -16,14 +16,17 @@
 #include <memory>
 #include <vector>
 
-class GameApp;
 class GameLuaBindings;
+class HostOwner;
 class GameScene;
 class LuaPhysicsScripts;
 class Particles;
 class PhysicsWorld;
 class RollingSounds;
 class b2World;
+namespace framework {
+class App;
+}
 namespace game {
 class Resources;
 }
@@ -51,11 +54,17 @@ public:
   // Registers the functions, publishes the input tables and the screen
   // size, makes the physics world, the particle effects (soft limit 40 with
   // factor 0.5, hard limit 125) and the rolling sounds and reads highscores.lua and
-  // settings.lua from the per-user folder.
-  GameLua(lua::LuaState* state, GameApp* app, game::Resources* resources, gr::Context* context);
+  // settings.lua from the per-user folder. app (its paths, keys, OS
+  // interface and audio) and owner (its zoom and audio state) are the
+  // application that owns the host, usually one object.
+  GameLua(lua::LuaState* state, framework::App* app, HostOwner* owner,
+          game::Resources* resources, gr::Context* context);
   // Runs the scripts' calculatePlaytime and saves settings.lua; a failure
   // of either is logged and the shut-down goes on.
   ~GameLua() override;
+  // The application is releasing the resource registry (before the host):
+  // the script functions that reach it raise a script error from now on.
+  void registryReleased();
   GameLua(const GameLua&) = delete;
   GameLua& operator=(const GameLua&) = delete;
 
@@ -176,7 +185,7 @@ public:
   Particles& particles() const { return *particles_; }
   Trajectories& trajectories() { return trajectories_; }
   RollingSounds& rollingSounds() const { return *rolling_; }
-  GameApp* app() const { return app_; }
+  framework::App* app() const { return app_; }
   game::Resources* resources() const { return resources_; }
   gr::Context* context() const { return context_; }
 
@@ -200,7 +209,8 @@ private:
   bool mayReplaceUserFile(const lang::String& fileName) const;
 
   gr::Context* context_;
-  GameApp* app_;
+  framework::App* app_;
+  HostOwner* owner_;
   game::Resources* resources_;
   std::unique_ptr<GameLuaBindings> bindings_;
   lua::LuaTable keyPressed_;

@@ -1,7 +1,20 @@
 #include "GameLuaBindings.h"
 
 #include "host/GameLua.h"
+#include "host/RegistryGone.h"
 #include "physics/PhysicsNumbers.h"
+
+namespace {
+
+// The functions that may reach the resource registry: sprites, sheets,
+// fonts and texts, and the audio of the level's objects.
+const char* const kRegistryFunctions[] = {
+    "createBox",      "createCircle",         "createPolygon",        "drawTexturedRect",
+    "loadLevel",      "drawGameNative",       "drawBackgroundNative", "drawParticlesNative",
+    "setSprite",      "setTexture",           "drawForegroundNative", "clipText",
+};
+
+} // namespace
 
 GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
     : lua::LuaObject(state), host_(host) {
@@ -85,6 +98,11 @@ GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
   registerMethod("setMaxTranslation", this, &GameLuaBindings::setMaxTranslation);
 }
 
+void GameLuaBindings::registryReleased() {
+  for (const char* name : kRegistryFunctions)
+    cutOff(name, registryGoneMessage(name));
+}
+
 void GameLuaBindings::requestExit() { host_.requestExit(); }
 void GameLuaBindings::print(const lang::String& text) { host_.print(text); }
 void GameLuaBindings::setBGColor(float r, float g, float b) { host_.setBackgroundColor(r, g, b); }
@@ -98,10 +116,13 @@ void GameLuaBindings::setEditing(bool on) { host_.setEditing(on); }
 void GameLuaBindings::setWorldScale(float scale) { host_.setWorldScale(scale); }
 void GameLuaBindings::setMaxWorldScale(float scale) { host_.setMaxWorldScale(scale); }
 
+// Only the arguments of the complete groups are read: (x, y), (scaleX,
+// scaleY), the angle, (pivotX, pivotY); those after the last group are not.
 int GameLuaBindings::setRenderState(lua::LuaState* state) {
   int count = lua_gettop(state->lua());
+  int used = count >= 7 ? 7 : count >= 5 ? 5 : count >= 4 ? 4 : count >= 2 ? 2 : 0;
   float values[7] = {0, 0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 7 && i < count; ++i)
+  for (int i = 0; i < used; ++i)
     values[i] = state->toNumber(i + 1);
   host_.setRenderState(count, values);
   return 0;

@@ -1,7 +1,7 @@
 // Loading and saving levels, saving tables as Lua files, and folders.
 #include "host/GameLua.h"
 
-#include "GameApp.h"
+#include "framework/App.h"
 #include "host/Particles.h"
 #include "io/ConfinedName.h"
 #include "io/FileInputStream.h"

@@ -23,8 +23,12 @@ bool LuaPhysicsScripts::hasObject(const RenderObjectData& object) {
   return objects_.getTable("world").isTable(object.name);
 }
 
-bool LuaPhysicsScripts::strength(const RenderObjectData& object, float& value) {
-  return numberIn(object.table, "strength", value);
+bool LuaPhysicsScripts::hasStrength(const RenderObjectData& object) {
+  return object.table.isNumber("strength");
+}
+
+float LuaPhysicsScripts::strength(const RenderObjectData& object) {
+  return object.table.getNumber("strength");
 }
 
 bool LuaPhysicsScripts::defence(const RenderObjectData& object, float& value) {

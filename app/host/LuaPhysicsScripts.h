@@ -15,7 +15,8 @@ public:
       : host_(host), objects_(objects) {}
 
   bool hasObject(const RenderObjectData& object) override;
-  bool strength(const RenderObjectData& object, float& value) override;
+  bool hasStrength(const RenderObjectData& object) override;
+  float strength(const RenderObjectData& object) override;
   bool defence(const RenderObjectData& object, float& value) override;
   void setStrength(const RenderObjectData& object, float value) override;
   lang::String material(const RenderObjectData& object) override;

@@ -1,5 +1,6 @@
 #include "host/Particles.h"
 
+#include "host/RegistryGone.h"
 #include "lua/LuaArguments.h"
 
 Particles::Particles(lua::LuaState* state, const lua::LuaTable& host, game::Resources* resources)
@@ -12,6 +13,10 @@ Particles::Particles(lua::LuaState* state, const lua::LuaTable& host, game::Reso
   registerMethod("setHardLimit", this, &Particles::setHardLimit);
   lua::LuaTable globals = state->globals();
   globals.setTable("particles", this);
+}
+
+void Particles::registryReleased() {
+  cutOff("addParticles", registryGoneMessage("addParticles"));
 }
 
 void Particles::addParticles(lang::String name, float count, float x, float y, float width,

@@ -15,6 +15,8 @@ public:
   Particles(lua::LuaState* state, const lua::LuaTable& host, game::Resources* resources);
 
   ParticleEffects& effects() { return effects_; }
+  // The resource registry is gone: addParticles raises a script error from now on.
+  void registryReleased();
 
 private:
   void addParticles(lang::String name, float count, float x, float y, float width, float height,

@@ -84,13 +84,13 @@ void ContactHandler::projectiles(RenderObjectData& a, RenderObjectData& b) {
 
 bool ContactHandler::damageBlock(RenderObjectData& block, double damage, double& total) {
   PhysicsScripts& scripts = world_.scripts();
-  float strength;
-  if (!scripts.strength(block, strength))
+  if (!scripts.hasStrength(block))
     return true;
   float defence;
   double d = scripts.defence(block, defence) ? defence : 0.0;
   if (d > damage)
     return false;
+  float strength = scripts.strength(block);
   float left = static_cast<float>(strength - (damage - d));
   scripts.setStrength(block, left);
   total += left < 0.f ? strength : damage - d;
@@ -124,8 +124,7 @@ void ContactHandler::projectileOnBlock(b2Contact& contact, RenderObjectData& bir
   double mass = body.GetMass();
   double damage = impactOf(body) * damageMultiplier;
   double total = 0.0;
-  float strength;
-  if (scripts.hasObject(block) && scripts.strength(block, strength)) {
+  if (scripts.hasObject(block) && scripts.hasStrength(block)) {
     float defence;
     double excess = damage - (scripts.defence(block, defence) ? defence : 0.0);
     // Without damage or mass nothing breaks (and nothing is divided by them).
@@ -133,6 +132,7 @@ void ContactHandler::projectileOnBlock(b2Contact& contact, RenderObjectData& bir
       excess = std::min(excess, 0.0);
     total = excess;
     if (excess > 0.0) {
+      float strength = scripts.strength(block);
       float left = static_cast<float>(strength - excess);
       scripts.setStrength(block, left);
       if (left < 0.f) {

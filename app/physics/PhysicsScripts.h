@@ -26,8 +26,12 @@ public:
 
   // objects.world[name] is a table.
   virtual bool hasObject(const RenderObjectData& object) = 0;
-  // The object's "strength" (or "defence"): false when it is not a number.
-  virtual bool strength(const RenderObjectData& object, float& value) = 0;
+  // The object's "strength" passes the number test (a numeric text does).
+  virtual bool hasStrength(const RenderObjectData& object) = 0;
+  // The object's "strength", read as a number only when the rules need its
+  // value (a numeric text throws then).
+  virtual float strength(const RenderObjectData& object) = 0;
+  // The object's "defence": false when it is not a number.
   virtual bool defence(const RenderObjectData& object, float& value) = 0;
   virtual void setStrength(const RenderObjectData& object, float value) = 0;
   // The object's "material" and "damageFactors" (strings).

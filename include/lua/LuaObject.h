@@ -52,6 +52,10 @@ public:
     bind<T, decltype(method), R, A...>(name, object, method);
   }
 
+  // Cuts the closures registered under name off from the object, as the
+  // destructor does, with message as what they raise from now on.
+  void cutOff(const char* name, const lang::String& message);
+
   // The names registered here, in the order of registration (a name
   // registered twice appears twice).
   const lang::Array<lang::String>& registeredNames() const { return names_; }
@@ -105,6 +109,7 @@ private:
   static void* liveObject(lua_State* L, const void** method);
   // The state of the running closure, from its fourth upvalue.
   static LuaState* owner(lua_State* L);
+  static void cut(lua_State* L, int index, const lang::String* message);
 
   template <class T, class M, class R, class... A>
   static int callMethod(LuaState& state, lua_State* L) {

@@ -87,6 +87,7 @@ public:
   // The interpreter's type number of t[key] (LUA_TNIL when missing), raw and
   // without conversion: a numeric string is LUA_TSTRING.
   int getType(const char* key) const;
+  int getType(int index) const;
 
   // Leaves exactly t[key] on the stack.
   void pushValue(const char* key) const;

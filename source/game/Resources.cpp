@@ -26,6 +26,14 @@ const char kNoFontToMeasure[] = "No font is set while trying to get string width
 // The key of a resource made from a file: its base name.
 lang::String keyOf(const lang::String& fileName) { return io::PathName(fileName).baseName(); }
 
+// Clip edges are kept within +-1e9 (far off any screen) before they become
+// integers, so that the context's device mapping, which subtracts two edges
+// or an edge from a screen size, stays within int.
+int clipEdge(float edge) {
+  const float limit = 1e9f;
+  return lua::truncateToInt(edge < -limit ? -limit : edge > limit ? limit : edge);
+}
+
 } // namespace
 
 Resources::Resources(gr::Context* context)
@@ -136,10 +144,10 @@ int Resources::getSpritePivotY(const lang::String& sheet, const lang::String& na
 }
 
 void Resources::setClipRect(float x, float y, float width, float height) {
-  clipRect_[0] = lua::truncateToInt(x);
-  clipRect_[1] = lua::truncateToInt(y);
-  clipRect_[2] = lua::truncateToInt(x + width);
-  clipRect_[3] = lua::truncateToInt(y + height);
+  clipRect_[0] = clipEdge(x);
+  clipRect_[1] = clipEdge(y);
+  clipRect_[2] = clipEdge(x + width);
+  clipRect_[3] = clipEdge(y + height);
   gr::RenderState& state = context_->getRenderState();
   for (int i = 0; i < 4; ++i)
     state.clipRect[i] = clipRect_[i];

@@ -41,13 +41,31 @@ LuaObject::~LuaObject() {
   lua_State* L = state()->lua();
   LuaStackRestore restore(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, closures_);
-  for (int i = 1, n = static_cast<int>(lua_objlen(L, -1)); i <= n; ++i) {
-    lua_rawgeti(L, -1, i);
-    lua_pushlightuserdata(L, nullptr);
-    lua_setupvalue(L, -2, 1);
-    lua_pop(L, 1);
-  }
+  for (int i = 1, n = static_cast<int>(lua_objlen(L, -1)); i <= n; ++i)
+    cut(L, i, nullptr);
   luaL_unref(L, LUA_REGISTRYINDEX, closures_);
+}
+
+void LuaObject::cutOff(const char* name, const lang::String& message) {
+  lua_State* L = lua();
+  LuaStackRestore restore(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, closures_);
+  for (int i = 0; i < names_.size(); ++i)
+    if (names_[i] == name)
+      cut(L, i + 1, &message);
+}
+
+// The closure at index of the list on the top of the stack loses its
+// object; with a message it raises that one instead of the object's.
+void LuaObject::cut(lua_State* L, int index, const lang::String* message) {
+  lua_rawgeti(L, -1, index);
+  lua_pushlightuserdata(L, nullptr);
+  lua_setupvalue(L, -2, 1);
+  if (message) {
+    pushString(L, *message);
+    lua_setupvalue(L, -2, 3);
+  }
+  lua_pop(L, 1);
 }
 
 void LuaObject::registerMethod(const char* name, const MethodBinding& binding,

@@ -215,6 +215,11 @@ int LuaTable::getType(const char* key) const {
   return lua_type(L, -1);
 }
 
+int LuaTable::getType(int index) const {
+  TABLE_FIELD(index);
+  return lua_type(L, -1);
+}
+
 #undef TABLE_FIELD
 
 void LuaTable::pushValue(const char* key) const {

@@ -279,4 +279,68 @@ TEST_F(DrawingHost, ClipTextLeavesItsLinesForTheScripts) {
                                "clippedText.lines[2] .. ' ' .. clippedText.widestLine"));
 }
 
+// The application releases the registry before the script host, whose
+// shut-down runs calculatePlaytime: every function that reaches the
+// registry then raises a script error naming itself, the others still run,
+// and the settings are saved.
+TEST_F(DrawingHost, ShutDownFunctionsThatNeedTheRegistryRaise) {
+  app->resources()->createBitmapFont("font.dat", false);
+  app->resources()->useFont("font");
+  data.write("level.lua", "world = {}\n");
+  ASSERT_EQ("", run("createBox('box', 'small', 1, 1, 1, 1, 1, 0, 0, true, false, 1)\n"
+                    "setTexture('box', 'material')\n"
+                    "blockTable = { themes = { day = {\n"
+                    "  color = { r = 1, g = 2, b = 3 }, groundColor = { r = 0, g = 0, b = 0 },\n"
+                    "  bgLayers = { { '', 'hills' } }, fgLayers = { { '', 'grass' } } } } }\n"
+                    "episode4BGCranes = { startX = 8 }\n"
+                    "setTheme('day')\n"
+                    "particleTable = { particles = { dust = {\n"
+                    "  gravityX = 0, gravityY = 0, minVel = 0, maxVel = 0, minAngleVel = 0,\n"
+                    "  maxAngleVel = 0, minScaleBegin = 1, maxScaleBegin = 1, minScaleEnd = 1,\n"
+                    "  maxScaleEnd = 1, lifeTime = 2, sheet = 'layers', sprites = { 'hills' } } } }\n"
+                    "_G.particles.addParticles('dust', 1, 0, 0, 0, 0, 0)\n"
+                    "function calculatePlaytime()\n"
+                    "  local calls = {\n"
+                    "    clipText = function() clipText('none', 'AB', 25) end,\n"
+                    "    loadLevel = function() loadLevel('level') end,\n"
+                    "    drawTexturedRect = function() drawTexturedRect('hills', 0, 0, 1, 1, false) end,\n"
+                    "    drawBackgroundNative = drawBackgroundNative,\n"
+                    "    drawForegroundNative = drawForegroundNative,\n"
+                    "    drawGameNative = drawGameNative,\n"
+                    "    drawParticlesNative = drawParticlesNative,\n"
+                    "    setTexture = function() setTexture('box', 'material') end,\n"
+                    "    setSprite = function() setSprite('box', 'small') end,\n"
+                    "    createBox = function()\n"
+                    "      createBox('b', 'small', 1, 1, 1, 1, 1, 0, 0, true, false, 1) end,\n"
+                    "    createCircle = function()\n"
+                    "      createCircle('c', 'small', 1, 1, 1, 1, 0, 0, false, 1) end,\n"
+                    "    createPolygon = function() clearVertices() addVertex(0, 0)\n"
+                    "      addVertex(1, 0) addVertex(0, 1)\n"
+                    "      createPolygon('p', 'small', 1, 1, 1, 1, 1, 0, 0, true, false, 1) end,\n"
+                    "    addParticles = function()\n"
+                    "      _G.particles.addParticles('dust', 1, 0, 0, 0, 0, 0) end,\n"
+                    "    setTopLeft = function() setTopLeft(1, 2) end,\n"
+                    "    removeObject = function() removeObject('box') end,\n"
+                    "  }\n"
+                    "  settings.errors = {}\n"
+                    "  for name, call in _G.pairs(calls) do\n"
+                    "    local ok, message = _G.pcall(call)\n"
+                    "    settings.errors[name] = ok and 'ran' or message\n"
+                    "  end\n"
+                    "end\n"));
+  stop();
+  start();
+  const char* refused[] = {"clipText",        "loadLevel",          "drawTexturedRect",
+                           "drawBackgroundNative", "drawForegroundNative", "drawGameNative",
+                           "drawParticlesNative",  "setTexture",           "setSprite",
+                           "createBox",            "createCircle",         "createPolygon",
+                           "addParticles"};
+  for (const char* name : refused)
+    EXPECT_EQ(std::string("Trying to use ") + name + " after the resources have been destroyed",
+              eval(std::string("settings.errors.") + name))
+        << name;
+  for (const char* name : {"setTopLeft", "removeObject"})
+    EXPECT_EQ("ran", eval(std::string("settings.errors.") + name)) << name;
+}
+
 } // namespace

@@ -50,10 +50,8 @@ public:
   FakeObject& of(const RenderObjectData& o) { return objects[o.name.c_str()]; }
 
   bool hasObject(const RenderObjectData& o) override { return of(o).present; }
-  bool strength(const RenderObjectData& o, float& v) override {
-    v = of(o).strength;
-    return of(o).hasStrength;
-  }
+  bool hasStrength(const RenderObjectData& o) override { return of(o).hasStrength; }
+  float strength(const RenderObjectData& o) override { return of(o).strength; }
   bool defence(const RenderObjectData& o, float& v) override {
     v = of(o).defence;
     return of(o).hasDefence;

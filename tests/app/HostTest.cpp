@@ -57,6 +57,12 @@ TEST_F(Host, RenderStateTakesWholeGroupsOfArguments) {
       {"10, 20, 3, 4, math.pi / 2, 5", {10, 20, 3, 4, pi / 2, 0, 0}},
       {"10, 20, 3, 4, math.pi / 2, 5, 6", {10, 20, 3, 4, pi / 2, 5, 6}},
       {"1, 2, 3, 4, 0, 5, 6, 7, 8", {1, 2, 3, 4, 0, 5, 6}},
+      // What no group reads is not read: any value passes.
+      {"'x'", {0, 0, 1, 1, 0, 0, 0}},
+      {"1, 2, nil", {1, 2, 1, 1, 0, 0, 0}},
+      {"1, 2, 3, 4, 0, 'x'", {1, 2, 3, 4, 0, 0, 0}},
+      {"1, 2, 3, 4, math.pi, {}", {1, 2, 3, 4, pi, 0, 0}},
+      {"1, 2, 3, 4, 0, 5, 6, 'x', nil", {1, 2, 3, 4, 0, 5, 6}},
   };
   ASSERT_EQ("", run("math = _G.math"));
   for (const auto& c : cases) {
@@ -71,7 +77,9 @@ TEST_F(Host, RenderStateTakesWholeGroupsOfArguments) {
     EXPECT_NEAR(std::sin(c.expected[4]), rs.m01, 1e-6f) << c.args;
     EXPECT_NEAR(-std::sin(c.expected[4]), rs.m10, 1e-6f) << c.args;
   }
-  EXPECT_NE("", run("setRenderState(1, '2')"));
+  // What a group reads is checked.
+  for (const char* args : {"1, '2'", "1, 2, 3, nil", "1, 2, 3, 4, '0'", "1, 2, 3, 4, 0, 5, nil"})
+    EXPECT_NE("", run(std::string("setRenderState(") + args + ")")) << args;
 }
 
 TEST_F(Host, SmallFunctionsAndStubs) {
@@ -408,6 +416,20 @@ TEST_F(Host, AVolumeOfAnotherTypeIsIgnored) {
       stop();
       EXPECT_EQ(c.file, user.read("settings.lua")) << "written back as it was read";
     }
+}
+
+TEST_F(Host, FailedStartUpReachesNoFreedRegistryAndStillSaves) {
+  // The host exists when createStartUpAssets fails: it shuts down as at the
+  // end of a run, after the registry.
+  scripts["gamelogic.lua"] +=
+      "function createStartUpAssets() _G.error('no assets') end\n"
+      "function calculatePlaytime()\n"
+      "  local ok, message = _G.pcall(clipText, 'texts', 'id', 100)\n"
+      "  settings.clip = message\n"
+      "end\n";
+  EXPECT_THROW(start(), lang::Throwable);
+  EXPECT_EQ("clip=Trying to use clipText after the resources have been destroyed",
+            settingsInLua51(user / "settings.lua"));
 }
 
 } // namespace

@@ -112,11 +112,39 @@ TEST_F(LuaWorld, ScriptErrorsLeaveTheFrameWithTheirCallStack) {
   EXPECT_FALSE(world.locked());
 }
 
-TEST_F(LuaWorld, NumericTextIsATypeError) {
-  add(world.createBox(def("a", 0.f, 1.f, false), 1.f, 1.f), "strength = '10'");
-  add(world.createBox(def("b", 0.9f, 0.f, false), 1.f, 1.f), "");
-  world.setVelocity("a", math::float2(50.f, 0.f));
-  EXPECT_THROW(world.advance(PhysicsWorld::STEP), lua::LuaException);
+// A strength held as a numeric text passes the number test, and fails the
+// getter only where the rules read its value: after the defence check.
+TEST_F(LuaWorld, NumericTextIsATypeErrorWhereTheValueIsRead) {
+  const struct {
+    const char* what;
+    bool projectile;    // a is a projectile (D = 20 on wood) or a block (D = 5)
+    const char* fields; // of the block that a hits (projectile) or of a itself
+    bool throws;
+  } cases[] = {
+      {"block", false, "strength = '10'", true},
+      {"block, defence above D", false, "strength = '10', defence = 6", false},
+      {"projectile", true, "material = 'wood', strength = '10'", true},
+      {"projectile, defence above D", true, "material = 'wood', strength = '10', defence = 50",
+       false},
+  };
+  PhysicsWorld::setMaxTranslation(10.f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    add(world.createBox(def("a", 0.f, 1.f, c.projectile), 1.f, 1.f),
+        c.projectile ? "damageFactors = 'normal'" : c.fields);
+    add(world.createBox(def("b", 0.9f, 0.f, false), 1.f, 1.f), c.projectile ? c.fields : "");
+    world.setVelocity("a", math::float2(c.projectile ? 100.f : 50.f, 0.f));
+    if (c.throws) {
+      EXPECT_THROW(world.advance(PhysicsWorld::STEP), lua::LuaException);
+    } else {
+      EXPECT_NO_THROW(world.advance(PhysicsWorld::STEP));
+      EXPECT_EQ(1, host.getTable("calls").size());
+    }
+    run("calls = {}");
+    world.removeObject("a");
+    world.removeObject("b");
+  }
+  PhysicsWorld::setMaxTranslation(2.f);
 }
 
 TEST_F(LuaWorld, JointTables) {

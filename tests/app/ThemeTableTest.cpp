@@ -33,6 +33,7 @@ TEST_F(ThemeTableTest, LayersWithTheirDefaultsAndASecondThemeReplacingThem) {
     blockTable = {themes = {
       city = {color = {r = 10, g = 20, b = 30}, groundColor = {r = 1, g = 2, b = 3},
               bgLayers = {{"", "sky"}, {"BG", "cranes", 0.5, 2, false}, {"BG", "odd", "x", nil, 1},
+                          {"BG", "numeric", "0.5", "2", "false"},
                           "the list ends at the first entry that is no table", {"", "never"}},
               fgLayers = {{"FG", "grass"}, {"FG", "stones", 3}}},
       plain = {color = {r = 0, g = 0, b = 0}, groundColor = {r = 0, g = 0, b = 0},
@@ -42,13 +43,14 @@ TEST_F(ThemeTableTest, LayersWithTheirDefaultsAndASecondThemeReplacingThem) {
   EXPECT_FLOAT_EQ(theme.backgroundColour().g, 20.f);
   EXPECT_FLOAT_EQ(theme.groundColour().b, 3.f);
   EXPECT_FLOAT_EQ(theme.cranesStep(), 0.5f);
-  ASSERT_EQ(theme.backgroundLayers(), 3);
+  ASSERT_EQ(theme.backgroundLayers(), 4);
   struct Want {
     const char *sheet, *sprite;
     float parallax, scale;
     bool tiled;
-  } want[] = {{"", "sky", 1, 1, true}, {"BG", "cranes", 0.5f, 2, false}, {"BG", "odd", 1, 1, true}};
-  for (int i = 0; i < 3; ++i) {
+  } want[] = {{"", "sky", 1, 1, true}, {"BG", "cranes", 0.5f, 2, false}, {"BG", "odd", 1, 1, true},
+                {"BG", "numeric", 1, 1, true}};
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     Theme::BackgroundLayer layer = theme.backgroundLayer(i);
     EXPECT_STREQ(layer.sheet.c_str(), want[i].sheet);

@@ -6,6 +6,7 @@
 #include "game/Resources.h"
 #include "game/Sprite.h"
 #include "game/SpriteProvider.h"
+#include "gr/support/RecordedContext.h"
 #include "io/IOException.h"
 #include "lang/Exception.h"
 #include "support/LogCapture.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -207,7 +209,10 @@ TEST_F(ResourcesTest, ClipRectTruncatesTheSums) {
   } cases[] = {
       {10.7f, 20.2f, 5.6f, 5.6f, {10, 20, 16, 25}},
       {-1.5f, -0.5f, 1.0f, 3.9f, {-1, 0, 0, 3}},
-      {NAN, 1e30f, -1e30f, INFINITY, {0, INT_MAX, 0, INT_MAX}},
+      // Kept within +-1e9 (NaN is 0).
+      {NAN, 1e30f, -1e30f, INFINITY, {0, 1000000000, 0, 1000000000}},
+      {-1e30f, -INFINITY, 2e30f, 0.f, {-1000000000, -1000000000, 1000000000, -1000000000}},
+      {-1e9f - 100.f, 1e9f - 64.f, 0.f, 0.f, {-1000000000, 999999936, -1000000000, 999999936}},
   };
   EXPECT_EQ(res.clipRect()[0], -10000);
   EXPECT_EQ(res.clipRect()[3], 10000);
@@ -356,6 +361,31 @@ TEST_F(ResourcesTest, AudioNeedsAnOutput) {
   EXPECT_EQ(support::thrown<lang::Exception>([&] { res.startAudioInput(); }),
             "Trying to start audio input but no audio input has been created");
   EXPECT_EQ(res.getAudioClip("a"), nullptr);
+}
+
+// Far clip edges reach the scissor box of an OpenGL 1 context in every
+// orientation without overflowing on the way.
+class ClipRectOnGL1 : public grtest::RecordedContextTest {
+protected:
+  ClipRectOnGL1() : RecordedContextTest(800, 600) {}
+};
+
+TEST_F(ClipRectOnGL1, FarEdgesMapToAScissorBoxOverTheScreen) {
+  for (int orientation = 0; orientation < 4; ++orientation) {
+    SCOPED_TRACE(orientation);
+    gr::restoreStateCache();
+    open(orientation);
+    game::Resources res(context.get());
+    res.setClipRect(-1e30f, -1e30f, 2e30f, 2e30f);
+    gl.clear();
+    context->clear(0, true, false, false);
+    std::vector<std::string> calls = gl.calls();
+    // Whatever the turn, the box is 2e9 wide and high.
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) {
+      return c.compare(0, 8, "Scissor(") == 0 &&
+             c.find(", 2000000000, 2000000000)") != std::string::npos;
+    })) << testing::PrintToString(calls);
+  }
 }
 
 } // namespace

@@ -196,4 +196,25 @@ TEST(BindingGuard, DestroyedObjectsCutTheirClosuresOff) {
   }
 }
 
+// Cutting off by name: every closure registered under the name (also an
+// earlier one that a script kept) raises the given message, before its
+// arguments are checked; the object's other functions go on working.
+TEST_F(Binding, CutOffClosuresRaiseTheirMessage) {
+  run(game, "keptPrint = print");
+  game.registerMethod("print", &game, &Game::setPhysicsEnabled);
+  game.cutOff("print", "print is gone");
+  game.cutOff("notRegistered", "nothing");
+  run(game, "ok1, m1 = _G.pcall(print, true) ok2, m2 = _G.pcall(keptPrint, 5)\n"
+            "ok3, m3 = _G.pcall(keptPrint, 'text')");
+  for (const char* ok : {"ok1", "ok2", "ok3"})
+    EXPECT_FALSE(game.getBoolean(ok)) << ok;
+  for (const char* m : {"m1", "m2", "m3"})
+    EXPECT_EQ(text(game.getString(m)).rfind("print is gone", 0), 0u) << text(game.getString(m));
+  EXPECT_FALSE(game.physics);
+  EXPECT_EQ(game.log, "");
+  run(game, "requestExit() setPhysicsEnabled(true)");
+  EXPECT_EQ(game.calls, 1);
+  EXPECT_TRUE(game.physics);
+}
+
 } // namespace
