@@ -168,8 +168,9 @@ lua::LuaTable GameLua::readAppDataTable(const lang::String& fileName) {
 }
 
 void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& path) {
-  lang::String fullPath = app_->getPath(path);
+  lang::String fullPath = path;
   try {
+    fullPath = app_->getPath(path);
     io::FileInputStream in(fullPath);
     if (tableName.empty()) {
       table().compile(in);
