@@ -221,8 +221,9 @@ bool GameLua::mayReplaceUserFile(const lang::String& fileName) const {
 }
 
 void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& path) {
-  lang::String fullPath = app_->getPath(path);
+  lang::String fullPath = path;
   try {
+    fullPath = app_->getPath(path);
     io::FileInputStream in(fullPath);
     if (tableName.empty()) {
       table().compile(in);

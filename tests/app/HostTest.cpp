@@ -168,8 +168,10 @@ TEST_F(Host, ScriptThatFailsIsLoggedWithItsPathAndStartUpGoesOn) {
   scripts["loadlist.lua"] = "x = 1 +\n";
   scripts.erase("starLimits.lua");
   start();
-  EXPECT_EQ(1, log.count("Unable to load lua file scripts/starLimits.lua\n"));
-  EXPECT_EQ(1, log.count("Unable to load lua file scripts/loadlist.lua\n"));
+  // Named by the path inside the data folder.
+  EXPECT_EQ(2, log.countContaining("Unable to load lua file "));
+  EXPECT_EQ(1, log.countContaining("/scripts/starLimits.lua\n"));
+  EXPECT_EQ(1, log.countContaining("/scripts/loadlist.lua\n"));
   EXPECT_EQ(2u, boxes.boxes().size());
   EXPECT_TRUE(app->scriptHost()->gameLogicLoaded());
   EXPECT_EQ("updateValues,createStartUpAssets", eval("_G.table.concat(calls, ',')"));
@@ -204,10 +206,17 @@ TEST_F(Host, GameLogicRunsAgainOnlyWhenNewer) {
   touchGameLogic();
   h.reloadGameLogic(lang::String(path.c_str()));
   EXPECT_EQ("updateValues 2", eval("_G.table.concat(calls, ',') .. ' ' .. marker"));
-  // A file whose status cannot be read counts as not newer.
+  // A file that is not there is reported by its path, as the other
+  // start-up scripts are; updateValues is not called.
   ASSERT_EQ("", run("calls = {}"));
-  h.reloadGameLogic(lang::String((data / "scripts/missing.lua").c_str()));
-  EXPECT_EQ("updateValues", eval("_G.table.concat(calls, ',')"));
+  log.clear();
+  size_t shown = boxes.boxes().size();
+  const std::string missing = data / "scripts/missing.lua";
+  h.reloadGameLogic(lang::String(missing.c_str()));
+  EXPECT_EQ("", eval("_G.table.concat(calls, ',')"));
+  EXPECT_EQ(1, log.count("Unable to load lua file " + missing + "\n"));
+  ASSERT_EQ(shown + 1, boxes.boxes().size());
+  EXPECT_NE(std::string::npos, boxes.boxes().back().text.find("Failed to open " + missing));
   EXPECT_TRUE(h.gameLogicLoaded());
 }
 
