@@ -102,7 +102,7 @@ TEST_F(ResourcesTest, ReloadReadsAgainAndReplacesTheSprites) {
 
   // A failed load leaves everything as it was.
   EXPECT_EQ(support::thrown<io::IOException>([&] { res.createSpriteSheet("broken/a.dat", true); }),
-            "Unexpected end of file in ByteArrayInputStream.");
+            "Unexpected end of file in " + fixtures_->path("broken/a.dat") + ".");
   EXPECT_EQ(res.spriteSheets().get("a").get(), second);
   EXPECT_EQ(res.getSprite("wall"), second->getSprite("wall"));
   EXPECT_NE(support::thrown<io::IOException>([&] { res.createSpriteSheet("gone.dat", false); }), "");
