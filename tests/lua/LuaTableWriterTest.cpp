@@ -27,30 +27,41 @@ namespace {
 // Lines "key key ... = value" for every field of a table, nested keys first;
 // strings as hex, numbers with 17 digits. Runs in both interpreters.
 const char kDump[] = R"(
+local hex = {}
+for b = 0, 255 do hex[string.char(b)] = string.format('%02x', b) end
 local function enc(x)
   local t = type(x)
   if t == 'string' then
-    return 'S' .. string.gsub(x, '.', function(c) return string.format('%02x', string.byte(c)) end)
+    return 'S' .. string.gsub(x, '.', hex)
   elseif t == 'number' then
     return 'N' .. string.format('%.17g', x)
   end
   return t .. ':' .. tostring(x)
 end
+-- Lines are put together from pieces by one concat at the end: building
+-- each line as a string would intern 300,000 long strings whose sampled
+-- hashes collide, which makes the dump quadratic.
 local function walk(t, path, out)
   for k, v in pairs(t) do
-    local p = path .. enc(k) .. ' '
+    local key = enc(k) .. ' '
+    for i = 1, #path do out[#out + 1] = path[i] end
+    out[#out + 1] = key
     if type(v) == 'table' then
-      out[#out + 1] = p .. '= {}'
-      walk(v, p, out)
+      out[#out + 1] = '= {}\n'
+      path[#path + 1] = key
+      walk(v, path, out)
+      path[#path] = nil
     else
-      out[#out + 1] = p .. '= ' .. enc(v)
+      out[#out + 1] = '= '
+      out[#out + 1] = enc(v)
+      out[#out + 1] = '\n'
     end
   end
 end
 function dump(t)
   local out = {}
-  walk(t, '', out)
-  return table.concat(out, '\n') .. '\n'
+  walk(t, {}, out)
+  return table.concat(out)
 end
 )";
 
@@ -358,12 +369,28 @@ TEST_F(Writer, RoundTripsThroughTheEngineAndStockLua) {
 
 // One Lua function takes at most 2^18 constants: tables with more keys and
 // values than that are written in parts that each load.
-TEST_F(Writer, LargeTablesLoadBackInTheEngineAndStockLua) {
-  const struct {
-    const char* what;
-    const char* expression;
-    bool inParts;
-  } cases[] = {
+struct LargeTable {
+  const char* what;
+  const char* expression;
+  bool inParts;
+};
+
+// One test per table, so that each stays well within a test's time in the
+// sanitizer build.
+class LargeTables : public Writer, public ::testing::WithParamInterface<LargeTable> {};
+
+TEST_P(LargeTables, LoadBackInTheEngineAndStockLua) {
+  const LargeTable& c = GetParam();
+  try {
+    lua::LuaTable t = table(c.expression);
+    EXPECT_EQ(written(t).find("(function()") != std::string::npos, c.inParts) << c.what;
+    roundTrip(t, c.what);
+  } catch (const lang::Throwable& e) {
+    ADD_FAILURE() << c.what << ": " << e.getMessageText().c_str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, LargeTables, ::testing::ValuesIn(std::vector<LargeTable>{
       {"300000 names in a file",
        "(function() local t = {} for i = 1, 300000 do t['k' .. i] = i end return t end)()", true},
       {"300000 numbers in a list",
@@ -385,15 +412,6 @@ TEST_F(Writer, LargeTablesLoadBackInTheEngineAndStockLua) {
        "(function() local t = {} for i = 1, 50000 do t['f' .. i] = i % 2 == 0 end "
        "return {flags = t, n = 50000} end)()",
        false},
-  };
-  for (const auto& c : cases)
-    try {
-      lua::LuaTable t = table(c.expression);
-      EXPECT_EQ(written(t).find("(function()") != std::string::npos, c.inParts) << c.what;
-      roundTrip(t, c.what);
-    } catch (const lang::Throwable& e) {
-      ADD_FAILURE() << c.what << ": " << e.getMessageText().c_str();
-    }
-}
+}));
 
 } // namespace
