@@ -524,10 +524,8 @@ local function playInput()
       phase = "aiming"
     end
   end
-  if phase == "aiming" then
-    if not keyHold.LBUTTON and atWindowEdge() then
-      cancelAim("the pointer left the window")
-    end
+  if phase == "aiming" and not keyHold.LBUTTON and atWindowEdge() then
+    cancelAim("the pointer left the window")
   end
   if phase == "aiming" then
     aim()

@@ -128,26 +128,34 @@ bool statFolded(const char* path, struct stat* s) {
   return true;
 }
 
+// open(name), or when nothing is there, open of name's one case-folded
+// match (logged once); errno as the failed open left it.
+template <typename Open> FILE* openMatched(const char* path, bool whole, Open open) {
+  std::string name = withSlashes(path);
+  FILE* f = open(name);
+  if (f || (errno != ENOENT && errno != ENOTDIR) || name.empty())
+    return f;
+  const int error = errno;
+  std::string folded;
+  if (!foldPath(name, whole, folded)) {
+    errno = error;
+    return nullptr;
+  }
+  f = open(folded);
+  if (f)
+    logOnce(path, folded);
+  return f;
+}
+
 } // namespace
 
 FILE* openFile(const char* path, const char* mode) {
   if (!path || !mode)
     return nullptr;
-  std::string name = withSlashes(path);
-  FILE* f = std::fopen(name.c_str(), mode);
-  if (f || (errno != ENOENT && errno != ENOTDIR) || name.empty())
-    return refuseFolder(f);
-  const int error = errno;
   // Reading matches every component, writing keeps the file name.
-  std::string folded;
-  if (!foldPath(name, mode[0] == 'r', folded)) {
-    errno = error;
-    return nullptr;
-  }
-  f = refuseFolder(std::fopen(folded.c_str(), mode));
-  if (f)
-    logOnce(path, folded);
-  return f;
+  return openMatched(path, mode[0] == 'r', [mode](const std::string& name) {
+    return refuseFolder(std::fopen(name.c_str(), mode));
+  });
 }
 
 namespace {
@@ -180,20 +188,7 @@ FILE* openRegular(const std::string& name) {
 FILE* openRegularFile(const char* path) {
   if (!path)
     return nullptr;
-  std::string name = withSlashes(path);
-  FILE* f = openRegular(name);
-  if (f || (errno != ENOENT && errno != ENOTDIR) || name.empty())
-    return f;
-  const int error = errno;
-  std::string folded;
-  if (!foldPath(name, true, folded)) {
-    errno = error;
-    return nullptr;
-  }
-  f = openRegular(folded);
-  if (f)
-    logOnce(path, folded);
-  return f;
+  return openMatched(path, true, openRegular);
 }
 
 bool pathExists(const char* path) {
