@@ -1,7 +1,9 @@
 #include "SdlAudio.h"
 
 #include "SdlInit.h"
+#include "platform/DebugOutput.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace platform {
@@ -9,10 +11,19 @@ namespace platform {
 static std::mutex s_mutex;
 static int s_holders = 0;
 
+// The reason SDL gives, for the person reading the error that follows.
+static void noticeSdlAudioError(const char* what) {
+  char line[512];
+  std::snprintf(line, sizeof line, "platform: %s: %s\n", what, SDL_GetError());
+  debugNotice(line);
+}
+
 bool acquireSdlAudio() {
   std::lock_guard<std::mutex> lock(s_mutex);
-  if (s_holders == 0 && !startSdlSubsystem(SDL_INIT_AUDIO))
+  if (s_holders == 0 && !startSdlSubsystem(SDL_INIT_AUDIO)) {
+    noticeSdlAudioError("SDL audio unavailable");
     return false;
+  }
   ++s_holders;
   return true;
 }
@@ -42,6 +53,8 @@ SDL_AudioDeviceID openSdlAudioDevice(const WaveFormat& format, unsigned ringByte
   want.userdata = userdata;
   SDL_AudioSpec have;
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
+  if (device == 0)
+    noticeSdlAudioError(capture ? "no capture device" : "no sound device");
   return device > 0 ? device : 0;
 }
 
