@@ -315,6 +315,8 @@ std::string withoutPrivileges(const std::vector<std::string>& folders,
       if (::access(f.c_str(), R_OK | W_OK | X_OK) != 0)
         ::_exit(outOfReach);
     body();
+    // The child's failures are in its buffer, which _exit would drop.
+    std::fflush(stdout);
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);
   }
   int status = 0;
