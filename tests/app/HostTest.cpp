@@ -289,14 +289,20 @@ bool isFolder(const std::string& path) {
 
 // Runs body as a user without privileges: in a child process as such a user
 // (owning the folders given) when the test runs as root, for whom
-// permissions deny nothing; else as it is.
-void withoutPrivileges(const std::vector<std::string>& folders, const std::function<void()>& body) {
+// permissions deny nothing; else as it is. Gives back why body did not run
+// (a folder out of that user's reach, under a $TMPDIR only root may enter),
+// empty when it ran.
+std::string withoutPrivileges(const std::vector<std::string>& folders,
+                              const std::function<void()>& body) {
   if (::geteuid() != 0) {
     body();
-    return;
+    return "";
   }
+  const int outOfReach = 4;
   pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  EXPECT_GE(child, 0);
+  if (child < 0)
+    return "";
   if (child == 0) {
     const uid_t nobody = 65534;
     for (const std::string& f : folders)
@@ -306,16 +312,23 @@ void withoutPrivileges(const std::vector<std::string>& folders, const std::funct
         ::setresuid(nobody, nobody, nobody) != 0)
       ::_exit(3);
     for (const std::string& f : folders)
-      if (::access(f.c_str(), R_OK | W_OK | X_OK) != 0) {
-        std::printf("skipped: %s is out of an unprivileged user's reach\n", f.c_str());
-        ::_exit(0);
-      }
+      if (::access(f.c_str(), R_OK | W_OK | X_OK) != 0)
+        ::_exit(outOfReach);
     body();
+    // The child's failures are in its buffer, which _exit would drop.
+    std::fflush(stdout);
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);
   }
   int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  EXPECT_EQ(child, ::waitpid(child, &status, 0));
+  if (WIFEXITED(status) && WEXITSTATUS(status) == outOfReach) {
+    std::string why = "out of an unprivileged user's reach:";
+    for (const std::string& f : folders)
+      why += " " + f;
+    return why;
+  }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  return "";
 }
 
 // A per-user file that is there but does not open is neither read (nothing
@@ -343,6 +356,7 @@ TEST_F(Host, PerUserFilesThatCannotBeReadAreNeverSavedOver) {
        },
        true},
   };
+  std::string unreached;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     support::shellOutput("rm -rf '" + user.path() + "/settings.lua' '" + user.path() + "/other.lua'");
@@ -359,11 +373,13 @@ TEST_F(Host, PerUserFilesThatCannotBeReadAreNeverSavedOver) {
       EXPECT_EQ("volume = 1\n", user.read("other.lua"));
     };
     if (c.permissions)
-      withoutPrivileges({user.path(), data.path()}, body);
+      unreached = withoutPrivileges({user.path(), data.path()}, body);
     else
       body();
     EXPECT_TRUE(c.kept(user));
   }
+  if (!unreached.empty())
+    GTEST_SKIP() << "the file without read permission was not tried: the folders are " << unreached;
 }
 
 // A broken per-user file goes to the first free name of name.corrupt,

@@ -400,9 +400,12 @@ TEST_F(Levels, AKillDuringASaveLeavesAWholeFile) {
 
   std::vector<bool> seen(VERSIONS, false);
   // The kill lands at a random moment of the saves that follow the child's
-  // first ones (a save with its syncs takes some milliseconds).
-  int kills = support::killSaves(
-      support::KillPlan{300, 15, true, 40000, 2024},
+  // first ones (a save with its syncs takes some milliseconds); a kill that
+  // leaves a temporary cut a file's write short. The time is a cap: a slow
+  // machine makes the same kills, more slowly.
+  const support::KillPlan plan{20, 300, 120, true, 40000, 2024};
+  support::Kills done = support::killSaves(
+      plan,
       [&](int i) {
         return run(version(i % VERSIONS) + "saveLevel('level')\n"
                    "saveLuaFile('settings.lua', 'settings', true)").empty();
@@ -414,9 +417,12 @@ TEST_F(Levels, AKillDuringASaveLeavesAWholeFile) {
                   settings.end())
             << "after kill " << kill << " settings.lua is no saved version";
         seen[size_t(level - levels.begin())] = true;
+      },
+      [&] {
+        return entriesContaining(data.path(), "level.lua.tmp-") +
+                   entriesContaining(user.path(), "settings.lua.tmp-") > 0;
       });
-  // Some hundreds in a plain build; sanitizer builds fork slowly.
-  EXPECT_GE(kills, 30);
+  EXPECT_GE(done.landed, plan.landed) << "of " << done.kills << " kills";
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), 2) << "the saves hardly ran";
   // Temporaries of killed saves may stay beside the files, never in their place,
   // and each save removes those of the saves killed before: the last kill's stays.

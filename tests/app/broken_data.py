@@ -10,8 +10,14 @@ the per-user folder with a settings and a high-score file, damages one thing
 and runs the program headless for a few frames. A case passes when the run
 ends by itself in time with the expected exit code and log lines, without a
 signal or a sanitizer report, and when the per-user files still load in
-stock lua5.1 (or were kept aside whole as name.corrupt). --table prints the
-cases and the line each run ended on, as a Markdown table.
+stock lua5.1 (or were kept aside whole as name.corrupt); on a per-user
+folder where saving fails, when every file in it is byte for byte what it
+was. --table prints the cases and the line each run ended on, as a Markdown
+table.
+
+The script ends with 1 when a case failed or lua5.1 is missing, else with
+77 (CTest's skip) when a case could not run here (its data is missing, or
+no user namespace may mount the small file system), else with 0.
 """
 import argparse
 import glob
@@ -21,10 +27,12 @@ import subprocess
 import sys
 import tempfile
 
+LUA = shutil.which("lua5.1")  # stock Lua, which the per-user files must load in
 TIMEOUT = 60  # seconds a run may take, sanitizer builds on a loaded machine included
 USER = os.path.join("TrebuchetSample", "Sample")
 SETTINGS = b"audioEnabled = true\nlanguage = \"fi_FI\"\n"
 HIGHSCORES = b"level1 = {\n  score = 1200\n}\n"
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for this test
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "WARNING: ThreadSanitizer")
 
@@ -35,7 +43,8 @@ class Case:
         self.name = name
         self.level = level          # the level the sample starts at once
         self.damage = damage        # function(Run)
-        self.expect = expect        # log lines (substrings) that must appear
+        self.expect = expect        # log lines (substrings) that must appear; {file} is
+                                    # the damaged file as the game names it
         self.rc = rc                # exit code
         self.needs = needs          # glob (in the data folder) the case needs
         self.mount = mount          # None, "ro" or "full": the per-user folder on a small tmpfs
@@ -49,6 +58,12 @@ class Run:
         self.root = root
         self.data = os.path.join(root, data_name)
         self.user = os.path.join(root, "home", USER)
+        self.damaged = None  # the file first() picked
+
+    def named(self, text):
+        if self.damaged:
+            text = text.replace("{file}", os.path.relpath(self.damaged, self.root))
+        return text
 
     def path(self, *parts):
         return os.path.join(self.data, *parts)
@@ -57,6 +72,7 @@ class Run:
         found = sorted(glob.glob(os.path.join(self.data, pattern)))
         if not found:
             raise RuntimeError("no " + pattern + " in the data folder")
+        self.damaged = found[0]
         return found[0]
 
     def write(self, path, data):
@@ -145,14 +161,15 @@ CASES = [
           "attempt to index global 'nosuch'", "Unable to load lua file sample/scripts/starLimits.lua",
           "first frame"], rc=0),
     Case("a resource file truncated", lambda r: r.truncate(r.first("images/*.dat")),
-         ["[message box] Error!: "]),
+         ["[message box] Error!: Malformed VOLM file: {file}"]),
     Case("an image of a resource file missing",
          lambda r: os.remove(r.first("images/*.png")),
-         ["[message box] Error!: Failed to open"]),
+         ["[message box] Error!: Failed to open {file}"]),
     Case("an image of a resource file corrupt", lambda r: garbage(r, r.first("images/*.png")),
-         ["[message box] Error!: "]),
+         ["[message box] Error!: png_check_sig failed while loading \"{file}\". File is not png?"]),
     Case("a sound file corrupt", lambda r: garbage(r, r.first("sounds/*.wav")),
-         ["[message box] Error!: "], needs="sounds/*.wav"),
+         ["[message box] Error!: Only RIFF/WAVE sounds are currently supported: {file}"],
+         needs="sounds/*.wav"),
     # The level cases start the sample's first level at once (a switch of
     # the sample's own scripts) and play a few frames of it.
     Case("a level file truncated", lambda r: r.truncate(r.first("levels/level1.lua")),
@@ -246,21 +263,18 @@ def place(src, dst):
         shutil.copy2(src, dst)
 
 
+def lua_holds(script, path):
+    """Whether stock lua5.1 runs script with arg[1] = path without an error."""
+    return subprocess.run([LUA, "-", path], input=script.encode(), stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
 def loads_in_lua(path):
-    lua = shutil.which("lua5.1")
-    if not lua:
-        return True
-    return subprocess.run([lua, "-", path], input=b"assert(loadfile(arg[1]))",
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    return lua_holds("assert(loadfile(arg[1]))", path)
 
 
 def saved_settings_hold(path, condition):
-    lua = shutil.which("lua5.1")
-    if not lua:
-        return True
-    script = "dofile(arg[1]) assert(%s)" % condition
-    return subprocess.run([lua, "-", path], input=script.encode(), stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0
+    return lua_holds("dofile(arg[1]) assert(%s)" % condition, path)
 
 
 def mount_script(mode, user):
@@ -302,6 +316,7 @@ def run_case(case, args, work, mount_ok):
     before = user_files(run.user, seeded)
     case.damage(run)
     damaged = user_files(run.user, seeded)
+    kept = folder_bytes(run.user)
 
     env = dict(os.environ)
     env.update({"TREBUCHET_HEADLESS": "1", "TREBUCHET_FRAMES": "5", "SDL_AUDIODRIVER": "dummy",
@@ -323,7 +338,8 @@ def run_case(case, args, work, mount_ok):
     out = p.stdout.decode("utf-8", "replace")
     with open(os.path.join(root, "output.txt"), "w") as f:
         f.write(out)
-    last = last_line(out, case)
+    expect = [run.named(line) for line in case.expect]
+    last = last_line(out, expect)
 
     problems = []
     if p.returncode < 0:
@@ -333,7 +349,7 @@ def run_case(case, args, work, mount_ok):
     for mark in SANITIZER_MARKS:
         if mark in out:
             problems.append("sanitizer report: " + mark)
-    for line in case.expect:
+    for line in expect:
         if line not in out:
             problems.append("no log line with: " + line)
     # A mounted per-user folder was copied out before the mount went away.
@@ -343,8 +359,8 @@ def run_case(case, args, work, mount_ok):
                                     None if case.saved else damaged.get(name))
     if case.saved and not saved_settings_hold(os.path.join(user, "settings.lua"), case.saved):
         problems.append("the saved settings.lua does not hold: " + case.saved)
-        if case.mount and not same_file(os.path.join(user, name), before[name]):
-            problems.append(name + " changed on a folder where saving fails")
+    if case.mount:
+        problems += changed_files(kept, folder_bytes(user))
     if problems:
         return "failed", "; ".join(problems) + " (log: " + os.path.join(root, "output.txt") + ")"
     shutil.rmtree(root, ignore_errors=True)
@@ -362,12 +378,31 @@ def user_files(user, names):
     return found
 
 
-def same_file(path, data):
-    try:
-        with open(path, "rb") as f:
-            return f.read() == data
-    except OSError:
-        return False
+def folder_bytes(folder):
+    """The bytes of every file in folder (None for what is not a file), by
+    name."""
+    found = {}
+    for name in os.listdir(folder):
+        p = os.path.join(folder, name)
+        if os.path.isfile(p):
+            with open(p, "rb") as f:
+                found[name] = f.read()
+        else:
+            found[name] = None
+    return found
+
+
+def changed_files(before, after):
+    """What differs between two folder_bytes of a folder where saving fails."""
+    problems = []
+    for name in sorted(set(before) | set(after)):
+        if name not in after:
+            problems.append(name + " gone from a folder where saving fails")
+        elif name not in before:
+            problems.append(name + " made in a folder where saving fails")
+        elif before[name] != after[name]:
+            problems.append(name + " changed on a folder where saving fails")
+    return problems
 
 
 def check_user_file(user, name, before, damaged):
@@ -393,11 +428,11 @@ def check_user_file(user, name, before, damaged):
     return problems
 
 
-def last_line(out, case):
+def last_line(out, expect):
     """The log line that tells what happened: the one with the case's first
     expected text."""
     for line in out.splitlines():
-        if case.expect and case.expect[0] in line:
+        if expect and expect[0] in line:
             return line.strip()
     return ""
 
@@ -411,11 +446,15 @@ def main():
     ap.add_argument("--only")
     ap.add_argument("--table", action="store_true")
     args = ap.parse_args()
+    if not LUA:
+        print("broken_data: lua5.1 is missing (scripts/setup installs it); the per-user files "
+              "cannot be checked")
+        return 1
     work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.exe)), "broken-data")
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     mount_ok = can_mount(work)
-    failed = 0
+    failed = skipped = 0
     rows = []
     for case in CASES:
         if args.only and args.only not in case.name:
@@ -424,11 +463,17 @@ def main():
         rows.append((case.name, result, detail))
         print("%-50s %s  %s" % (case.name, result, detail), flush=True)
         failed += result == "failed"
+        skipped += result == "skipped"
     if args.table:
         print("\n| damage | result | the run ended with |\n|---|---|---|")
         for name, result, detail in rows:
             print("| %s | %s | `%s` |" % (name, result, detail.replace("|", "\\|")))
-    return 1 if failed else 0
+    if failed:
+        return 1
+    if skipped:
+        print("broken_data: %d case%s could not run here" % (skipped, "" if skipped == 1 else "s"))
+        return SKIPPED
+    return 0
 
 
 if __name__ == "__main__":

@@ -133,6 +133,15 @@ TEST(AtomicFileOutputStreamTest, AWriteThatTheDiskRefusesKeepsTheOldFile) {
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"highscores.lua"});
 }
 
+// The temporaries of name in folder.
+std::vector<std::string> temporariesOf(const std::string& folder, const std::string& name) {
+  std::vector<std::string> found;
+  for (const std::string& e : entries(folder))
+    if (e.rfind(name + ".tmp-", 0) == 0 && e.size() == name.size() + 11)
+      found.push_back(e);
+  return found;
+}
+
 // A process killed at any moment of a save leaves one of the versions whole.
 TEST(AtomicFileOutputStreamTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
   support::TempFolder dir;
@@ -147,8 +156,10 @@ TEST(AtomicFileOutputStreamTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) 
   save(target, versions[0]);
 
   std::vector<bool> seen(versions.size(), false);
-  int kills = support::killSaves(
-      support::KillPlan{300, 30, true, 10000, 12345},
+  // A kill that leaves a temporary cut the write short; the time is a cap.
+  const support::KillPlan plan{30, 300, 120, true, 10000, 12345};
+  support::Kills done = support::killSaves(
+      plan,
       [&](int i) {
         const std::string& bytes = versions[size_t(i) % versions.size()];
         AtomicFileOutputStream out(target.c_str(), AtomicFileOutputStream::DATA_FOLDER);
@@ -163,8 +174,9 @@ TEST(AtomicFileOutputStreamTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) 
         ASSERT_NE(found, versions.end()) << "after kill " << kill << " the file holds " << now.size()
                                          << " bytes of no version";
         seen[size_t(found - versions.begin())] = true;
-      });
-  EXPECT_GE(kills, 50);
+      },
+      [&] { return !temporariesOf(dir.path(), "settings.lua").empty(); });
+  EXPECT_GE(done.landed, plan.landed) << "of " << done.kills << " kills";
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), 3) << "the saves hardly ran";
 }
 
@@ -194,14 +206,6 @@ void killChild(pid_t child) {
   kill(child, SIGKILL);
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
-}
-
-std::vector<std::string> temporariesOf(const std::string& folder, const std::string& name) {
-  std::vector<std::string> found;
-  for (const std::string& e : entries(folder))
-    if (e.rfind(name + ".tmp-", 0) == 0 && e.size() == name.size() + 11)
-      found.push_back(e);
-  return found;
 }
 
 // Killed saves leave their temporaries; the next save of the file removes

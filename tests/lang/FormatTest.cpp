@@ -263,9 +263,7 @@ TEST(FormatTest, NumbersMatchPythonPrintf) {
       "    v = n & 0xffffffff if t[-1] in \"xX\" else n\n"
       "  print((t % v)[:31])\n",
       args);
-  if (lines.empty())
-    GTEST_SKIP() << "python3 not available";
-  ASSERT_EQ(lines.size(), ours.size());
+  ASSERT_EQ(lines.size(), ours.size()) << "python3 could not run the reference";
   for (size_t i = 0; i < ours.size(); ++i)
     EXPECT_EQ(ours[i], lines[i]) << args[2 * i] << " of " << args[2 * i + 1];
 }

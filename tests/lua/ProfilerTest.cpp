@@ -1,6 +1,7 @@
 // The profiler table opened into every state.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,14 +60,19 @@ protected:
   lua::LuaState state;
 };
 
+// Every function called while the profiler runs has one record, however
+// often it is called; one called only while it is paused has none.
 TEST_F(Profiler, WritesOneRecordPerFunction) {
   run("local function leaf(n) local s = 0 for i = 1, n do s = s + i end return s end\n"
       "function outer()\n  for i = 1, 3 do leaf(100) end\n  local r = leaf(10) return r\nend\n"
       "function boom() error('x') end\n"
+      "function unseen() local r = leaf(1) + 1 return r end\n"
       "started = profiler.start('run')\n"
       "outer()\n"
       "pcall(boom)\n"
+      "pcall(boom)\n"
       "profiler.pause()\n"
+      "unseen()\n"
       "leaf(5)\n"
       "profiler.resume()\n"
       "outer()\n"
@@ -77,26 +83,29 @@ TEST_F(Profiler, WritesOneRecordPerFunction) {
   ASSERT_GE(rows.size(), 4u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"level", "source", "function", "linedefined",
                                                 "currentline", "local", "total"}));
-  bool leaf = false, outer = false, boom = false;
+  // Records by where the function is defined (and its name, for native ones).
+  std::map<std::string, int> count;
   for (size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), 7u) << i;
     double local = std::stod(rows[i][5]), total = std::stod(rows[i][6]);
     EXPECT_GE(local, 0.0);
     EXPECT_GE(total + 1e-6, local) << rows[i][2];
-    if (rows[i][1] == "prof.lua" && rows[i][3] == "1") {
-      leaf = true;
+    const std::string key = rows[i][1] == "prof.lua" ? "prof.lua:" + rows[i][3]
+                                                     : rows[i][1] + ":" + rows[i][2];
+    if (++count[key] == 1 && key == "prof.lua:1") {
       EXPECT_EQ(rows[i][2], "leaf");
       EXPECT_EQ(rows[i][4], "1");
     }
-    if (rows[i][2] == "outer") {
-      outer = true;
-      EXPECT_EQ(rows[i][3], "2");
+    if (key == "prof.lua:2") {
+      EXPECT_EQ(rows[i][2], "outer");
       EXPECT_EQ(rows[i][4], "4");
     }
-    if (rows[i][1] == "prof.lua" && rows[i][3] == "6")
-      boom = true;
   }
-  EXPECT_TRUE(leaf && outer && boom);
+  for (const auto& c : count)
+    EXPECT_EQ(c.second, 1) << "records of " << c.first;
+  for (const char* called : {"prof.lua:1", "prof.lua:2", "prof.lua:6", "=[C]:error", "=[C]:pcall"})
+    EXPECT_EQ(count.count(called), 1u) << called;
+  EXPECT_EQ(count.count("prof.lua:7"), 0u) << "unseen ran only while the profiler was paused";
 }
 
 TEST_F(Profiler, MisuseReturnsNilAndAText) {

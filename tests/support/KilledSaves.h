@@ -14,24 +14,34 @@ namespace support {
 
 // How killSaves times its kills.
 struct KillPlan {
+  int landed;             // kills that land in a save wanted
   int times;              // kills at most
-  int seconds;            // and no longer than this
+  int seconds;            // and no longer than this: a cap, never a measure
   bool afterFirstSave;    // the delay counts from the child's first save, else from its start
   int maxDelayMicros;     // the kill comes a random 0 to this many microseconds later
   unsigned seed;
 };
 
+// What killSaves did.
+struct Kills {
+  int kills = 0;          // children killed
+  int landed = 0;         // of which inSave told that the kill cut a save short
+};
+
 // Forks a child that calls save(i) for i = n, n + 1, ... (n the number of
 // the kill) until it is killed with SIGKILL at a random moment, then calls
-// check(n) in the test; again until the plan ends or a check fails. A save
-// that returns false or throws ends the child with 2, a failure. Returns the
-// number of kills.
-template <class Save, class Check>
-int killSaves(const KillPlan& plan, Save save, Check check) {
+// check(n) in the test and inSave() for whether the kill cut a save short
+// (it left the save's temporary); again until plan.landed kills did, or the
+// plan's cap is reached, or a check fails. A save that returns false or
+// throws ends the child with 2, a failure.
+template <class Save, class Check, class InSave>
+Kills killSaves(const KillPlan& plan, Save save, Check check, InSave inSave) {
   std::mt19937 random(plan.seed);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(plan.seconds);
-  int kills = 0;
-  for (; kills < plan.times && std::chrono::steady_clock::now() < deadline; ++kills) {
+  Kills done;
+  while (done.landed < plan.landed && done.kills < plan.times &&
+         std::chrono::steady_clock::now() < deadline) {
+    const int kills = done.kills;
     int signal[2];
     EXPECT_EQ(pipe(signal), 0);
     pid_t child = fork();
@@ -62,13 +72,15 @@ int killSaves(const KillPlan& plan, Save save, Check check) {
     kill(child, SIGKILL);
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
+    ++done.kills;
     close(signal[0]);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
     check(kills);
     if (::testing::Test::HasFailure())
       break;
+    done.landed += inSave();
   }
-  return kills;
+  return done;
 }
 
 } // namespace support
