@@ -12,6 +12,7 @@
 #include "physics/ContactHandler.h"
 #include "physics/PhysicsScripts.h"
 #include "physics/PolygonCheck.h"
+#include "res/RegistrySource.h"
 
 const float PhysicsWorld::STEP = 1.0f / 30.0f;
 const float PhysicsWorld::HISTORY_WINDOW = 2.0f / 30.0f;
@@ -92,8 +93,8 @@ void tuneSpring(const JointData& record) {
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld(PhysicsScripts* scripts, game::Resources* resources)
-    : scripts_(scripts), resources_(resources), contacts_(new ContactHandler(*this)),
+PhysicsWorld::PhysicsWorld(PhysicsScripts* scripts, const RegistrySource* registry)
+    : scripts_(scripts), registry_(registry), contacts_(new ContactHandler(*this)),
       world_(new b2World(b2Vec2(0.f, 20.f))), clock_(lang::currentTimeMicros),
       accumulator_(0.f), historySlot_(0),
       levelLimitLeft_(0), levelLimitRight_(0), editing_(false), levelLoading_(false) {
@@ -127,6 +128,7 @@ RenderObjectData& PhysicsWorld::require(const char* function, const lang::String
 
 RenderObjectData& PhysicsWorld::addObject(const ObjectDef& def, const char* function) {
   checkUnlocked(function);
+  game::Resources* resources = resourcesOf(registry_);
   removeObject(def.name);
   RenderObjectData* object = new RenderObjectData;
   objects_.put(def.name, object);
@@ -138,8 +140,8 @@ RenderObjectData& PhysicsWorld::addObject(const ObjectDef& def, const char* func
   object->zOrder = def.zOrder;
   object->collides = def.collides;
   object->isBird = def.isBird;
-  if (resources_)
-    object->sprite.set(resources_, def.sprite);
+  if (resources)
+    object->sprite.set(resources, def.sprite);
   return *object;
 }
 
@@ -312,13 +314,14 @@ void PhysicsWorld::setMaterial(RenderObjectData& object, const lang::String& mat
 }
 
 void PhysicsWorld::setSprite(RenderObjectData& object, const lang::String& sprite) {
-  object.sprite.set(resources_, sprite);
+  object.sprite.set(resourcesOf(registry_), sprite);
 }
 
 void PhysicsWorld::setTexture(RenderObjectData& object, const lang::String& sheet) {
-  if (!resources_ || !resources_->spriteSheets().get(sheet))
+  game::Resources* resources = resourcesOf(registry_);
+  if (!resources || !resources->spriteSheets().get(sheet))
     lang::throwFormatted("setTexture: no sprite sheet named \"{0}\"", sheet);
-  object.texture.set(resources_, sheet);
+  object.texture.set(resources, sheet);
 }
 
 math::float2 PhysicsWorld::worldPoint(const RenderObjectData& object, float x, float y) const {

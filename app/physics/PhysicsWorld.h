@@ -17,10 +17,7 @@
 class b2World;
 class ContactHandler;
 class PhysicsScripts;
-
-namespace game {
-class Resources;
-}
+class RegistrySource;
 
 // What every create function takes.
 struct ObjectDef {
@@ -65,9 +62,9 @@ public:
   static const float STEPPING_TIME_LIMIT;
   enum { VELOCITY_ITERATIONS = 10, POSITION_ITERATIONS = 10 };
 
-  // scripts and resources are not owned and must outlive the world; without
-  // resources objects get no sprites or textures.
-  PhysicsWorld(PhysicsScripts* scripts, game::Resources* resources);
+  // scripts and registry are not owned and must outlive the world; without
+  // a registry objects get no sprites or textures.
+  PhysicsWorld(PhysicsScripts* scripts, const RegistrySource* registry);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -190,7 +187,7 @@ private:
   void report(RenderObjectData& object, FrameReport& frame);
 
   PhysicsScripts* scripts_;
-  game::Resources* resources_;
+  const RegistrySource* registry_;
   std::unique_ptr<ContactHandler> contacts_;
   std::unique_ptr<b2World> world_;
   Objects objects_;

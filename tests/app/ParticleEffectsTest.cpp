@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FixedRegistry.h"
 #include "support/RecordingContext.h"
 #include "game/Resources.h"
 #include "game/VolmFixtures.h"
@@ -230,7 +231,8 @@ TEST(Particles, DrawingFollowsTheRegistry) {
   ParticleSystemData flat = e;
   flat.minScaleBegin = flat.maxScaleBegin = 0.f;
   table.effects["flat"] = flat;
-  ParticleEffects particles(&resources, &table);
+  apptest::FixedRegistry registry(resources);
+  ParticleEffects particles(&registry, &table);
   const Camera camera;
 
   particles.addParticles("e", 1, 30, -40, 0, 0, 0);

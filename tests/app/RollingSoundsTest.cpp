@@ -8,6 +8,7 @@
 #include "audio/AudioMixer.h"
 #include "audio/common/AudioOutput.h"
 #include "audio/win32/AudioOutputImpl.h"
+#include "FixedRegistry.h"
 #include "support/RecordingContext.h"
 #include "game/Resources.h"
 #include "game/VolmFixtures.h"
@@ -38,7 +39,8 @@ TEST(RollingSounds, StartFollowStopAndForget) {
   gametest::RecordingContext context;
   game::Resources resources(&context);
   resources.setPath(fixtures.folder().c_str());
-  RollingSounds sounds(&resources);
+  apptest::FixedRegistry registry(resources);
+  RollingSounds sounds(&registry);
   const float none[4] = {0.f, 0.f, 0.f, 0.f};
   sounds.update(none); // no output yet: nothing, no error
 
