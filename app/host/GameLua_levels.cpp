@@ -74,7 +74,8 @@ void GameLua::saveLuaFile(const lang::String& file, const lang::String& tableNam
     if (mayReplaceUserFile(file))
       ::saveLuaFile(table(), tableName, file, io::AtomicFileOutputStream::USER_FOLDER);
   } else {
-    ::saveLuaFile(table(), tableName, owner_.getPath(file), io::AtomicFileOutputStream::DATA_FOLDER);
+    ::saveLuaFile(table(), tableName, owner_.getPath(file),
+                  io::AtomicFileOutputStream::DATA_FOLDER);
   }
 }
 

@@ -368,9 +368,27 @@ TEST(PhysicsFrame, StaticObjectsSleepWithWhatRestsOnThem) {
   EXPECT_TRUE(PhysicsWorld::awake(box));
 }
 
+// Steps until still has fallen asleep (within 5 s), then 2 s more in which
+// moving stays awake: so must the static object fixed, also as the scripts
+// see it, after every frame.
+void stayAwakeWhileOneMoves(PhysicsWorld& world, FakeScripts& scripts, RenderObjectData& still,
+                            RenderObjectData& moving, RenderObjectData& fixed) {
+  int frames = 0;
+  while (still.body->IsAwake() && ++frames < 150)
+    world.advance(PhysicsWorld::STEP);
+  ASSERT_LT(frames, 150) << still.name.c_str() << " never fell asleep";
+  for (frames = 0; frames < 60; ++frames) {
+    world.advance(PhysicsWorld::STEP);
+    ASSERT_TRUE(moving.body->IsAwake()) << "frame " << frames;
+    ASSERT_TRUE(PhysicsWorld::awake(fixed)) << "frame " << frames;
+    ASSERT_EQ(scripts.of(fixed).written["sleeping"], "false") << "frame " << frames;
+  }
+}
+
 // A ground under two islands: a box at rest and a frictionless box sliding
 // at 2 units/s. The resting box falls asleep first; the ground stays awake
-// while the slider moves on it, and falls asleep with the slider's island.
+// while the slider moves on it, falls asleep with the slider's island and
+// wakes with it.
 TEST(PhysicsFrame, StaticObjectStaysAwakeWhileABodyOnItMoves) {
   FakeScripts scripts;
   PhysicsWorld world(&scripts, nullptr);
@@ -381,20 +399,12 @@ TEST(PhysicsFrame, StaticObjectStaysAwakeWhileABodyOnItMoves) {
   slide.friction = 0.f;
   RenderObjectData& slider = world.createBox(slide, 1.f, 1.f);
   world.setVelocity("slider", math::float2(2.f, 0.f));
-  int frames = 0;
-  while (rest.body->IsAwake() && ++frames < 90)
-    world.advance(PhysicsWorld::STEP);
-  ASSERT_LT(frames, 90) << "the resting box never fell asleep";
-  for (frames = 0; frames < 60; ++frames) {
-    world.advance(PhysicsWorld::STEP);
-    ASSERT_TRUE(slider.body->IsAwake());
-    ASSERT_TRUE(PhysicsWorld::awake(ground)) << "frame " << frames;
-    ASSERT_EQ(scripts.objects["ground"].written["sleeping"], "false") << "frame " << frames;
-  }
+  stayAwakeWhileOneMoves(world, scripts, rest, slider, ground);
   EXPECT_NEAR(slider.body->GetLinearVelocity().x, 2.f, 1e-3f);
 
   world.setVelocity("slider", math::float2(0.f, 0.f));
-  for (frames = 0; PhysicsWorld::awake(ground) && frames < 90; ++frames)
+  int frames = 0;
+  for (; PhysicsWorld::awake(ground) && frames < 90; ++frames)
     world.advance(PhysicsWorld::STEP);
   EXPECT_LT(frames, 90) << "the ground stayed awake";
   EXPECT_FALSE(slider.body->IsAwake());
@@ -418,16 +428,7 @@ TEST(PhysicsFrame, StaticAnchorStaysAwakeWhileAJoinedBodyMoves) {
   RenderObjectData& swinging = world.createBox(def("swinging", 5.f, 0.f, 1.f), 1.f, 1.f);
   world.createJoint("short", "anchor", "hanging", 1.f, 0, nullptr);
   world.createJoint("long", "anchor", "swinging", 1.f, 0, nullptr);
-  int frames = 0;
-  while (hanging.body->IsAwake() && ++frames < 150)
-    world.advance(PhysicsWorld::STEP);
-  ASSERT_LT(frames, 150) << "the hanging box never fell asleep";
-  for (frames = 0; frames < 60; ++frames) {
-    world.advance(PhysicsWorld::STEP);
-    ASSERT_TRUE(swinging.body->IsAwake());
-    ASSERT_TRUE(PhysicsWorld::awake(anchor)) << "frame " << frames;
-    ASSERT_EQ(scripts.objects["anchor"].written["sleeping"], "false") << "frame " << frames;
-  }
+  stayAwakeWhileOneMoves(world, scripts, hanging, swinging, anchor);
   EXPECT_GT(swinging.body->GetLinearVelocity().Length(), 1.f);
 }
 
