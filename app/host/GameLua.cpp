@@ -55,6 +55,8 @@ lang::String runningFunctionName(lua_State* L, const lua::LuaTable* const (&tabl
     return "a host function";
   const int function = lua_gettop(L);
   for (const lua::LuaTable* t : tables) {
+    if (!t)
+      continue;
     lua_rawgeti(L, LUA_REGISTRYINDEX, t->ref());
     lua_pushnil(L);
     while (lua_next(L, -2)) {
