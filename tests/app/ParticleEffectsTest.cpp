@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "FixedRegistry.h"
 #include "support/RecordingContext.h"
 #include "game/Resources.h"
 #include "game/VolmFixtures.h"
 #include "particles/ParticleEffects.h"
 #include "platform/Rand.h"
+#include "res/FixedRegistry.h"
 #include "support/Tools.h"
 
 namespace {
@@ -231,7 +231,7 @@ TEST(Particles, DrawingFollowsTheRegistry) {
   ParticleSystemData flat = e;
   flat.minScaleBegin = flat.maxScaleBegin = 0.f;
   table.effects["flat"] = flat;
-  apptest::FixedRegistry registry(resources);
+  FixedRegistry registry(resources);
   ParticleEffects particles(&registry, &table);
   const Camera camera;
 

@@ -8,12 +8,12 @@
 #include "audio/AudioMixer.h"
 #include "audio/common/AudioOutput.h"
 #include "audio/win32/AudioOutputImpl.h"
-#include "FixedRegistry.h"
 #include "support/RecordingContext.h"
 #include "game/Resources.h"
 #include "game/VolmFixtures.h"
 #include "physics/RenderObjectData.h"
 #include "physics/RollingSounds.h"
+#include "res/FixedRegistry.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST(RollingSounds, StartFollowStopAndForget) {
   gametest::RecordingContext context;
   game::Resources resources(&context);
   resources.setPath(fixtures.folder().c_str());
-  apptest::FixedRegistry registry(resources);
+  FixedRegistry registry(resources);
   RollingSounds sounds(&registry);
   const float none[4] = {0.f, 0.f, 0.f, 0.f};
   sounds.update(none); // no output yet: nothing, no error

@@ -1,6 +1,5 @@
 #include "AppFixtures.h"
 #include "FakeScripts.h"
-#include "FixedRegistry.h"
 #include "drawing/Camera.h"
 #include "drawing/GameScene.h"
 #include "drawing/MaskedImage.h"
@@ -14,6 +13,7 @@
 #include "gr/gl1/GL.h"
 #include "gr/support/RealContext.h"
 #include "physics/PhysicsWorld.h"
+#include "res/FixedRegistry.h"
 #include "support/LogCapture.h"
 #include "support/Shell.h"
 
@@ -159,7 +159,7 @@ TEST_F(SceneReadbackTest, MaskedImage) {
 TEST_F(SceneReadbackTest, GameSceneInPasses) {
   support::LogCapture quiet;
   apptest::FakeScripts scripts;
-  apptest::FixedRegistry registry(*resources);
+  FixedRegistry registry(*resources);
   PhysicsWorld world(&scripts, &registry);
   auto box = [&](const char* name, const char* sprite, float x, float y, float density,
                  bool isBird, float zOrder) -> RenderObjectData& {

@@ -1,11 +1,10 @@
-#ifndef APP_TEST_FIXEDREGISTRY_H
-#define APP_TEST_FIXEDREGISTRY_H
+#ifndef APP_RES_FIXEDREGISTRY_H
+#define APP_RES_FIXEDREGISTRY_H
 
 #include "res/RegistrySource.h"
 
-namespace apptest {
-
-// A registry source that always answers with one registry.
+// A registry source that always answers with one registry, for programs
+// that hold the registry themselves (tests, benchmarks).
 class FixedRegistry : public RegistrySource {
 public:
   explicit FixedRegistry(game::Resources& resources) : resources_(resources) {}
@@ -14,7 +13,5 @@ public:
 private:
   game::Resources& resources_;
 };
-
-} // namespace apptest
 
 #endif
