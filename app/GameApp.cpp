@@ -41,7 +41,7 @@ bool audioEnabled(const lua::LuaTable& host) {
 } // namespace
 
 GameApp::GameApp(framework::OSInterface* os, gr::Context* context)
-    : App(os), zoom_(1.f), maxZoom_(MAX_ZOOM), zoomStart_(1.f), zoomTarget_(1.f),
+    : HostOwner(os), zoom_(1.f), maxZoom_(MAX_ZOOM), zoomStart_(1.f), zoomTarget_(1.f),
       zoomElapsed_(-1.f), zoomDuration_(-1.f), referenceZoom_(1.f), audioActive_(false),
       sweepDistance_(0), sweepTime_(0.f), sweepSpeed_(0.f), gestureState_(0),
       previousGestureState_(0), pinchDistance_(-1.f), pinchStartZoom_(1.f),
@@ -78,8 +78,6 @@ GameApp::GameApp(framework::OSInterface* os, gr::Context* context)
 }
 
 void GameApp::releaseRegistry() {
-  if (scriptHost_)
-    scriptHost_->registryReleased();
   resources_.reset();
 }
 
@@ -91,7 +89,7 @@ void GameApp::uninstallBundle() {
 void GameApp::start(gr::Context* context) {
   GameConfig& config = gameConfig();
   game::Resources& res = resources_->resources();
-  scriptHost_ = new GameLua(luaState_, this, this, &res, context);
+  scriptHost_ = new GameLua(luaState_, *this, context);
   lua::LuaTable& host = scriptHost_->table();
   host.setString("imagePath", config.imagePath);
   host.setString("fontPath", config.fontPath);

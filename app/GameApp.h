@@ -30,7 +30,7 @@ class GameLua;
 // its table "res", the packed bundle and the script host, and turns what the
 // shell delivers (frames, key edges, mouse, wheel, activation) into the Lua
 // tables and calls that the game scripts read. Main thread only.
-class GameApp : public framework::App, public HostOwner {
+class GameApp : public HostOwner {
 public:
   // Zoom bounds of the wheel and the animation.
   static constexpr float MIN_ZOOM = 0.01f;
@@ -70,7 +70,7 @@ public:
   void updateMultitouch(float dt);
 
   GameLua* scriptHost() const { return scriptHost_; }
-  game::Resources* resources() const;
+  game::Resources* resources() const override;
   bool audioActive() const override { return audioActive_; }
   float zoom() const override { return zoom_; }
   float referenceZoom() const override { return referenceZoom_; }

@@ -24,6 +24,7 @@
 #include "physics/PhysicsWorld.h"
 #include "platform/Window.h"
 #include "platform/WindowSystem.h"
+#include "res/FixedRegistry.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -82,6 +83,7 @@ struct Scene {
   std::unique_ptr<platform::Window> window;
   lang::Ptr<gr::GL1_Context> context;
   lang::Ptr<game::Resources> resources;
+  std::unique_ptr<FixedRegistry> registry;
   lua::LuaState state;
   lua::LuaTable host{&state};
   lua::LuaTable objects{&state};
@@ -113,19 +115,20 @@ struct Scene {
     resources->setPath(folder.c_str());
     for (const char* sheet : {"layers.dat", "mask.dat", "material.dat", "INGAME_BIRDS_1.dat"})
       resources->createSpriteSheet(sheet, false);
+    registry.reset(new FixedRegistry(*resources));
     host.setTable("objects", &objects);
     scripts.reset(new LuaPhysicsScripts(host, objects));
-    world.reset(new PhysicsWorld(scripts.get(), resources));
+    world.reset(new PhysicsWorld(scripts.get(), registry.get()));
     camera.topLeftX = -10;
     camera.topLeftY = -20;
     addObjects();
     addTrajectories();
-    particles.reset(new ParticleEffects(resources, &table));
+    particles.reset(new ParticleEffects(registry.get(), &table));
     particles->setSoftLimit(1000, 1.f);
     particles->setHardLimit(1000);
     particles->addParticles("dust", PARTICLES, 400, 300, 600, 400, 0.f);
     addDirectParticles();
-    scene.reset(new GameScene(context, resources));
+    scene.reset(new GameScene(context, *registry));
   }
   ~Scene() {
     if (!folder.empty())

@@ -11,6 +11,7 @@
 #include "lua/LuaArguments.h"
 #include "particles/ParticleEffects.h"
 #include "physics/PhysicsWorld.h"
+#include "res/RegistrySource.h"
 
 #include <cmath>
 
@@ -29,8 +30,8 @@ bool withProjectiles(const RenderObjectData& object) {
 
 } // namespace
 
-GameScene::GameScene(gr::Context* context, game::Resources* resources)
-    : context_(context), resources_(resources), masked_(new MaskedImage(context)) {}
+GameScene::GameScene(gr::Context* context, const RegistrySource& registry)
+    : context_(context), registry_(registry), masked_(new MaskedImage(context)) {}
 
 GameScene::~GameScene() {}
 
@@ -49,6 +50,8 @@ void GameScene::turn(const RenderObjectData& object, const game::Sprite& sprite)
 void GameScene::draw(const PhysicsWorld& world, const Trajectories& trajectories,
                      ParticleEffects* particles, const Camera& camera) {
   using Iterator = PhysicsWorld::Objects::ConstIterator;
+  // Asked first: the objects' sprites are the registry's.
+  game::Resources& resources = registry_.resources();
   gr::RenderState& rs = context_->getRenderState();
   gr::Context& context = *context_;
   camera.place(rs);
@@ -79,7 +82,7 @@ void GameScene::draw(const PhysicsWorld& world, const Trajectories& trajectories
   rs.angle = 0.f;
   rs.m00 = rs.m11 = 1.f;
   rs.m01 = rs.m10 = 0.f;
-  drawTrajectories(trajectories);
+  drawTrajectories(trajectories, resources);
 
   for (Iterator it(world.objects()); it.next();) {
     RenderObjectData& object = *it.value();
@@ -113,12 +116,12 @@ void GameScene::draw(const PhysicsWorld& world, const Trajectories& trajectories
     particles->render(context_, camera);
 }
 
-void GameScene::drawTrajectories(const Trajectories& trajectories) {
+void GameScene::drawTrajectories(const Trajectories& trajectories, game::Resources& resources) {
   static const char* const SHEET = "INGAME_BIRDS_1";
-  const game::Sprite* dots[3] = {resources_->findSprite(SHEET, "TRAIL_WHITE_1"),
-                                 resources_->findSprite(SHEET, "TRAIL_WHITE_2"),
-                                 resources_->findSprite(SHEET, "TRAIL_WHITE_3")};
-  const game::Sprite* puff = resources_->findSprite(SHEET, "BIRD_SPECIAL");
+  const game::Sprite* dots[3] = {resources.findSprite(SHEET, "TRAIL_WHITE_1"),
+                                 resources.findSprite(SHEET, "TRAIL_WHITE_2"),
+                                 resources.findSprite(SHEET, "TRAIL_WHITE_3")};
+  const game::Sprite* puff = resources.findSprite(SHEET, "BIRD_SPECIAL");
   for (int t = 0; t < Trajectories::COUNT; ++t) {
     const lang::Array<math::float2>& points = trajectories.points(t);
     for (int i = 0; i < points.size(); ++i)

@@ -4,6 +4,7 @@
 #include "lang/Ptr.h"
 
 class MaskedImage;
+class RegistrySource;
 class ParticleEffects;
 class PhysicsWorld;
 class Trajectories;
@@ -40,7 +41,7 @@ class GameScene {
 public:
   // The masked-image drawer is made on the context (what its constructor
   // throws, see MaskedImage). Neither is owned; both must outlive the scene.
-  GameScene(gr::Context* context, game::Resources* resources);
+  GameScene(gr::Context* context, const RegistrySource& registry);
   ~GameScene();
   GameScene(const GameScene&) = delete;
   GameScene& operator=(const GameScene&) = delete;
@@ -54,10 +55,10 @@ public:
 private:
   // The object's angle and its sprite's pivot into the render state.
   void turn(const RenderObjectData& object, const game::Sprite& sprite);
-  void drawTrajectories(const Trajectories& trajectories);
+  void drawTrajectories(const Trajectories& trajectories, game::Resources& resources);
 
   gr::Context* context_;
-  game::Resources* resources_;
+  const RegistrySource& registry_;
   lang::Ptr<MaskedImage> masked_;
 };
 

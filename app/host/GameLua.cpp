@@ -46,6 +46,29 @@ const int MAX_CORRUPT_COPIES = 100;
 // The game logic loader's last run file time, for the whole program.
 int64_t s_gameLogicTime = 0;
 
+// The script function running: its name in the first of tables that holds
+// it, else the name its caller gave it.
+lang::String runningFunctionName(lua_State* L, const lua::LuaTable* const (&tables)[2]) {
+  lua::LuaStackRestore restore(L);
+  lua_Debug ar;
+  if (!lua_getstack(L, 0, &ar) || !lua_getinfo(L, "nf", &ar))
+    return "a host function";
+  const int function = lua_gettop(L);
+  for (const lua::LuaTable* t : tables) {
+    if (!t)
+      continue;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, t->ref());
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+      if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, function))
+        return lua_tostring(L, -2);
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  return ar.name ? ar.name : "a host function";
+}
+
 // A colour byte: clamped to 0 .. 255 and truncated, NaN as 0.
 uint32_t colourByte(float c) {
   return static_cast<uint32_t>(lua::truncateToInt(c < 0.f ? 0.f : c > 255.f ? 255.f : c));
@@ -53,13 +76,12 @@ uint32_t colourByte(float c) {
 
 } // namespace
 
-GameLua::GameLua(lua::LuaState* state, framework::App* app, HostOwner* owner,
-                 game::Resources* resources, gr::Context* context)
-    : context_(context), app_(app), owner_(owner), resources_(resources),
+GameLua::GameLua(lua::LuaState* state, HostOwner& owner, gr::Context* context)
+    : context_(context), owner_(owner),
       bindings_(new GameLuaBindings(state, *this)), keyPressed_(state), keyReleased_(state),
       keyHold_(state), cursor_(state), multitouchSweep_(state), multitouchZoom_(state),
       objects_(state), clippedText_(state), backgroundColor_(0xFFFFFFFFu),
-      scene_(new GameScene(context, resources)), simulationScale_(1.f), physicsEnabled_(false),
+      scene_(new GameScene(context, *this)), simulationScale_(1.f), physicsEnabled_(false),
       gameLogicLoaded_(false), topLeftX_(0.f), topLeftY_(0.f), worldScale_(1.f) {
   lua::LuaTable& t = table();
   t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
@@ -77,11 +99,11 @@ GameLua::GameLua(lua::LuaState* state, framework::App* app, HostOwner* owner,
   t.setTable("objects", &objects_);
 
   physicsScripts_.reset(new LuaPhysicsScripts(t, objects_));
-  physics_.reset(new PhysicsWorld(physicsScripts_.get(), resources_));
-  particles_.reset(new Particles(state, t, resources_));
+  physics_.reset(new PhysicsWorld(physicsScripts_.get(), this));
+  particles_.reset(new Particles(state, t, this));
   particles_->effects().setSoftLimit(40, 0.5f);
   particles_->effects().setHardLimit(125);
-  rolling_.reset(new RollingSounds(resources_));
+  rolling_.reset(new RollingSounds(this));
 
   lua::LuaTable highscores = readAppDataTable("highscores.lua");
   t.setTable("highscores", &highscores);
@@ -102,39 +124,42 @@ GameLua::~GameLua() {
   } catch (const lang::Throwable& e) {
     debugNotice("GameLua: settings.lua not saved: %s\n", e.getMessageText().c_str());
   }
-  // The registry may be gone by now (the application releases it first,
-  // see registryReleased): nothing here reaches it.
+  // The registry may be gone by now (the application releases it first):
+  // nothing here reaches it.
   physics_.reset();
   videoPlayer_.reset();
-}
-
-void GameLua::registryReleased() {
-  bindings_->registryReleased();
-  particles_->registryReleased();
 }
 
 lua::LuaTable& GameLua::table() { return *bindings_; }
 const lua::LuaTable& GameLua::table() const { return *bindings_; }
 
+game::Resources& GameLua::resources() const {
+  if (game::Resources* resources = owner_.resources())
+    return *resources;
+  const lua::LuaTable* tables[] = {&table(), particles_.get()};
+  lang::throwFormatted("Trying to use {0} after the resources have been destroyed",
+                       runningFunctionName(table().state()->lua(), tables));
+}
+
 void GameLua::update(float dt) {
   lua::LuaTable& t = table();
-  if (owner_ && owner_->audioActive() && resources_) {
-    audio::AudioOutput* out = resources_->audioOutput();
+  if (owner_.audioActive()) {
+    audio::AudioOutput* out = resources().audioOutput();
     if (out && !out->isRunning()) {
       if (t.isTable("settings")) {
         lua::LuaTable settings = t.getTable("settings");
         if (settings.isBoolean("audioEnabled") && settings.getBoolean("audioEnabled"))
-          resources_->startAudioOutput();
+          resources().startAudioOutput();
       }
     }
   }
   t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
   t.setNumber("screenHeight", static_cast<float>(context_->getHeight()));
-  if (owner_ && owner_->zoom() != owner_->referenceZoom())
+  if (owner_.zoom() != owner_.referenceZoom())
     t.setNumber("zoomLevel",
-                t.getNumber("zoomLevel") + (owner_->zoom() - owner_->referenceZoom()) * 0.5f);
+                t.getNumber("zoomLevel") + (owner_.zoom() - owner_.referenceZoom()) * 0.5f);
   lua::LuaTable touches(t.state());
-  if (app_ && app_->keys[framework::KEY_LBUTTON]) {
+  if (owner_.keys[framework::KEY_LBUTTON]) {
     t.setNumber("touchcount", 1.f);
     lua::LuaTable touch(t.state());
     touch.setNumber("x", cursor_.getNumber("x"));
@@ -223,7 +248,7 @@ bool GameLua::mayReplaceUserFile(const lang::String& fileName) const {
 void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& path) {
   lang::String fullPath = path;
   try {
-    fullPath = app_->getPath(path);
+    fullPath = owner_.getPath(path);
     io::FileInputStream in(fullPath);
     if (tableName.empty()) {
       table().compile(in);
@@ -261,7 +286,7 @@ void GameLua::reloadGameLogic(const lang::String& fullPath) {
   }
 }
 
-void GameLua::requestExit() { app_->quit = true; }
+void GameLua::requestExit() { owner_.quit = true; }
 
 void GameLua::print(const lang::String& text) { debugPrint("%s", text.c_str()); }
 
@@ -269,9 +294,9 @@ void GameLua::setBackgroundColor(float r, float g, float b) {
   backgroundColor_ = colourByte(r) << 16 | colourByte(g) << 8 | colourByte(b);
 }
 
-void GameLua::captureMouse(bool on) { app_->getOS()->captureMouse(on); }
+void GameLua::captureMouse(bool on) { owner_.getOS()->captureMouse(on); }
 
-bool GameLua::isInFullScreenMode() const { return app_->getOS()->isFullscreen(); }
+bool GameLua::isInFullScreenMode() const { return owner_.getOS()->isFullscreen(); }
 
 void GameLua::setRenderState(int count, const float values[7]) {
   gr::RenderState& rs = context_->getRenderState();
@@ -309,7 +334,7 @@ b2World* GameLua::world() const { return &physics_->world(); }
 
 bool GameLua::checkForLuaFile(const lang::String& name) const {
   try {
-    io::FileInputStream in(app_->getPath(name));
+    io::FileInputStream in(owner_.getPath(name));
     return true;
   } catch (const lang::Exception&) {
     return false;
@@ -332,18 +357,18 @@ void GameLua::printGlobals() {
   }
 }
 
-void GameLua::playVideo(const lang::String& name) { app_->getPath(name); }
+void GameLua::playVideo(const lang::String& name) { owner_.getPath(name); }
 
 void GameLua::setMaxTranslation(float value) { PhysicsWorld::setMaxTranslation(value); }
 
 void GameLua::setWorldScale(float scale) {
   worldScale_ = scale;
-  owner_->setZoom(scale);
+  owner_.setZoom(scale);
 }
 
-void GameLua::setMaxWorldScale(float scale) { owner_->setMaxZoom(scale); }
+void GameLua::setMaxWorldScale(float scale) { owner_.setMaxZoom(scale); }
 
-void GameLua::setGameOn(bool on) { app_->getOS()->setGameOff(!on); }
+void GameLua::setGameOn(bool on) { owner_.getOS()->setGameOff(!on); }
 
 void GameLua::unlockAchievement(const lang::String& a, const lang::String& b) {
   debugPrint("Unlocking Quillet achievement %s %s\n", a.c_str(), b.c_str());
@@ -355,8 +380,8 @@ void GameLua::setTopLeft(float x, float y) {
 }
 
 void GameLua::videoFinished() {
-  app_->getOS()->activate();
-  app_->activateAudio(true);
+  owner_.getOS()->activate();
+  owner_.activateAudio(true);
 }
 
 void GameLua::saveSettings() {

@@ -11,6 +11,7 @@
 #include "lua/LuaTable.h"
 #include "math/float2.h"
 #include "pf/VideoPlayerObserver.h"
+#include "res/RegistrySource.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,9 +25,6 @@ class Particles;
 class PhysicsWorld;
 class RollingSounds;
 class b2World;
-namespace framework {
-class App;
-}
 namespace game {
 class Resources;
 }
@@ -49,22 +47,17 @@ class VideoPlayer;
 // operations below take plain values; the bindings read the scripts'
 // arguments and call them. Main thread only; the interpreter state must
 // outlive the host.
-class GameLua : public lang::Object, public pf::VideoPlayerObserver {
+class GameLua : public lang::Object, public pf::VideoPlayerObserver, public RegistrySource {
 public:
   // Registers the functions, publishes the input tables and the screen
   // size, makes the physics world, the particle effects (soft limit 40 with
   // factor 0.5, hard limit 125) and the rolling sounds and reads highscores.lua and
-  // settings.lua from the per-user folder. app (its paths, keys, OS
-  // interface and audio) and owner (its zoom and audio state) are the
-  // application that owns the host, usually one object.
-  GameLua(lua::LuaState* state, framework::App* app, HostOwner* owner,
-          game::Resources* resources, gr::Context* context);
+  // settings.lua from the per-user folder. owner is the application that
+  // owns the host (its paths, keys, OS interface, zoom and audio state).
+  GameLua(lua::LuaState* state, HostOwner& owner, gr::Context* context);
   // Runs the scripts' calculatePlaytime and saves settings.lua; a failure
   // of either is logged and the shut-down goes on.
   ~GameLua() override;
-  // The application is releasing the resource registry (before the host):
-  // the script functions that reach it raise a script error from now on.
-  void registryReleased();
   GameLua(const GameLua&) = delete;
   GameLua& operator=(const GameLua&) = delete;
 
@@ -185,8 +178,11 @@ public:
   Particles& particles() const { return *particles_; }
   Trajectories& trajectories() { return trajectories_; }
   RollingSounds& rollingSounds() const { return *rolling_; }
-  framework::App* app() const { return app_; }
-  game::Resources* resources() const { return resources_; }
+  // The owner's resource registry. Once the owner has released it (the
+  // host's last calls run after): lang::Exception "Trying to use {function}
+  // after the resources have been destroyed", naming the script function
+  // that reached it, a script error.
+  game::Resources& resources() const override;
   gr::Context* context() const { return context_; }
 
   lua::LuaTable& keyPressedTable() { return keyPressed_; }
@@ -209,9 +205,7 @@ private:
   bool mayReplaceUserFile(const lang::String& fileName) const;
 
   gr::Context* context_;
-  framework::App* app_;
-  HostOwner* owner_;
-  game::Resources* resources_;
+  HostOwner& owner_;
   std::unique_ptr<GameLuaBindings> bindings_;
   lua::LuaTable keyPressed_;
   lua::LuaTable keyReleased_;

@@ -1,20 +1,7 @@
 #include "GameLuaBindings.h"
 
 #include "host/GameLua.h"
-#include "host/RegistryGone.h"
 #include "physics/PhysicsNumbers.h"
-
-namespace {
-
-// The functions that may reach the resource registry: sprites, sheets,
-// fonts and texts, and the audio of the level's objects.
-const char* const kRegistryFunctions[] = {
-    "createBox",      "createCircle",         "createPolygon",        "drawTexturedRect",
-    "loadLevel",      "drawGameNative",       "drawBackgroundNative", "drawParticlesNative",
-    "setSprite",      "setTexture",           "drawForegroundNative", "clipText",
-};
-
-} // namespace
 
 GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
     : lua::LuaObject(state), host_(host) {
@@ -96,11 +83,6 @@ GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
   registerMethod("printGlobals", this, &GameLuaBindings::printGlobals);
   registerMethod("playVideo", this, &GameLuaBindings::playVideo);
   registerMethod("setMaxTranslation", this, &GameLuaBindings::setMaxTranslation);
-}
-
-void GameLuaBindings::registryReleased() {
-  for (const char* name : kRegistryFunctions)
-    cutOff(name, registryGoneMessage(name));
 }
 
 void GameLuaBindings::requestExit() { host_.requestExit(); }

@@ -14,10 +14,6 @@ class GameLuaBindings : public lua::LuaObject {
 public:
   GameLuaBindings(lua::LuaState* state, GameLua& host);
 
-  // The resource registry is gone: the functions that reach it raise a
-  // script error naming themselves from now on.
-  void registryReleased();
-
 private:
   GameLua& host_;
 

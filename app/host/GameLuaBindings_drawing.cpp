@@ -29,7 +29,7 @@ void GameLuaBindings::drawRect(float r, float g, float b, float a, float x1, flo
 // keepState has no effect: the render state is always reset.
 void GameLuaBindings::drawTexturedRect(const lang::String& sprite, float x1, float y1, float x2,
                                        float y2, bool) {
-  ::drawTexturedRect(*host_.context(), *host_.resources(), sprite, x1, y1, x2, y2,
+  ::drawTexturedRect(*host_.context(), host_.resources(), sprite, x1, y1, x2, y2,
                      host_.camera());
 }
 
@@ -50,7 +50,7 @@ void GameLuaBindings::drawLine2D(float x1, float y1, float x2, float y2, float w
 void GameLuaBindings::drawForegroundNative() { host_.drawForeground(); }
 
 void GameLuaBindings::clipText(const lang::String& set, const lang::String& id, float maxWidth) {
-  ::clipText(*host_.resources(), set, id, maxWidth, host_.clippedTextTable());
+  ::clipText(host_.resources(), set, id, maxWidth, host_.clippedTextTable());
 }
 
 void GameLuaBindings::startNewTrajectory() { host_.trajectories().startNew(); }

@@ -5,8 +5,6 @@
 #include "GameLuaBindings.h"
 
 #include "host/GameLua.h"
-#include "lang/Exception.h"
-#include "lang/Format.h"
 #include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
 #include "physics/PhysicsNumbers.h"
@@ -113,9 +111,6 @@ int GameLuaBindings::createJoint(lua::LuaState* state) {
     if (type == 1.f)
       checkPhysicsNumber("createJoint", name, POINT_NAMES[i], points[i]);
   }
-  // Box2D would link the joint into the body's list twice.
-  if (type == 1.f && end1 == end2)
-    lang::throwFormatted("createJoint: \"{0}\" joins \"{1}\" to itself", name, end1);
   lua::LuaTable joints = host_.objectsTable().getTable("joints");
 
   lua::LuaTable t(state);

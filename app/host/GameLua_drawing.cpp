@@ -29,7 +29,7 @@ void GameLua::setTheme(const lang::String& name) {
 void GameLua::drawBackground() {
   const Theme::Colour& colour = theme_.backgroundColour();
   setBackgroundColor(colour.r, colour.g, colour.b);
-  theme_.drawBackground(*context_, *resources_, camera());
+  theme_.drawBackground(*context_, resources(), camera());
 }
 
-void GameLua::drawForeground() { theme_.drawForeground(*context_, *resources_, camera()); }
+void GameLua::drawForeground() { theme_.drawForeground(*context_, resources(), camera()); }

@@ -1,7 +1,7 @@
 // Loading and saving levels, saving tables as Lua files, and folders.
 #include "host/GameLua.h"
 
-#include "framework/App.h"
+#include "host/HostOwner.h"
 #include "host/Particles.h"
 #include "io/ConfinedName.h"
 #include "io/FileInputStream.h"
@@ -52,7 +52,7 @@ void GameLua::loadLevel(const lang::String& name) {
   debugPrint("Loading level from file...\n");
   try {
     lua::LuaTable level(table().state());
-    io::FileInputStream in(io::PathName(app_->getPath(name + ".lua")).path());
+    io::FileInputStream in(io::PathName(owner_.getPath(name + ".lua")).path());
     level.compileSource(in);
     table().setTable("loadedObjects", &level);
   } catch (...) {
@@ -64,7 +64,7 @@ void GameLua::loadLevel(const lang::String& name) {
 
 void GameLua::saveLevel(const lang::String& name) {
   io::checkConfinedName("saveLevel", name);
-  ::saveLevel(objects_, app_->getPath(name + ".lua"));
+  ::saveLevel(objects_, owner_.getPath(name + ".lua"));
 }
 
 void GameLua::saveLuaFile(const lang::String& file, const lang::String& tableName,
@@ -74,13 +74,14 @@ void GameLua::saveLuaFile(const lang::String& file, const lang::String& tableNam
     if (mayReplaceUserFile(file))
       ::saveLuaFile(table(), tableName, file, io::AtomicFileOutputStream::USER_FOLDER);
   } else {
-    ::saveLuaFile(table(), tableName, app_->getPath(file), io::AtomicFileOutputStream::DATA_FOLDER);
+    ::saveLuaFile(table(), tableName, owner_.getPath(file),
+                  io::AtomicFileOutputStream::DATA_FOLDER);
   }
 }
 
 void GameLua::createDirectory(const lang::String& name) {
   io::checkConfinedName("createDirectory", name);
-  platform::makeFolder(app_->getPath(name).c_str());
+  platform::makeFolder(owner_.getPath(name).c_str());
 }
 
 bool GameLua::checkDirectory(const lang::String& name) const {

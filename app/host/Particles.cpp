@@ -1,22 +1,18 @@
 #include "host/Particles.h"
 
-#include "host/RegistryGone.h"
 #include "lua/LuaArguments.h"
 
-Particles::Particles(lua::LuaState* state, const lua::LuaTable& host, game::Resources* resources)
+Particles::Particles(lua::LuaState* state, const lua::LuaTable& host,
+                     const RegistrySource* registry)
     : lua::LuaObject(state,
                      "Trying to use the particles table after its particle effects have been "
                      "destroyed"),
-      table_(host), effects_(resources, &table_) {
+      table_(host), effects_(registry, &table_) {
   registerMethod("addParticles", this, &Particles::addParticles);
   registerMethod("setSoftLimit", this, &Particles::setSoftLimit);
   registerMethod("setHardLimit", this, &Particles::setHardLimit);
   lua::LuaTable globals = state->globals();
   globals.setTable("particles", this);
-}
-
-void Particles::registryReleased() {
-  cutOff("addParticles", registryGoneMessage("addParticles"));
 }
 
 void Particles::addParticles(lang::String name, float count, float x, float y, float width,

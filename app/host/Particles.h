@@ -11,12 +11,10 @@
 // the table "particleTable" of the script host's table.
 class Particles : public lua::LuaObject {
 public:
-  // resources is not owned and must outlive the object.
-  Particles(lua::LuaState* state, const lua::LuaTable& host, game::Resources* resources);
+  // registry is not owned and must outlive the object.
+  Particles(lua::LuaState* state, const lua::LuaTable& host, const RegistrySource* registry);
 
   ParticleEffects& effects() { return effects_; }
-  // The resource registry is gone: addParticles raises a script error from now on.
-  void registryReleased();
 
 private:
   void addParticles(lang::String name, float count, float x, float y, float width, float height,

@@ -7,6 +7,7 @@
 #include "gr/Context.h"
 #include "gr/RenderState.h"
 #include "math/random.h"
+#include "res/RegistrySource.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ float draw() { return math::randomInRange(0.f, 1.f); }
 
 } // namespace
 
-ParticleEffects::ParticleEffects(game::Resources* resources, ParticleTable* table)
-    : resources_(resources), table_(table), softLimitFactor_(0.5f), softLimit_(40),
+ParticleEffects::ParticleEffects(const RegistrySource* registry, ParticleTable* table)
+    : registry_(registry), table_(table), softLimitFactor_(0.5f), softLimit_(40),
       hardLimit_(125) {}
 
 ParticleEffects::~ParticleEffects() {
@@ -41,6 +42,7 @@ ParticleSystemData& ParticleEffects::system(const lang::String& name) {
 
 void ParticleEffects::addParticles(const lang::String& name, float count, float x, float y,
                                    float width, float height, float angle) {
+  game::Resources* res = resourcesOf(registry_);
   const int live = particles_.size();
   if (static_cast<float>(softLimit_) < static_cast<float>(live) + count)
     count = count * softLimitFactor_;
@@ -73,7 +75,7 @@ void ParticleEffects::addParticles(const lang::String& name, float count, float 
         index = sprites - 1;
     }
     p.systemName = name;
-    p.sprite.set(resources_, effect.sheet, effect.sprites[index]);
+    p.sprite.set(res, effect.sheet, effect.sprites[index]);
     p.scale = p.scaleBegin;
     p.age = 0.f;
     p.lifeTime = effect.lifeTime;
@@ -85,6 +87,7 @@ void ParticleEffects::addParticles(const lang::String& name, float count, float 
 }
 
 void ParticleEffects::update(float dt) {
+  game::Resources* res = resourcesOf(registry_);
   int kept = 0;
   for (int i = 0; i < particles_.size(); ++i) {
     Particle& p = particles_[i];
@@ -105,7 +108,7 @@ void ParticleEffects::update(float dt) {
       // A NaN lifetime (0/0 in the effect's table) shows the first frame.
       int frame = !(f >= 1.f) ? 1 : f > static_cast<float>(n) ? n : static_cast<int>(f);
       if (frame != p.frame) {
-        p.sprite.set(resources_, effect.sheet, effect.sprites[frame - 1]);
+        p.sprite.set(res, effect.sheet, effect.sprites[frame - 1]);
         p.frame = frame;
       }
     }
@@ -117,6 +120,7 @@ void ParticleEffects::update(float dt) {
 }
 
 void ParticleEffects::render(gr::Context* context, const Camera& camera) {
+  resourcesOf(registry_); // asked first: the sprites are the registry's
   gr::RenderState& state = context->getRenderState();
   for (int i = 0; i < particles_.size(); ++i) {
     Particle& p = particles_[i];

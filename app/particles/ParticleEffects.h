@@ -9,6 +9,7 @@
 #include "particles/ParticleSystemData.h"
 #include "res/SheetLink.h"
 
+class RegistrySource;
 namespace game {
 class Resources;
 }
@@ -39,8 +40,9 @@ struct Particle {
 // particle. Main thread only.
 class ParticleEffects {
 public:
-  // Neither is owned; both must outlive the object.
-  ParticleEffects(game::Resources* resources, ParticleTable* table);
+  // Neither is owned; both must outlive the object. Without a registry
+  // particles get no sprites.
+  ParticleEffects(const RegistrySource* registry, ParticleTable* table);
   ~ParticleEffects();
   ParticleEffects(const ParticleEffects&) = delete;
   ParticleEffects& operator=(const ParticleEffects&) = delete;
@@ -76,7 +78,7 @@ private:
 
   ParticleSystemData& system(const lang::String& name);
 
-  game::Resources* resources_;
+  const RegistrySource* registry_;
   ParticleTable* table_;
   lang::Array<Particle> particles_;
   Systems systems_;

@@ -31,21 +31,13 @@ void ContactHandler::raisePending() {
   }
 }
 
-void ContactHandler::wakeStatic(b2Contact& contact) {
-  for (b2Fixture* fixture : {contact.GetFixtureA(), contact.GetFixtureB()}) {
-    RenderObjectData* object = objectOf(fixture);
-    if (object && fixture->GetBody()->GetType() == b2_staticBody)
-      object->staticAwake = true;
-  }
-}
-
 void ContactHandler::EndContact(b2Contact* contact) {
   if (!contact->IsTouching())
-    wakeStatic(*contact);
+    world_.statics().touched(*contact);
 }
 
 void ContactHandler::BeginContact(b2Contact* contact) {
-  wakeStatic(*contact);
+  world_.statics().touched(*contact);
   if (error_ || world_.levelLoading() || world_.editing())
     return;
   RenderObjectData* a = objectOf(contact->GetFixtureA());

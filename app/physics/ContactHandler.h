@@ -23,9 +23,8 @@ public:
   explicit ContactHandler(PhysicsWorld& world) : world_(world) {}
 
   void BeginContact(b2Contact* contact) override;
-  // A contact that stops touching wakes a static end, as one that begins
-  // does (Box2D wakes the others itself); one destroyed while touching
-  // wakes nothing.
+  // A contact that stops touching counts for StaticAwake, as one that
+  // begins does; one destroyed while touching does not.
   void EndContact(b2Contact* contact) override;
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
 
@@ -38,7 +37,6 @@ public:
   }
 
 private:
-  static void wakeStatic(b2Contact& contact);
   void collide(b2Contact& contact, RenderObjectData& a, RenderObjectData& b);
   void projectiles(RenderObjectData& a, RenderObjectData& b);
   void blocks(RenderObjectData& a, RenderObjectData& b);

@@ -12,6 +12,7 @@
 #include "physics/ContactHandler.h"
 #include "physics/PhysicsScripts.h"
 #include "physics/PolygonCheck.h"
+#include "res/RegistrySource.h"
 
 const float PhysicsWorld::STEP = 1.0f / 30.0f;
 const float PhysicsWorld::HISTORY_WINDOW = 2.0f / 30.0f;
@@ -90,21 +91,12 @@ void tuneSpring(const JointData& record) {
   joint.SetDamping(2.f * mass * record.dampingRatio * omega);
 }
 
-// The object of a body (the user data of its one fixture).
-RenderObjectData& objectOf(b2Body& body) {
-  return *ContactHandler::objectOf(body.GetFixtureList());
-}
-
-void wakeIfStatic(b2Body& body) {
-  if (body.GetType() == b2_staticBody)
-    objectOf(body).staticAwake = true;
-}
-
 } // namespace
 
-PhysicsWorld::PhysicsWorld(PhysicsScripts* scripts, game::Resources* resources)
-    : scripts_(scripts), resources_(resources), contacts_(new ContactHandler(*this)),
-      world_(new b2World(b2Vec2(0.f, 20.f))), accumulator_(0.f), historySlot_(0),
+PhysicsWorld::PhysicsWorld(PhysicsScripts* scripts, const RegistrySource* registry)
+    : scripts_(scripts), registry_(registry), contacts_(new ContactHandler(*this)),
+      world_(new b2World(b2Vec2(0.f, 20.f))), clock_(lang::currentTimeMicros),
+      accumulator_(0.f), historySlot_(0),
       levelLimitLeft_(0), levelLimitRight_(0), editing_(false), levelLoading_(false) {
   world_->SetAllowSleeping(true);
   world_->SetContactListener(contacts_.get());
@@ -136,6 +128,7 @@ RenderObjectData& PhysicsWorld::require(const char* function, const lang::String
 
 RenderObjectData& PhysicsWorld::addObject(const ObjectDef& def, const char* function) {
   checkUnlocked(function);
+  game::Resources* resources = resourcesOf(registry_);
   removeObject(def.name);
   RenderObjectData* object = new RenderObjectData;
   objects_.put(def.name, object);
@@ -147,8 +140,8 @@ RenderObjectData& PhysicsWorld::addObject(const ObjectDef& def, const char* func
   object->zOrder = def.zOrder;
   object->collides = def.collides;
   object->isBird = def.isBird;
-  if (resources_)
-    object->sprite.set(resources_, def.sprite);
+  if (resources)
+    object->sprite.set(resources, def.sprite);
   return *object;
 }
 
@@ -168,7 +161,7 @@ void PhysicsWorld::addBody(RenderObjectData& object, const ObjectDef& def, const
   object.body = world_->CreateBody(&bodyDef);
   object.body->CreateFixture(&fixture);
   keepMassPositive(*object.body);
-  object.staticAwake = bodyDef.type == b2_staticBody;
+  StaticAwake::set(object, true);
 }
 
 RenderObjectData& PhysicsWorld::createBox(const ObjectDef& def, float width, float height) {
@@ -218,7 +211,7 @@ void PhysicsWorld::removeObject(const lang::String& name) {
     checkUnlocked("removeObject");
     // Destroying the body destroys its joints, which wakes their other ends.
     for (b2JointEdge* e = object->body->GetJointList(); e; e = e->next)
-      wakeIfStatic(*e->other);
+      StaticAwake::wake(*e->other);
     world_->DestroyBody(object->body);
     objects_.remove(name);
     delete object;
@@ -294,13 +287,7 @@ float PhysicsWorld::setRotation(RenderObjectData& object, float angle) {
 
 void PhysicsWorld::setSleeping(RenderObjectData& object, bool sleeping) {
   object.body->SetAwake(!sleeping);
-  if (object.body->GetType() == b2_staticBody)
-    object.staticAwake = !sleeping;
-}
-
-bool PhysicsWorld::awake(const RenderObjectData& object) {
-  const b2Body& body = *object.body;
-  return body.GetType() == b2_staticBody ? object.staticAwake : body.IsAwake();
+  StaticAwake::set(object, !sleeping);
 }
 
 void PhysicsWorld::setObjectParameter(RenderObjectData& object, int parameter, float value) {
@@ -313,7 +300,7 @@ void PhysicsWorld::setObjectParameter(RenderObjectData& object, int parameter, f
       return;
     object.body->SetType(type);
     keepMassPositive(*object.body);
-    object.staticAwake = type == b2_staticBody;
+    StaticAwake::set(object, true);
   }
 }
 
@@ -327,13 +314,14 @@ void PhysicsWorld::setMaterial(RenderObjectData& object, const lang::String& mat
 }
 
 void PhysicsWorld::setSprite(RenderObjectData& object, const lang::String& sprite) {
-  object.sprite.set(resources_, sprite);
+  object.sprite.set(resourcesOf(registry_), sprite);
 }
 
 void PhysicsWorld::setTexture(RenderObjectData& object, const lang::String& sheet) {
-  if (!resources_ || !resources_->spriteSheets().get(sheet))
+  game::Resources* resources = resourcesOf(registry_);
+  if (!resources || !resources->spriteSheets().get(sheet))
     lang::throwFormatted("setTexture: no sprite sheet named \"{0}\"", sheet);
-  object.texture.set(resources_, sheet);
+  object.texture.set(resources, sheet);
 }
 
 math::float2 PhysicsWorld::worldPoint(const RenderObjectData& object, float x, float y) const {
@@ -357,6 +345,9 @@ JointKeys PhysicsWorld::createJoint(const lang::String& name, const lang::String
   joint.dampingRatio = SPRING_DAMPING_RATIO;
   JointKeys keys{false, 0.f, 0.f, 0.f, 0.f};
   if (type == 1.f) {
+    // Box2D would link the joint into the body's list twice.
+    if (end1 == end2)
+      lang::throwFormatted("createJoint: \"{0}\" joins \"{1}\" to itself", name, end1);
     b2Body* a = require("createJoint", end1).body;
     b2Body* b = require("createJoint", end2).body;
     checkUnlocked("createJoint");
@@ -407,8 +398,8 @@ void PhysicsWorld::destroyJoint(const lang::String& name) {
     if (joints_[i].name == name) {
       if (b2Joint* joint = joints_[i].joint) {
         checkUnlocked("destroyJoint");
-        wakeIfStatic(*joint->GetBodyA());
-        wakeIfStatic(*joint->GetBodyB());
+        StaticAwake::wake(*joint->GetBodyA());
+        StaticAwake::wake(*joint->GetBodyB());
         world_->DestroyJoint(joint);
       }
       dropJoint(i);
@@ -419,41 +410,13 @@ void PhysicsWorld::destroyJoint(const lang::String& name) {
 
 // The frame.
 
-// The static bodies' awake state (see awake): Box2D puts a whole island of
-// bodies to sleep at once, and the static bodies that the island touches or
-// is joined to sleep with it. watchStatics lists before a step the awake
-// bodies touching or joined to awake static ones; after the step,
-// sleepStatics puts to sleep the static bodies of those that fell asleep.
-void PhysicsWorld::watchStatics() {
-  watched_.clear();
-  for (Objects::Iterator it(objects_); it.next();) {
-    RenderObjectData& object = *it.value();
-    b2Body& body = *object.body;
-    if (body.GetType() != b2_staticBody || !object.staticAwake)
-      continue;
-    for (b2ContactEdge* e = body.GetContactList(); e; e = e->next)
-      if (e->contact->IsTouching() && e->other->IsAwake())
-        watched_.push_back(StaticWatch{&object, e->other});
-    for (b2JointEdge* e = body.GetJointList(); e; e = e->next)
-      if (e->other->IsAwake())
-        watched_.push_back(StaticWatch{&object, e->other});
-  }
-}
-
-void PhysicsWorld::sleepStatics() {
-  for (const StaticWatch& watch : watched_)
-    if (!watch.other->IsAwake())
-      watch.object->staticAwake = false;
-  watched_.clear();
-}
-
 bool PhysicsWorld::step() {
   for (const JointData& joint : joints_)
     if (joint.joint)
       tuneSpring(joint);
-  watchStatics();
+  statics_.beforeStep(*world_);
   world_->Step(STEP, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
-  sleepStatics();
+  statics_.afterStep();
   accumulator_ -= STEP;
   contacts_->raisePending();
   scripts_->removeBlocks();
@@ -530,14 +493,14 @@ void PhysicsWorld::report(RenderObjectData& object, FrameReport& frame) {
 
 FrameReport PhysicsWorld::advance(float dt) {
   accumulator_ += dt;
-  const int64_t start = lang::currentTimeMicros();
+  const int64_t start = clock_();
   const int64_t limit = static_cast<int64_t>(STEPPING_TIME_LIMIT * 1e6f);
   bool recorded = false;
   for (int steps = 0; accumulator_ >= STEP; ++steps) {
     // Steps this slow cannot keep up with the clock: the world falls behind
     // it, the whole steps not yet run are dropped, and the last step run is
     // the newest recorded pose.
-    if (steps > 0 && lang::currentTimeMicros() - start >= limit) {
+    if (steps > 0 && clock_() - start >= limit) {
       accumulator_ = std::fmod(accumulator_, STEP);
       if (!recorded)
         record();

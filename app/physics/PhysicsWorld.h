@@ -1,8 +1,10 @@
 #ifndef APP_PHYSICS_PHYSICSWORLD_H
 #define APP_PHYSICS_PHYSICSWORLD_H
 
+#include <cstdint>
+#include <functional>
 #include <memory>
-#include <vector>
+#include <utility>
 
 #include "lang/Array.h"
 #include "lang/Hash.h"
@@ -10,14 +12,12 @@
 #include "lang/String.h"
 #include "math/float2.h"
 #include "physics/RenderObjectData.h"
+#include "physics/StaticAwake.h"
 
 class b2World;
 class ContactHandler;
 class PhysicsScripts;
-
-namespace game {
-class Resources;
-}
+class RegistrySource;
 
 // What every create function takes.
 struct ObjectDef {
@@ -62,9 +62,9 @@ public:
   static const float STEPPING_TIME_LIMIT;
   enum { VELOCITY_ITERATIONS = 10, POSITION_ITERATIONS = 10 };
 
-  // scripts and resources are not owned and must outlive the world; without
-  // resources objects get no sprites or textures.
-  PhysicsWorld(PhysicsScripts* scripts, game::Resources* resources);
+  // scripts and registry are not owned and must outlive the world; without
+  // a registry objects get no sprites or textures.
+  PhysicsWorld(PhysicsScripts* scripts, const RegistrySource* registry);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -104,12 +104,8 @@ public:
   // Turns them to angle folded into [0, 2 pi); returns the folded angle.
   float setRotation(RenderObjectData& object, float angle);
   void setSleeping(RenderObjectData& object, bool sleeping);
-  // Whether the body is awake. Box2D keeps no awake state for static bodies;
-  // the world keeps one: a static body is awake when made, when made static,
-  // when a contact with it begins or ends and when a joint to it is
-  // destroyed; it falls asleep with any body that falls asleep touching or
-  // joined to it; setSleeping sets it.
-  static bool awake(const RenderObjectData& object);
+  // Whether the body is awake, static ones by StaticAwake's rule.
+  static bool awake(const RenderObjectData& object) { return StaticAwake::awake(object); }
   // 1: inBirdPass = (value truncated == 1); 2: value 0 static, else dynamic
   // (with mass 1 when its density gives it none); other parameters nothing.
   void setObjectParameter(RenderObjectData& object, int parameter, float value);
@@ -128,7 +124,9 @@ public:
   // whatever their types and masses become. coordType 0: anchors at the body
   // origins; 1: points are world anchors (x1, y1, x2, y2); 2: points are
   // body-local anchors; other values: body origins, rest length 1. points
-  // may be null for coordType 0.
+  // may be null for coordType 0. A distance joint from an object to itself
+  // throws lang::Exception "createJoint: \"{name}\" joins \"{end1}\" to
+  // itself" before anything changes.
   JointKeys createJoint(const lang::String& name, const lang::String& end1,
                         const lang::String& end2, float type, int coordType, const float* points);
   // Drops the first joint record of that name and its physics joint.
@@ -141,10 +139,16 @@ public:
   // just fallen asleep) object and of the joints written to the scripts. An
   // error raised by the scripts while the world stepped is thrown once the
   // step has finished. Once the frame's steps have taken
-  // STEPPING_TIME_LIMIT, the whole steps still owed are dropped: a world too
-  // big to step in real time runs slower than the clock, a step a frame,
-  // instead of three or four slow steps in every frame.
+  // STEPPING_TIME_LIMIT by the clock, the whole steps still owed are
+  // dropped: a world too big to step in real time runs slower than the
+  // clock, a step a frame, instead of three or four slow steps in every
+  // frame.
   FrameReport advance(float dt);
+
+  // The clock of the stepping time limit, in microseconds; the engine's
+  // (lang::currentTimeMicros) unless set.
+  using Clock = std::function<int64_t()>;
+  void setClock(Clock clock) { clock_ = std::move(clock); }
 
   // The per-step translation limit of every body.
   static void setMaxTranslation(float limit);
@@ -168,6 +172,7 @@ public:
   int historySlot() const { return historySlot_; }
   b2World& world() { return *world_; }
   PhysicsScripts& scripts() { return *scripts_; }
+  StaticAwake& statics() { return statics_; }
   bool locked() const;
 
 private:
@@ -175,8 +180,6 @@ private:
   void addBody(RenderObjectData& object, const ObjectDef& def, const class b2Shape& shape);
   void checkUnlocked(const char* function) const;
   void dropJoint(int index);
-  void watchStatics();
-  void sleepStatics();
   // One step; true when it recorded the poses (record).
   bool step();
   void record();
@@ -184,18 +187,13 @@ private:
   void report(RenderObjectData& object, FrameReport& frame);
 
   PhysicsScripts* scripts_;
-  game::Resources* resources_;
+  const RegistrySource* registry_;
   std::unique_ptr<ContactHandler> contacts_;
   std::unique_ptr<b2World> world_;
   Objects objects_;
   lang::Array<JointData> joints_;
-  // What watchStatics found: a static object and an awake body touching or
-  // joined to it.
-  struct StaticWatch {
-    RenderObjectData* object;
-    b2Body* other;
-  };
-  std::vector<StaticWatch> watched_;
+  StaticAwake statics_;
+  Clock clock_;
   float accumulator_;
   int historySlot_;
   int levelLimitLeft_, levelLimitRight_;

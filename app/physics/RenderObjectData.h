@@ -36,7 +36,7 @@ struct RenderObjectData {
   float zOrder;
   bool hasPendingVelocity;
   bool wasAwake;
-  bool staticAwake;        // a static body's awake state (PhysicsWorld::awake)
+  bool staticAwake;        // a static body's awake state, kept by StaticAwake
   bool collides;
   bool isBird;
   bool isRound;

@@ -1,9 +1,7 @@
 #ifndef APP_PHYSICS_ROLLINGSOUNDS_H
 #define APP_PHYSICS_ROLLINGSOUNDS_H
 
-namespace game {
-class Resources;
-}
+class RegistrySource;
 
 // The looping sounds of rolling round objects, one per material ("wood_rolling",
 // "rock_rolling", "light_rolling"), on track 2 with the frame's loudest
@@ -12,8 +10,8 @@ class RollingSounds {
 public:
   enum { TRACK = 2 };
 
-  // resources is not owned; null plays nothing.
-  explicit RollingSounds(game::Resources* resources);
+  // registry is not owned; null plays nothing.
+  explicit RollingSounds(const RegistrySource* registry);
 
   // amounts by Material (index 1 to 3): above 0 the loop plays at that
   // volume (started when it is not playing), 0 stops it.
@@ -26,7 +24,7 @@ public:
   int voice(int material) const { return voices_[material - 1]; }
 
 private:
-  game::Resources* resources_;
+  const RegistrySource* registry_;
   int voices_[3];
 };
 

@@ -288,6 +288,7 @@ TEST_F(DrawingHost, ShutDownFunctionsThatNeedTheRegistryRaise) {
   app->resources()->useFont("font");
   data.write("level.lua", "world = {}\n");
   ASSERT_EQ("", run("createBox('box', 'small', 1, 1, 1, 1, 1, 0, 0, true, false, 1)\n"
+                    "createBox('spare', 'small', 4, 1, 1, 1, 1, 0, 0, true, false, 1)\n"
                     "setTexture('box', 'material')\n"
                     "blockTable = { themes = { day = {\n"
                     "  color = { r = 1, g = 2, b = 3 }, groundColor = { r = 0, g = 0, b = 0 },\n"
@@ -320,7 +321,7 @@ TEST_F(DrawingHost, ShutDownFunctionsThatNeedTheRegistryRaise) {
                     "    addParticles = function()\n"
                     "      _G.particles.addParticles('dust', 1, 0, 0, 0, 0, 0) end,\n"
                     "    setTopLeft = function() setTopLeft(1, 2) end,\n"
-                    "    removeObject = function() removeObject('box') end,\n"
+                    "    removeObject = function() removeObject('spare') end,\n"
                     "  }\n"
                     "  settings.errors = {}\n"
                     "  for name, call in _G.pairs(calls) do\n"

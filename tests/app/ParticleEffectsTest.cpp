@@ -13,6 +13,7 @@
 #include "game/VolmFixtures.h"
 #include "particles/ParticleEffects.h"
 #include "platform/Rand.h"
+#include "res/FixedRegistry.h"
 #include "support/Tools.h"
 
 namespace {
@@ -230,7 +231,8 @@ TEST(Particles, DrawingFollowsTheRegistry) {
   ParticleSystemData flat = e;
   flat.minScaleBegin = flat.maxScaleBegin = 0.f;
   table.effects["flat"] = flat;
-  ParticleEffects particles(&resources, &table);
+  FixedRegistry registry(resources);
+  ParticleEffects particles(&registry, &table);
   const Camera camera;
 
   particles.addParticles("e", 1, 30, -40, 0, 0, 0);

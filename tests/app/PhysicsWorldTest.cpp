@@ -1,10 +1,9 @@
 // Objects, joints and the frame's fixed steps.
-#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -188,6 +187,16 @@ TEST(PhysicsJoints, AnchorsByCoordType) {
   world.advance(0.f);
   EXPECT_EQ(scripts.jointWrites, (std::vector<std::string>{"j0", "j1", "j7"}));
 
+  // A distance joint from an object to itself is refused, whoever asks.
+  try {
+    world.createJoint("self", "a", "a", 1.f, 0, nullptr);
+    ADD_FAILURE() << "accepted";
+  } catch (const lang::Exception& e) {
+    EXPECT_EQ(messageOf(e), "createJoint: \"self\" joins \"a\" to itself");
+  }
+  EXPECT_EQ(world.joints().size(), 5);
+  EXPECT_EQ(world.world().GetJointCount(), 4);
+
   world.destroyJoint("j3"); // no physics joint: only the record goes
   world.destroyJoint("j1");
   EXPECT_EQ(world.world().GetJointCount(), 3);
@@ -359,6 +368,70 @@ TEST(PhysicsFrame, StaticObjectsSleepWithWhatRestsOnThem) {
   EXPECT_TRUE(PhysicsWorld::awake(box));
 }
 
+// Steps until still has fallen asleep (within 5 s), then 2 s more in which
+// moving stays awake: so must the static object fixed, also as the scripts
+// see it, after every frame.
+void stayAwakeWhileOneMoves(PhysicsWorld& world, FakeScripts& scripts, RenderObjectData& still,
+                            RenderObjectData& moving, RenderObjectData& fixed) {
+  int frames = 0;
+  while (still.body->IsAwake() && ++frames < 150)
+    world.advance(PhysicsWorld::STEP);
+  ASSERT_LT(frames, 150) << still.name.c_str() << " never fell asleep";
+  for (frames = 0; frames < 60; ++frames) {
+    world.advance(PhysicsWorld::STEP);
+    ASSERT_TRUE(moving.body->IsAwake()) << "frame " << frames;
+    ASSERT_TRUE(PhysicsWorld::awake(fixed)) << "frame " << frames;
+    ASSERT_EQ(scripts.of(fixed).written["sleeping"], "false") << "frame " << frames;
+  }
+}
+
+// A ground under two islands: a box at rest and a frictionless box sliding
+// at 2 units/s. The resting box falls asleep first; the ground stays awake
+// while the slider moves on it, falls asleep with the slider's island and
+// wakes with it.
+TEST(PhysicsFrame, StaticObjectStaysAwakeWhileABodyOnItMoves) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& ground = world.createBox(def("ground", 0.f, 1.f, 0.f), 40.f, 1.f);
+  const float gap = 2 * b2_polygonRadius - b2_linearSlop;
+  RenderObjectData& rest = world.createBox(def("rest", -15.f, -gap, 1.f), 1.f, 1.f);
+  ObjectDef slide = def("slider", -10.f, -gap, 1.f);
+  slide.friction = 0.f;
+  RenderObjectData& slider = world.createBox(slide, 1.f, 1.f);
+  world.setVelocity("slider", math::float2(2.f, 0.f));
+  stayAwakeWhileOneMoves(world, scripts, rest, slider, ground);
+  EXPECT_NEAR(slider.body->GetLinearVelocity().x, 2.f, 1e-3f);
+
+  world.setVelocity("slider", math::float2(0.f, 0.f));
+  int frames = 0;
+  for (; PhysicsWorld::awake(ground) && frames < 90; ++frames)
+    world.advance(PhysicsWorld::STEP);
+  EXPECT_LT(frames, 90) << "the ground stayed awake";
+  EXPECT_FALSE(slider.body->IsAwake());
+  world.advance(PhysicsWorld::STEP);
+  EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "true");
+
+  // A push wakes the slider, no contact begins: the step wakes the ground.
+  world.applyImpulse("slider", math::float2(1.f, 0.f), math::float2(0.f, 0.f));
+  world.advance(PhysicsWorld::STEP);
+  EXPECT_TRUE(PhysicsWorld::awake(ground));
+  EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "false");
+}
+
+// A static anchor holding two pendulums: one hangs at rest and falls asleep,
+// the other swings on. The anchor stays awake while the swinging one moves.
+TEST(PhysicsFrame, StaticAnchorStaysAwakeWhileAJoinedBodyMoves) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& anchor = world.createBox(def("anchor", 0.f, 0.f, 0.f), 1.f, 1.f);
+  RenderObjectData& hanging = world.createBox(def("hanging", 0.f, 2.f, 1.f), 1.f, 1.f);
+  RenderObjectData& swinging = world.createBox(def("swinging", 5.f, 0.f, 1.f), 1.f, 1.f);
+  world.createJoint("short", "anchor", "hanging", 1.f, 0, nullptr);
+  world.createJoint("long", "anchor", "swinging", 1.f, 0, nullptr);
+  stayAwakeWhileOneMoves(world, scripts, hanging, swinging, anchor);
+  EXPECT_GT(swinging.body->GetLinearVelocity().Length(), 1.f);
+}
+
 // The fixed steps: the frames' dt, the steps run, which of them recorded a
 // pose, the time left over.
 struct StepCase {
@@ -375,10 +448,14 @@ void PrintTo(const StepCase& c, std::ostream* os) {
 
 class Steps : public ::testing::TestWithParam<StepCase> {};
 
+// A clock that never moves: the stepping time limit is never reached.
+int64_t stoppedClock() { return 0; }
+
 TEST_P(Steps, Accumulate) {
   const StepCase& c = GetParam();
   FakeScripts scripts;
   PhysicsWorld world(&scripts, nullptr);
+  world.setClock(stoppedClock);
   world.createBox(def("b", 0.f, -100.f, 1.f), 1.f, 1.f);
   // The slot before each step's removeBlocks and at the end: each recorded
   // step flips it once.
@@ -407,6 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PhysicsFrame, RecordsTheLastTwoSteps) {
   FakeScripts scripts;
   PhysicsWorld world(&scripts, nullptr);
+  world.setClock(stoppedClock);
   RenderObjectData& box = world.createBox(def("b", 0.f, -100.f, 1.f), 1.f, 1.f);
   world.advance(0.01f);
   std::vector<float> ys;
@@ -426,8 +504,11 @@ TEST(PhysicsFrame, SlowStepsDropTheTimeOwed) {
   FakeScripts scripts;
   PhysicsWorld world(&scripts, nullptr);
   RenderObjectData& box = world.createBox(def("b", 0.f, -100.f, 1.f), 1.f, 1.f);
-  const std::chrono::duration<float> slow(PhysicsWorld::STEPPING_TIME_LIMIT * 1.5f);
-  scripts.onCall = [&](const apptest::Call&) { std::this_thread::sleep_for(slow); };
+  // Each step takes one and a half times the limit.
+  int64_t now = 0;
+  world.setClock([&] { return now; });
+  const int64_t slow = static_cast<int64_t>(PhysicsWorld::STEPPING_TIME_LIMIT * 1.5e6f);
+  scripts.onCall = [&](const apptest::Call&) { now += slow; };
   // The first frame's step records its pose itself, the second's does not
   // (0.1 s were still owed after it).
   for (int frame = 1; frame <= 2; ++frame) {

@@ -13,6 +13,7 @@
 #include "game/VolmFixtures.h"
 #include "physics/RenderObjectData.h"
 #include "physics/RollingSounds.h"
+#include "res/FixedRegistry.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -38,7 +39,8 @@ TEST(RollingSounds, StartFollowStopAndForget) {
   gametest::RecordingContext context;
   game::Resources resources(&context);
   resources.setPath(fixtures.folder().c_str());
-  RollingSounds sounds(&resources);
+  FixedRegistry registry(resources);
+  RollingSounds sounds(&registry);
   const float none[4] = {0.f, 0.f, 0.f, 0.f};
   sounds.update(none); // no output yet: nothing, no error
 

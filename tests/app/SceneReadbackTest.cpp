@@ -13,6 +13,7 @@
 #include "gr/gl1/GL.h"
 #include "gr/support/RealContext.h"
 #include "physics/PhysicsWorld.h"
+#include "res/FixedRegistry.h"
 #include "support/LogCapture.h"
 #include "support/Shell.h"
 
@@ -158,7 +159,8 @@ TEST_F(SceneReadbackTest, MaskedImage) {
 TEST_F(SceneReadbackTest, GameSceneInPasses) {
   support::LogCapture quiet;
   apptest::FakeScripts scripts;
-  PhysicsWorld world(&scripts, resources.get());
+  FixedRegistry registry(*resources);
+  PhysicsWorld world(&scripts, &registry);
   auto box = [&](const char* name, const char* sprite, float x, float y, float density,
                  bool isBird, float zOrder) -> RenderObjectData& {
     ObjectDef def{name, sprite, x, y, density, 0.f, 0.f, true, isBird, zOrder};
@@ -175,7 +177,7 @@ TEST_F(SceneReadbackTest, GameSceneInPasses) {
   trajectories.addPoint(1, 64, 30);
   trajectories.addPoint(1, 72, 30);
   trajectories.addPuff(1, 80, 48);
-  GameScene scene(&context(), resources.get());
+  GameScene scene(&context(), registry);
   Camera camera;
   camera.topLeftX = -20;
   camera.topLeftY = -10;
