@@ -5,7 +5,6 @@
 #include <box2d/box2d.h>
 
 #include "game/Resources.h"
-#include "lang/Debug.h"
 #include "lang/Exception.h"
 #include "lang/Format.h"
 #include "lang/System.h"
@@ -147,8 +146,11 @@ RenderObjectData& PhysicsWorld::addObject(const ObjectDef& def, const char* func
   object->zOrder = def.zOrder;
   object->collides = def.collides;
   object->isBird = def.isBird;
-  if (resources_)
+  if (resources_) {
     object->sprite.set(resources_, def.sprite);
+    if (!def.sprite.empty() && !object->sprite.get())
+      resources_->noteMissingSprite(lang::String(), def.sprite);
+  }
   return *object;
 }
 
@@ -204,8 +206,6 @@ RenderObjectData& PhysicsWorld::createPolygon(const ObjectDef& def, const math::
   b2PolygonShape shape;
   shape.Set(points, count);
   addBody(object, def, shape);
-  if (!def.sprite.empty() && !object.sprite.get())
-    debugNotice("Sprite not found: %s\n", def.sprite.c_str());
   if (def.isBird)
     object.body->SetAngularDamping(2.0f);
   return object;
