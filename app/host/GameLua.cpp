@@ -258,7 +258,7 @@ void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& pat
     made.compile(in);
     table().setTable(tableName, &made);
   } catch (const lang::Exception& e) {
-    debugNotice("Unable to load lua file %s\n", fullPath.c_str());
+    debugPrint("Unable to load lua file %s\n", fullPath.c_str());
     e.report();
   }
 }
@@ -275,7 +275,7 @@ void GameLua::reloadGameLogic(const lang::String& fullPath) {
         io::FileInputStream in(fullPath);
         table().compile(in);
       } catch (const lang::Exception&) {
-        debugNotice("Unable to load lua file %s\n", fullPath.c_str());
+        debugPrint("Unable to load lua file %s\n", fullPath.c_str());
         throw;
       }
     }

@@ -5,7 +5,6 @@
 #include <box2d/box2d.h>
 
 #include "game/Resources.h"
-#include "lang/Debug.h"
 #include "lang/Exception.h"
 #include "lang/Format.h"
 #include "lang/System.h"
@@ -140,8 +139,11 @@ RenderObjectData& PhysicsWorld::addObject(const ObjectDef& def, const char* func
   object->zOrder = def.zOrder;
   object->collides = def.collides;
   object->isBird = def.isBird;
-  if (resources)
+  if (resources) {
     object->sprite.set(resources, def.sprite);
+    if (!def.sprite.empty() && !object->sprite.get())
+      resources->noteMissingSprite(lang::String(), def.sprite);
+  }
   return *object;
 }
 
@@ -197,8 +199,6 @@ RenderObjectData& PhysicsWorld::createPolygon(const ObjectDef& def, const math::
   b2PolygonShape shape;
   shape.Set(points, count);
   addBody(object, def, shape);
-  if (!def.sprite.empty() && !object.sprite.get())
-    debugNotice("Sprite not found: %s\n", def.sprite.c_str());
   if (def.isBird)
     object.body->SetAngularDamping(2.0f);
   return object;

@@ -63,8 +63,8 @@ public:
 
   // Each returns the resource now stored under the file's base name. Without
   // reload a stored one is returned and no file read. A failed load leaves
-  // the tables as they were (a text-group set also when its language list
-  // fails). A new sheet's sprites enter the global name space, replacing
+  // the tables as they were, except that a text-group set is stored before
+  // its language list is read and stays when that read fails. A new sheet's sprites enter the global name space, replacing
   // those of the same name, and every composite is resolved again; a new
   // composite set stays unresolved until the next sheet change.
   SpriteSheet* createSpriteSheet(const lang::String& fileName, bool reload);
@@ -92,6 +92,13 @@ public:
   // An empty sheet (or set) name means the global name space (or every set
   // in turn); otherwise the stored resource of exactly that name.
   Sprite* findSprite(const lang::String& sheet, const lang::String& name) const;
+  // Called when a sprite that a script asked for by name (to draw, or to show
+  // an object with) is not there: the first time for each name (in a sheet,
+  // or in the global name space for an empty sheet) it logs the notice
+  // "Sprite not found: <name>" (with " in <sheet>" for a sheet); after that
+  // it says nothing, so a script drawing it every frame does not flood the
+  // terminal.
+  void noteMissingSprite(const lang::String& sheet, const lang::String& name) const;
   CompoSprite* findCompoSprite(const lang::String& set, const lang::String& name) const;
 
   void drawSprite(const lang::String& sheet, const lang::String& name, float x, float y,
@@ -192,6 +199,8 @@ private:
   Fonts fonts_;
   AudioClips audioClips_;
   CompoSpriteSets compoSpriteSets_;
+  // The names noteMissingSprite has reported.
+  mutable lang::Hashtable<lang::String, bool, lang::Hash<lang::String>> missingSprites_;
 };
 
 } // namespace game

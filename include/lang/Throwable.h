@@ -20,8 +20,8 @@ public:
   // The whole formatted message.
   String getMessageText() const;
 
-  // Prints "EXCEPTION: ..." and shows an Abort/Retry/Ignore box titled
-  // "C++ Exception Generated!"; Abort ends the program with exit code -1.
+  // Logs "EXCEPTION: ..." (debugPrint) and shows an Abort/Retry/Ignore box
+  // titled "C++ Exception Generated!"; Abort ends the program with exit code -1.
   void report() const;
 
 protected:

@@ -102,7 +102,9 @@ public:
 
   // Calls the function t[name] with the arguments and no results, through
   // LuaState::call: numbers (float, double, int), booleans and strings
-  // (const char*, lang::String) are pushed as such.
+  // (const char*, lang::String) are pushed as such. Throws
+  // lua::LuaException "<name> is not a function: ..." before the call when
+  // t[name] is nil or cannot be called.
   template <class... A>
   void call(const char* name, const A&... args) {
     Call c(*this, name);
@@ -180,6 +182,7 @@ private:
 
   private:
     const LuaTable& table_;
+    const char* name_;
     lua_State* L_;
     int top_;
   };

@@ -12,6 +12,7 @@ enum : uint32_t {
   WM_MOVE = 0x0003,        // lParam: client left (low word), top (high word)
   WM_SIZE = 0x0005,        // wParam: SIZE_*; lParam: client width (low), height (high)
   WM_ACTIVATE = 0x0006,    // wParam low word: WA_INACTIVE or WA_ACTIVE
+  WM_PAINT = 0x000F,       // part of the client area was uncovered and needs drawing
   WM_CLOSE = 0x0010,       // the user asked to close the window
   WM_QUIT = 0x0012,        // wParam: the exit code given to postQuitMessage
   WM_ACTIVATEAPP = 0x001C, // wParam: 0 or 1

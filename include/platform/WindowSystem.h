@@ -4,6 +4,8 @@
 #include "platform/Messages.h"
 #include "platform/Window.h"
 
+#include <string>
+
 namespace platform {
 
 // The desktop: makes windows and delivers their messages, in the order they
@@ -12,8 +14,12 @@ class WindowSystem {
 public:
   virtual ~WindowSystem() {}
 
-  // A new window, null when none can be made (the reason is logged).
+  // A new window, null when none can be made (windowFailure says why).
   virtual Window* createWindow(const WindowParams& params) = 0;
+  // Why the last createWindow gave null, in the window system's own words
+  // ("no display could be opened (x11 not available)"); empty when it did not
+  // say, or after a window was made.
+  virtual std::string windowFailure() const = 0;
 
   // Takes the next message without waiting; false when none is waiting.
   virtual bool peekMessage(Message* m) = 0;

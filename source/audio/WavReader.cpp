@@ -47,8 +47,8 @@ void AudioReader::setUpWav() {
       skipForward(size - static_cast<unsigned>(kept));
       formatTag_ = static_cast<int>(u16(fmt));
       if (formatTag_ != 1)
-        lang::throwFormatted("WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x{0,x}",
-                             formatTag_);
+        lang::throwFormatted("WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x{0,x} in {1}",
+                             formatTag_, stream_->toString());
       channels_ = static_cast<int>(u16(fmt + 2));
       samplesPerSecond_ = static_cast<int>(u32(fmt + 4));
       bytesPerSecond_ = static_cast<int>(u32(fmt + 8));
@@ -57,7 +57,8 @@ void AudioReader::setUpWav() {
       formatSeen = true;
     } else if (isId(chunk, "data")) {
       if (!formatSeen)
-        lang::throwFormatted("Missing fmt chunk before data chunk in wav file");
+        lang::throwFormatted("Missing fmt chunk before data chunk in wav file {0}",
+                             stream_->toString());
       // Streamed files often give 0xFFFFFFFF or a size past the end: only
       // the bytes present are data.
       const int present = stream_->available();

@@ -100,15 +100,32 @@ Sprite* Resources::findSprite(const lang::String& sheet, const lang::String& nam
   return stored ? stored->getSprite(name) : nullptr;
 }
 
+void Resources::noteMissingSprite(const lang::String& sheet, const lang::String& name) const {
+  const lang::String key = sheet + "/" + name;
+  if (missingSprites_.containsKey(key))
+    return;
+  missingSprites_.put(key, true);
+  if (sheet.empty())
+    debugNotice("Sprite not found: %s\n", name.c_str());
+  else
+    debugNotice("Sprite not found: %s in %s\n", name.c_str(), sheet.c_str());
+}
+
 void Resources::drawSprite(const lang::String& sheet, const lang::String& name, float x, float y,
                            int vertical, int horizontal) {
-  drawSprite(findSprite(sheet, name), x, y, vertical, horizontal);
+  const Sprite* sprite = findSprite(sheet, name);
+  if (!sprite)
+    noteMissingSprite(sheet, name);
+  drawSprite(sprite, x, y, vertical, horizontal);
 }
 
 void Resources::drawSpriteSized(const lang::String& sheet, const lang::String& name, float x,
                                 float y, float width, float height, int vertical,
                                 int horizontal) {
-  drawSpriteSized(findSprite(sheet, name), x, y, width, height, vertical, horizontal);
+  const Sprite* sprite = findSprite(sheet, name);
+  if (!sprite)
+    noteMissingSprite(sheet, name);
+  drawSpriteSized(sprite, x, y, width, height, vertical, horizontal);
 }
 
 void Resources::drawSprite(const Sprite* sprite, float x, float y, int vertical, int horizontal) {
@@ -243,9 +260,10 @@ TextGroupSet* Resources::createTextGroupSet(const lang::String& fileName, bool r
     if (TextGroupSet* stored = textGroupSets_.get(key))
       return stored;
   lang::Ptr<TextGroupSet> set = new TextGroupSet(resolve(fileName));
-  // Read before storing, so that a failure keeps the set loaded before.
-  set->readLanguages();
+  // Stored first: a set whose language list fails to read stays, without
+  // languages, in place of the one before.
   textGroupSets_.put(key, set);
+  set->readLanguages();
   return set;
 }
 

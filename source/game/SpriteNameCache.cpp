@@ -17,6 +17,8 @@ SpriteNameCache::SpriteNameCache(const Resources& resources) : resources_(resour
 Sprite* SpriteNameCache::lookUp(Slot& slot, const char* sheet, std::size_t sheetLength,
                                 const char* name, std::size_t nameLength) {
   Sprite* sprite = resources_.findSprite(sheet, name);
+  if (!sprite)
+    resources_.noteMissingSprite(sheet, name);
   if (sheetLength + nameLength <= BYTES) {
     slot.generation = resources_.generation();
     slot.sheetLength = sheetLength;

@@ -1,6 +1,7 @@
 // NTX texture headers (and compressed bodies) for img::ImageReader.
 #include "img/ImageReader.h"
 
+#include "io/DataCorruptedException.h"
 #include "io/IOException.h"
 #include "io/InputStream.h"
 #include "lang/Format.h"
@@ -74,7 +75,13 @@ void ImageReader::readNTX() {
     memory_.reset(static_cast<int>(2 * words), nullptr);
     if (words > 0)
       std::memset(memory_.data(), 0, static_cast<size_t>(2 * words));
-    huffman_.decode(packed.data(), packedSize, memory_.data(), static_cast<int>(words));
+    try {
+      huffman_.decode(packed.data(), packedSize, memory_.data(), static_cast<int>(words));
+    } catch (const io::DataCorruptedException& e) {
+      // The decoder knows bytes only: the refusal gets the file's name.
+      lang::throwFormatted<io::DataCorruptedException>("NTX file {0}: {1}", stream_->toString(),
+                                                       e.getMessageText());
+    }
     memory_.setName(stream_->toString());
     stream_ = &memory_;
   }

@@ -30,8 +30,9 @@ String Throwable::getMessageText() const { return message_.format(); }
 void Throwable::report() const {
   String text;
   message_.format(text);
-  std::printf("EXCEPTION: %s\n", text.c_str());
-  std::fflush(stdout);
+  // The box is the report a person sees (its text goes to standard error
+  // when no box can be shown); the line is for the diagnostic stream.
+  debugPrint("EXCEPTION: %s\n", text.c_str());
   platform::MessageBoxResult answer =
       platform::showMessageBox("C++ Exception Generated!", text.c_str(),
                                platform::MessageBoxButtons::AbortRetryIgnore);

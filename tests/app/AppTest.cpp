@@ -6,10 +6,13 @@
 #include "framework/KeyCode.h"
 #include "game/Resources.h"
 #include "gr/ContextObject.h"
+#include "lua/LuaException.h"
 #include "support/Python.h"
 #include "support/ScopedEnv.h"
+#include "support/Thrown.h"
 
 #include <cstdio>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -207,6 +210,52 @@ TEST_F(App, PauseAndResumeOnceTheGameLogicLoaded) {
   EXPECT_FALSE(app->keys[framework::KEY_A]);
   app->activate(true);
   EXPECT_EQ("gamePaused,gameResumed", eval("_G.table.concat(calls, ',')"));
+}
+
+// A callback the scripts did not define is named, whichever the host calls.
+TEST_F(App, MissingCallbacksAreNamed) {
+  const char kMissing[] = " is not a function: the start-up scripts did not define it";
+  const struct {
+    const char* callback;
+    std::function<void()> trigger;
+  } cases[] = {
+      {"update", [this] { frame(); }},
+      {"resolutionChanged", [this] { app->resolutionChanged(); }},
+      {"gamePaused", [this] { app->activate(false); }},
+      {"gameResumed", [this] { app->activate(true); }},
+      {"removeBlocks",
+       [this] {
+         ASSERT_EQ("", run("setPhysicsEnabled(true)"));
+         frame(0.05f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.callback);
+    start();
+    ASSERT_EQ("", run(std::string(c.callback) + " = nil"));
+    std::string message = support::thrown<lua::LuaException>(c.trigger);
+    EXPECT_EQ(std::string(c.callback) + kMissing, message);
+    stop();
+  }
+
+  // Called during start-up: updateValues is reported in the loader's box and
+  // start-up goes on; without createStartUpAssets start-up ends.
+  std::string logic = scripts["gamelogic.lua"];
+  scripts["gamelogic.lua"] = "function createStartUpAssets() end\n";
+  start();
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(std::string("updateValues") + kMissing, boxes.boxes()[0].text);
+  stop();
+  scripts["gamelogic.lua"] = "function updateValues() end\n";
+  EXPECT_EQ(std::string("createStartUpAssets") + kMissing,
+            support::thrown<lua::LuaException>([&] { start(); }));
+  app.reset();
+  scripts["gamelogic.lua"] = logic;
+  start();
+  ASSERT_EQ("", run("calculatePlaytime = 3"));
+  stop();
+  EXPECT_EQ(1, log.count("GameLua: calculatePlaytime failed: calculatePlaytime is not a function: "
+                         "the start-up scripts made it a number\n"));
 }
 
 TEST_F(App, StatisticsLineEveryPeriodWhenAskedFor) {

@@ -168,9 +168,11 @@ TEST_F(Host, ScriptThatFailsIsLoggedWithItsPathAndStartUpGoesOn) {
   scripts["loadlist.lua"] = "x = 1 +\n";
   scripts.erase("starLimits.lua");
   start();
-  // Named by the path inside the data folder.
+  // Named by the path inside the data folder, by the loader and (missing
+  // file) by the report's line; each report is one box.
   EXPECT_EQ(2, log.countContaining("Unable to load lua file "));
-  EXPECT_EQ(1, log.countContaining("/scripts/starLimits.lua\n"));
+  EXPECT_EQ(2, log.countContaining("EXCEPTION: "));
+  EXPECT_EQ(2, log.countContaining("/scripts/starLimits.lua\n"));
   EXPECT_EQ(1, log.countContaining("/scripts/loadlist.lua\n"));
   EXPECT_EQ(2u, boxes.boxes().size());
   EXPECT_TRUE(app->scriptHost()->gameLogicLoaded());

@@ -108,6 +108,21 @@ TEST_F(PhysicsHost, ProjectilesReportTheirVelocityAndLevelLimitsFreeze) {
   EXPECT_FALSE(host().getBoolean("hasMovingObjectsZeroTolerance")); // projectiles do not count
 }
 
+// Each of the three create functions notes a sprite name that no sheet
+// holds, once per name however many objects use it; setSprite keeps quiet.
+TEST_F(PhysicsHost, MissingSpritesAreNotedOncePerName) {
+  ASSERT_EQ("", run("createBox('a', 'boxart', 0, 0, 1, 1, 1, 0.5, 0, true, false, 1)\n"
+                    "createBox('b', 'boxart', 2, 0, 1, 1, 1, 0.5, 0, true, false, 1)\n"
+                    "createCircle('c', 'ballart', 4, 0, 0.5, 1, 0.5, 0, false, 1)\n"
+                    "clearVertices() addVertex(-1, 0) addVertex(1, 0) addVertex(0, -1)\n"
+                    "createPolygon('p', 'boxart', 6, 0, 2, 1, 1, 0.5, 0, true, false, 1)\n"
+                    "createBox('d', '', 8, 0, 1, 1, 1, 0.5, 0, true, false, 1)\n"
+                    "setSprite('d', 'other')\n"));
+  EXPECT_EQ(1, log.count("Sprite not found: boxart\n"));
+  EXPECT_EQ(1, log.count("Sprite not found: ballart\n"));
+  EXPECT_EQ(2, log.countContaining("Sprite not found"));
+}
+
 TEST_F(PhysicsHost, ShapesJointsAndQueries) {
   ASSERT_EQ("", run("clearVertices() addVertex(-1, 0) addVertex(1, 0) addVertex(0, -1)\n"
                     "createPolygon('tri', 'none', 0, 0, 2, 1, 1, 0.5, 0, true, false, 1)\n"

@@ -39,7 +39,7 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 
 class Case:
     def __init__(self, name, damage, expect, rc=1, needs=None, mount=None, level=None,
-                 saved=None):
+                 saved=None, unset=()):
         self.name = name
         self.level = level          # the level the sample starts at once
         self.damage = damage        # function(Run)
@@ -51,6 +51,7 @@ class Case:
         # A Lua condition on the settings.lua saved at the end; the damaged
         # file loads, so it is not kept aside.
         self.saved = saved
+        self.unset = unset          # environment variables the run goes without
 
 
 class Run:
@@ -138,6 +139,11 @@ CASES = [
     Case("config.lua with a name that is not UTF-8",
          lambda r: r.replace_in(config(r), 'name = "', 'name = "\\233\\255'),
          ["first frame"], rc=0),
+    # SDL would fall back to a display that shows nothing, whose OpenGL
+    # cannot be loaded ("glewInit failed! Reason: Unknown error").
+    Case("no display at all", lambda r: None,
+         ["[message box] Error: Failed to create main window: no display could be opened ("],
+         unset=("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")),
     Case("config.lua without a per-user folder",
          lambda r: r.replace_in(config(r), "publisher = ", "unused = "),
          ["no per-user folder (publisher \"\", product \"Sample\"): per-user files go to /",
@@ -150,7 +156,8 @@ CASES = [
     Case("gamelogic.lua missing", lambda r: os.remove(r.path("scripts", "gamelogic.lua")),
          ["Unable to load lua file sample/scripts/gamelogic.lua",
           "[message box] C++ Exception Generated!: Failed to open sample/scripts/gamelogic.lua",
-          "[message box] Error!: attempt to call a nil value"]),
+          "[message box] Error!: createStartUpAssets is not a function: "
+          "the start-up scripts did not define it"]),
     Case("gamelogic.lua with a syntax error",
          lambda r: r.write(r.path("scripts", "gamelogic.lua"), "function update(\n"),
          ["Error while compiling Lua: [string \"sample/scripts/gamelogic.lua\"]",
@@ -192,7 +199,8 @@ CASES = [
     Case("blocks.lua with a block of an unknown sprite",
          lambda r: r.replace_in(r.path("scripts", "blocks.lua"), 'material = "wood"',
                                 'material = "wood", sprite = "noSuchSprite"'),
-         ["started"], rc=0, needs="scripts/blocks.lua", level=1),
+         ["started", "Sprite not found: noSuchSprite\n"], rc=0, needs="scripts/blocks.lua",
+         level=1),
     Case("blocks.lua without its materials",
          lambda r: r.replace_in(r.path("scripts", "blocks.lua"), "materials = {",
                                 "materialz = {"),
@@ -324,6 +332,8 @@ def run_case(case, args, work, mount_ok):
                 "XDG_DATA_HOME": os.path.join(root, "home"), "USER_DIR": run.user,
                 "AFTER_DIR": os.path.join(root, "after")})
     os.makedirs(env["AFTER_DIR"])
+    for name in case.unset:
+        env.pop(name, None)
     if case.level:
         env["TREBUCHET_LEVEL"] = str(case.level)
         env["TREBUCHET_FRAMES"] = "30"

@@ -74,11 +74,11 @@ ok("data_then_more.wav", riff(fmt(), chunk(b"data", samples[:10]), chunk(b"data"
    samples[:10], 1, 8, 8000)
 
 fail("data_first.wav", riff(chunk(b"data", samples[:10]), fmt()),
-     "Missing fmt chunk before data chunk in wav file")
+     "Missing fmt chunk before data chunk in wav file {file}")
 fail("float.wav", riff(fmt(tag=3, bits=32), chunk(b"data", samples[:8])),
-     "WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x3")
+     "WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x3 in {file}")
 fail("extensible.wav", riff(fmt(tag=0xFFFE, extra=bytes(24)), chunk(b"data", samples[:8])),
-     "WAV was not PCM! RIFF AudioEncoding TwoCC value: 0xfffe")
+     "WAV was not PCM! RIFF AudioEncoding TwoCC value: 0xfffe in {file}")
 fail("rifx.wav", riff(fmt(), chunk(b"data", samples[:8]), magic=b"RIFX"),
      "Only RIFF/WAVE sounds are currently supported: {file}")
 fail("avi.wav", riff(fmt(), form=b"AVI "), "Only RIFF/WAVE sounds are currently supported: {file}")

@@ -305,13 +305,15 @@ TEST_F(Entry, ExitCodesOfTheWaysOut) {
 }
 
 TEST_F(Entry, NoWindowMeansExitCodeOneAndNothingMade) {
-  desktop.failNextWindow();
+  // The box gives the window system's reason.
+  desktop.failNextWindow("no display could be opened (x11 not available)");
   EXPECT_EQ(1, runWith());
   EXPECT_EQ(0, run.contextsMade);
   EXPECT_EQ(0, run.appsMade);
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ("Error", boxes.boxes()[0].title);
-  EXPECT_EQ("Failed to create main window", boxes.boxes()[0].text);
+  EXPECT_EQ("Failed to create main window: no display could be opened (x11 not available)",
+            boxes.boxes()[0].text);
 }
 
 TEST_F(Entry, StartUpExceptionInFullScreenFreesTheScreenBeforeTheBox) {

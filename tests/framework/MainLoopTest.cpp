@@ -146,13 +146,29 @@ TEST_F(MainLoop, DeactivationStopsFramesUntilActivation) {
       kit.desktop.inject(WM_ACTIVATE, WA_ACTIVE);
     }
   });
-  quitAfter(app, 2);
+  quitAfter(app, 3);
   EXPECT_EQ(0, runMainLoop());
-  EXPECT_EQ((Lines{"update 3", "activate 0", "activateAudio 0", "activate 1", "activateAudio 1",
-                   "update 3"}),
+  // One frame of dt 0 right after the deactivation shows the paused game;
+  // then nothing until the window is active again.
+  EXPECT_EQ((Lines{"update 3", "activate 0", "activateAudio 0", "update 1", "activate 1",
+                   "activateAudio 1", "update 3"}),
             app.take());
+  EXPECT_EQ(0.f, app.dts[1]);
   // The time spent inactive reaches the next frame only up to the clamp.
-  EXPECT_FLOAT_EQ(0.1f, app.dts[1]);
+  EXPECT_FLOAT_EQ(0.1f, app.dts[2]);
+  EXPECT_FLOAT_EQ(0.1f, shell().context->getTime()); // the redraw adds no time
+}
+
+TEST_F(MainLoop, ExposureRedrawsAnInactiveWindow) {
+  RecordingApp& app = kit.openAll();
+  shell().active = false;
+  kit.desktop.inject(WM_PAINT);
+  kit.desktop.inject(WM_PAINT);
+  EXPECT_EQ(FakeWindowSystem::STARVED_QUIT_CODE, runMainLoop());
+  EXPECT_EQ((Lines{"update 1", "update 1"}), app.take());
+  EXPECT_EQ((std::vector<float>{0.f, 0.f}), app.dts);
+  EXPECT_EQ(0.f, shell().context->getTime());
+  EXPECT_EQ(1, kit.desktop.starvedWaits()); // still blocking between messages
 }
 
 TEST_F(MainLoop, QuitRequestEndsTheRunAfterItsFrame) {

@@ -127,6 +127,12 @@ TEST(WindowProc, ResizeRedrawsAndRetitlesButMinimisingDoesNothing) {
   EXPECT_EQ(640, context.getWidth());
   EXPECT_EQ(480, context.getHeight());
   EXPECT_EQ((Lines{"setTitle Game (640x480)"}), kit.desktop.takeCalls());
+
+  // An uncovered window is drawn again the same way.
+  kit.send(WM_PAINT);
+  EXPECT_EQ((Lines{"update 1"}), app.take());
+  EXPECT_EQ(0.f, app.dts.back());
+  EXPECT_TRUE(kit.desktop.takeCalls().empty());
 }
 
 TEST(WindowProc, MoveGivesTheContextTheMonitorSize) {
@@ -147,6 +153,7 @@ TEST(WindowProc, FailedShellForwardsNothing) {
   kit.desktop.takeCalls();
   kit.send(WM_SIZE, SIZE_RESTORED, makeLParam(640, 480));
   kit.send(WM_MOVE, 0, makeLParam(10, 10));
+  kit.send(WM_PAINT);
   kit.send(WM_ACTIVATE, WA_ACTIVE);
   EXPECT_TRUE(app.take().empty());
   EXPECT_TRUE(kit.desktop.takeCalls().empty());
@@ -168,7 +175,7 @@ TEST(WindowProc, ActivationChangesReachTheAppOnce) {
   EXPECT_EQ((Lines{"activate 1", "activateAudio 1"}), app.take());
   EXPECT_FALSE(app.keys[KEY_A]);
   kit.send(WM_ACTIVATE, makeWParam(WA_INACTIVE, 1));
-  EXPECT_EQ((Lines{"activate 0", "activateAudio 0"}), app.take());
+  EXPECT_EQ((Lines{"activate 0", "activateAudio 0", "update 1"}), app.take());
   EXPECT_EQ((Lines{"framework: Window \"Loading...\" activated\n",
                    "framework: Window \"Loading...\" deactivated\n"}),
             log.lines());
@@ -290,7 +297,8 @@ TEST(OSWin32, TalksToTheShellAndTheApp) {
   EXPECT_FALSE(shell().active);
   os.activate();
   EXPECT_TRUE(shell().active);
-  EXPECT_EQ((Lines{"activate 0", "activateAudio 0", "activate 1", "activateAudio 1"}), app.take());
+  EXPECT_EQ((Lines{"activate 0", "activateAudio 0", "update 1", "activate 1", "activateAudio 1"}),
+            app.take());
 
   os.captureMouse(true);
   EXPECT_TRUE(shell().mouseCaptured);

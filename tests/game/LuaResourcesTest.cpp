@@ -189,6 +189,30 @@ TEST_F(LuaResourcesTest, DrawSpriteFollowsSheetChangesAndNames) {
   context.draws.clear();
 }
 
+// Every way a script draws a sprite that is not there notes it once per
+// name, however often it is drawn; queries and found sprites note nothing.
+TEST_F(LuaResourcesTest, MissingSpritesAreNotedOncePerName) {
+  ASSERT_EQ(run("res.createSpriteSheet('a.dat')"), "");
+  support::LogCapture log;
+  const std::string code =
+      "for i = 1, 3 do\n"
+      "  res.drawSprite('', 'nosuch', 0, 0)\n"
+      "  res.drawSprite('a', 'nosuch', 0, 0, 'TOP', 'LEFT', 4, 4)\n"
+      "  res.drawSprite('nosheet', 'wall', 0, 0)\n"
+      "  res.drawSprite('a', 'wall', 0, 0)\n"
+      "  res.getSpriteBounds('', 'quiet')\n"
+      "end\n";
+  io::ByteArrayInputStream in(code.data(), static_cast<int>(code.size()));
+  lua::LuaTable globals = state.globals();
+  globals.compile(in);
+  EXPECT_EQ(log.count("Sprite not found: nosuch\n"), 1);
+  EXPECT_EQ(log.count("Sprite not found: nosuch in a\n"), 1);
+  EXPECT_EQ(log.count("Sprite not found: wall in nosheet\n"), 1);
+  EXPECT_EQ(log.countContaining("Sprite not found"), 3);
+  EXPECT_EQ(context.draws.size(), 3u);
+  context.draws.clear();
+}
+
 TEST_F(LuaResourcesTest, DrawStringAndTextQueries) {
   ASSERT_EQ(run("res.createBitmapFont('font.dat') res.useFont('font') "
                 "res.createTextGroupSet('text.dat') res.loadLocale('text', 'en_EN')"),

@@ -78,6 +78,17 @@ TEST_F(ResourcesTest, FileResourcesAreKeyedByBaseName) {
   EXPECT_EQ(res.getSpriteWidth("gfx/menu.dat", "play"), 0);
   EXPECT_EQ(res.getSpritePivotY("menu", "nosuch"), 0);
 
+  // A sprite missing from a draw is noted once per name; queries note nothing.
+  for (int i = 0; i < 3; ++i) {
+    res.drawSprite("menu", "stop", 50, 50, game::TOP, game::LEFT);
+    res.drawSpriteSized("", "stop", 50, 50, 4, 4, game::TOP, game::LEFT);
+  }
+  EXPECT_EQ(log.count("Sprite not found: play in gfx/menu.dat\n"), 1);
+  EXPECT_EQ(log.count("Sprite not found: stop in menu\n"), 1);
+  EXPECT_EQ(log.count("Sprite not found: play in nosuch\n"), 1);
+  EXPECT_EQ(log.count("Sprite not found: stop\n"), 1);
+  EXPECT_EQ(log.countContaining("Sprite not found"), 4);
+
   // Without a folder the name is used as it is (normalised).
   game::Resources bare(&context);
   bare.createSpriteSheet((fixtures_->folder() + "/gfx/./menu.dat").c_str(), false);
@@ -275,6 +286,24 @@ TEST_F(ResourcesTest, TextsInTheCurrentLanguage) {
   res.releaseTextGroupSet("text.dat");
   EXPECT_EQ(log.count("Releasing textgroupset text.dat\n"), 1);
   EXPECT_EQ(res.getString("text", "hello"), "hello");
+}
+
+// The set is stored before its language list is read: one whose file fails
+// takes the place of the set before it, without languages.
+TEST_F(ResourcesTest, TextGroupSetStaysWhenItsLanguagesFailToRead) {
+  res.createTextGroupSet("text.dat", false);
+  res.loadLocale("text", "en_EN");
+  ASSERT_EQ(res.getString("text", "hello"), "AB");
+  const std::string failure =
+      support::thrown<io::IOException>([&] { res.createTextGroupSet("nosuch/text.dat", true); });
+  EXPECT_EQ(failure.rfind("Failed to open ", 0), 0u) << failure;
+  game::TextGroupSet* stored = res.textGroupSets().get("text").get();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->languages().size(), 0);
+  EXPECT_EQ(support::thrown<lang::Exception>([&] { res.getString("text", "hello"); }),
+            "Trying to get TextGroup for language not present in data file. Language: \"en_EN\"");
+  // Without reload the stored (empty) set is what a later call gets.
+  EXPECT_EQ(res.createTextGroupSet("text.dat", false), stored);
 }
 
 TEST_F(ResourcesTest, FontCallsNeedAFont) {

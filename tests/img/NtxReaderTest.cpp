@@ -208,7 +208,10 @@ TEST_F(NtxReader, RefusesMalformedFiles) {
   EXPECT_EQ(readers::failureOf(Bytes{3, 1, 2, 0}, io::FILETYPE_NTX), "Failed to read 14 bytes from " + name);
   readers::Writer garbage;
   garbage.u16(259).u16(2).u16(2).u16(SurfaceFormat::L8).u16(0).u8(2).fill(3, 0).u32(2).u8(3).u8(40).u16(9).fill(4, 0xFF);
-  EXPECT_NE(readers::failureOf(garbage.bytes, io::FILETYPE_NTX), "");
+  // The decoder's refusal names the file.
+  EXPECT_EQ(readers::failureOf(garbage.bytes, io::FILETYPE_NTX).rfind("NTX file " + name + ": Huffman", 0),
+            0u)
+      << readers::failureOf(garbage.bytes, io::FILETYPE_NTX);
 }
 
 } // namespace

@@ -114,13 +114,16 @@ TEST(ThrowableTest, MalformedMessageBecomesFormatException) {
                 "Created Throwable( \"Failed to format \"{x}\", digit expected at 1\" )\n"});
 }
 
-TEST(ThrowableTest, ReportPrintsAndShowsBoxThenReturnsOnRetryOrIgnore) {
+TEST(ThrowableTest, ReportLogsAndShowsBoxThenReturnsOnRetryOrIgnore) {
   for (MessageBoxResult answer : {MessageBoxResult::Retry, MessageBoxResult::Ignore}) {
     lang::Exception e(Format("Unable to load {0}", "gamelogic.lua"));
     support::MessageBoxStub box(answer);
+    support::LogCapture log;
     support::OutputCapture out(STDOUT_FILENO);
     e.report();
-    EXPECT_EQ(out.finish(), "EXCEPTION: Unable to load gamelogic.lua\n");
+    // The box is the one report on the terminal; the line goes to the log.
+    EXPECT_EQ(out.finish(), "");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"EXCEPTION: Unable to load gamelogic.lua\n"});
     ASSERT_EQ(box.boxes().size(), 1u);
     EXPECT_EQ(box.boxes()[0].title, "C++ Exception Generated!");
     EXPECT_EQ(box.boxes()[0].text, "Unable to load gamelogic.lua");

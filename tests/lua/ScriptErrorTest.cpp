@@ -107,7 +107,7 @@ TEST_F(ScriptError, MessagesOfEveryKind) {
     EXPECT_EQ(message, c.message) << c.script;
     EXPECT_EQ(lua_gettop(state.lua()), 0) << c.script;
   }
-  EXPECT_EQ(callError("missing"), "attempt to call a nil value (call stack not available)");
+  EXPECT_EQ(callError("missing"), "missing is not a function: the start-up scripts did not define it");
 }
 
 TEST_F(ScriptError, EngineExceptionsKeepTheirType) {

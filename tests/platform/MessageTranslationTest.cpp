@@ -270,6 +270,7 @@ TEST(MessageTranslation, WindowEvents) {
       {"focus", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WM_ACTIVATE, WA_ACTIVE, 0},
       {"blur", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WM_ACTIVATE, WA_INACTIVE, 0},
       {"close", windowEvent(SDL_WINDOWEVENT_CLOSE), WM_CLOSE, 0, 0},
+      {"exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED), WM_PAINT, 0, 0},
       {"quit request", quit, WM_CLOSE, 0, 0},
   };
   SdlMessages messages;
@@ -282,5 +283,5 @@ TEST(MessageTranslation, WindowEvents) {
     EXPECT_EQ(out[0].lParam, c.lParam);
   }
   Message out[SdlMessages::MAX_MESSAGES];
-  EXPECT_EQ(messages.translate(windowEvent(SDL_WINDOWEVENT_EXPOSED), out), 0);
+  EXPECT_EQ(messages.translate(windowEvent(SDL_WINDOWEVENT_SHOWN), out), 0);
 }

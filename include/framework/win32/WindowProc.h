@@ -24,6 +24,12 @@ platform::Window* createMainWindow(int iconId, int width, int height, bool fulls
 // Handles one message of the main window; 0 for a handled message.
 intptr_t windowProc(platform::Window* window, const platform::Message& m);
 
+// Draws one frame of dt 0 now, outside the loop's frames (flags 1): after a
+// resize, an exposure or a deactivation, so the window never shows a stale
+// or half-covered image while no frames run. Nothing without an application
+// or a context, or once the shell has failed.
+void redrawWindow();
+
 // The key code of a Windows virtual key, 0 when it has none. The digit row
 // and the keypad give the same codes.
 int translateKey(int virtualKey);

@@ -29,6 +29,7 @@ public:
   FakeWindowSystem& operator=(const FakeWindowSystem&) = delete;
 
   Window* createWindow(const WindowParams& params) override;
+  std::string windowFailure() const override { return windowFailure_; }
   // The next injected message. A posted quit comes first; when nothing is
   // queued the idle handler runs once and the queue is looked at again.
   bool peekMessage(Message* m) override;
@@ -45,8 +46,12 @@ public:
   // messages for the next round); may inject or post a quit.
   void setIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
 
-  // The next createWindow (or createGLSurface) fails.
-  void failNextWindow() { failWindow_ = true; }
+  // The next createWindow (or createGLSurface) fails; windowFailure then
+  // gives reason.
+  void failNextWindow(const std::string& reason = std::string()) {
+    failWindow_ = true;
+    failReason_ = reason;
+  }
   void failNextSurface() { failSurface_ = true; }
   // The primary monitor; (0, 0, 1920, 1080) until set. hasMonitor false
   // makes every monitor query fail.
@@ -77,6 +82,8 @@ private:
   int quitCode_ = 0;
   std::function<void()> idle_;
   bool failWindow_ = false;
+  std::string failReason_;
+  std::string windowFailure_;
   bool failSurface_ = false;
   bool hasMonitor_ = true;
   Rect monitor_{0, 0, 1920, 1080};

@@ -44,6 +44,7 @@ void OSWin32::deactivate() {
     app->activate(false);
     app->activateAudio(false);
   }
+  framework::redrawWindow();
 }
 
 void OSWin32::setFullscreen(bool on) { framework::setFullscreen(shell().window, on); }

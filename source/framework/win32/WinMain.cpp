@@ -133,7 +133,12 @@ int startAndRun(const Program& program, OSWin32& os, int argc, char** argv, bool
 
   s.window = createMainWindow(config.iconId, config.width, config.height, config.fullscreen);
   if (!s.window) {
-    showMessageBox("Error", "Failed to create main window", MessageBoxButtons::Ok);
+    // With the window system's reason, so that a missing display says so.
+    std::string text = "Failed to create main window";
+    std::string reason = windowSystem().windowFailure();
+    if (!reason.empty())
+      text += ": " + reason;
+    showMessageBox("Error", text.c_str(), MessageBoxButtons::Ok);
     *noWindow = true;
     return 1;
   }

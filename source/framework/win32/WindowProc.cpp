@@ -46,11 +46,9 @@ void onSize(int width, int height) {
   if (!s.context || s.failed || width <= 0 || height <= 0)
     return;
   s.context->resize(width, height);
-  if (App* app = App::getInstance()) {
+  if (App* app = App::getInstance())
     app->resolutionChanged();
-    // Redraws the scene while the window is being resized.
-    app->update(0.f, s.context, 1);
-  }
+  redrawWindow();
   updateWindowTitle(width, height);
 }
 
@@ -79,6 +77,9 @@ void onActivate(Window* window, bool active) {
     app->activate(active);
     app->activateAudio(active);
   }
+  // The loop runs no frames while inactive: this one shows the paused game.
+  if (!active)
+    redrawWindow();
 }
 
 void onSysKeyDown(Window* window, const Message& m) {
@@ -104,6 +105,13 @@ void onMouseLeave() {
 }
 
 } // namespace
+
+void redrawWindow() {
+  Shell& s = shell();
+  App* app = App::getInstance();
+  if (app && s.context && !s.failed)
+    app->update(0.f, s.context, 1);
+}
 
 int translateKey(int virtualKey) {
   if (virtualKey >= '0' && virtualKey <= '9')
@@ -159,6 +167,9 @@ intptr_t windowProc(Window* window, const Message& m) {
   case WM_ACTIVATE:
   case WM_ACTIVATEAPP:
     onActivate(window, loWord(m.wParam) != 0);
+    return 0;
+  case WM_PAINT:
+    redrawWindow();
     return 0;
   case WM_CLOSE:
     windowSystem().postQuitMessage(0);

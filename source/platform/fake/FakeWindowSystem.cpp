@@ -15,9 +15,11 @@ Window* FakeWindowSystem::createWindow(const WindowParams& params) {
                      std::to_string(params.height) + (params.fullscreen ? " fullscreen" : " windowed");
   if (failWindow_) {
     failWindow_ = false;
+    windowFailure_ = failReason_;
     record(line + " failed");
     return nullptr;
   }
+  windowFailure_.clear();
   record(line);
   Rect client{params.left, params.top, params.left + params.width, params.top + params.height};
   if (params.fullscreen && hasMonitor_)

@@ -173,6 +173,9 @@ int SdlMessages::translate(const SDL_Event& e, Message* out) {
     case SDL_WINDOWEVENT_RESTORED:
       out[0] = makeMessage(WM_SIZE, SIZE_RESTORED, makeLParam(width_, height_));
       return 1;
+    case SDL_WINDOWEVENT_EXPOSED:
+      out[0] = makeMessage(WM_PAINT);
+      return 1;
     case SDL_WINDOWEVENT_MOVED:
       out[0] = makeMessage(WM_MOVE, 0, makeLParam(e.window.data1, e.window.data2));
       return 1;

@@ -58,10 +58,9 @@ SdlWindow* SdlWindow::create(const WindowParams& params, SdlMessages* messages) 
     if (window)
       break;
   }
-  if (!window) {
-    logSdlError("cannot create the window");
+  // The window system reports SDL's reason.
+  if (!window)
     return nullptr;
-  }
   SdlWindow* result = new SdlWindow(window, params.arrowCursor, messages);
   SDL_GetWindowSize(window, &w, &h);
   messages->setClientSize(w, h);

@@ -6,13 +6,20 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
 WindowSystem* s_installed = nullptr;
+
+// SDL's fall-backs that show nothing (and whose OpenGL the engine cannot
+// load): taken only when SDL_VIDEODRIVER names them.
+bool drawsNowhere(const char* driver) {
+  return std::strcmp(driver, "offscreen") == 0 || std::strncmp(driver, "dummy", 5) == 0 ||
+         std::strcmp(driver, "evdev") == 0;
+}
 
 } // namespace
 
@@ -43,22 +50,51 @@ bool SdlWindowSystem::startVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // Full screen minimises itself on deactivation where the shell wants it.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (!startSdlSubsystem(SDL_INIT_VIDEO)) {
-    char line[512];
-    std::snprintf(line, sizeof line, "platform: SDL video unavailable: %s\n", SDL_GetError());
-    debugNotice(line);
+  std::string reasons;
+  if (!openDisplay(&reasons)) {
+    windowFailure_ = "no display could be opened (" + reasons + ")";
+    debugOutput(("platform: " + windowFailure_ + "\n").c_str());
     return false;
   }
   videoStarted_ = true;
   return true;
 }
 
+bool SdlWindowSystem::openDisplay(std::string* reasons) {
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) {
+    if (startSdlSubsystem(SDL_INIT_VIDEO))
+      return true;
+    *reasons = SDL_GetError();
+    return false;
+  }
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (!driver || drawsNowhere(driver))
+      continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (startSdlSubsystem(SDL_INIT_VIDEO))
+      return true;
+    if (!reasons->empty())
+      reasons->append("; ");
+    reasons->append(SDL_GetError());
+  }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (reasons->empty())
+    *reasons = "SDL has no display driver";
+  return false;
+}
+
 Window* SdlWindowSystem::createWindow(const WindowParams& params) {
   if (!startVideo())
     return nullptr;
   SdlWindow* window = SdlWindow::create(params, &messages_);
-  if (window)
-    awaitActivation();
+  if (!window) {
+    windowFailure_ = std::string("the window could not be made: ") + SDL_GetError();
+    return nullptr;
+  }
+  windowFailure_.clear();
+  awaitActivation();
   return window;
 }
 

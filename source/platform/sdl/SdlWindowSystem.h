@@ -5,6 +5,7 @@
 #include "platform/WindowSystem.h"
 
 #include <deque>
+#include <string>
 
 namespace platform {
 
@@ -15,6 +16,7 @@ public:
   ~SdlWindowSystem() override;
 
   Window* createWindow(const WindowParams& params) override;
+  std::string windowFailure() const override { return windowFailure_; }
   bool peekMessage(Message* m) override;
   int waitMessage(Message* m) override;
   void postQuitMessage(int code) override;
@@ -26,7 +28,11 @@ public:
   enum { ACTIVATION_WAIT_MS = 500 };
 
 private:
+  // Starts SDL's video once; false (with windowFailure_ set) when it cannot.
   bool startVideo();
+  // SDL's video on the first display driver that opens (SDL's own order),
+  // or on the one SDL_VIDEODRIVER names; false with SDL's reasons.
+  bool openDisplay(std::string* reasons);
   // Queues the events of a window just made until its activation is among
   // them, so that the shell finds them waiting once the window exists; a
   // desktop that reports no activation within ACTIVATION_WAIT_MS gets one
@@ -37,6 +43,7 @@ private:
   void queue(const SDL_Event& e);
 
   bool videoStarted_ = false;
+  std::string windowFailure_;
   bool quitPosted_ = false;
   int quitCode_ = 0;
   SdlMessages messages_;
