@@ -63,17 +63,22 @@ TEXTS = [
     ("desc3", "The fortress mixes every material. Boulders roll when they fall.",
      "Linnake on tehty kaikista aineista. Lohkareet vierivät pudotessaan."),
     ("controls", "Drag the stone back from the launcher and let go to shoot. "
-     "The wheel zooms, P pauses, Esc returns to the menu.",
+     "The wheel zooms about the pointer, the arrow keys move the view, "
+     "P pauses, Esc returns to the menu.",
      "Vedä kiveä taaksepäin heittimestä ja päästä irti. "
-     "Rulla zoomaa, P pysäyttää, Esc palaa valikkoon."),
+     "Rulla zoomaa osoittimen kohdalta, nuolinäppäimet siirtävät näkymää, "
+     "P pysäyttää, Esc palaa valikkoon."),
     ("keys", "L language   S sound   M music   Num + - volume   Esc quits",
      "L kieli   S äänet   M musiikki   Num + - voimakkuus   Esc lopettaa"),
     ("score", "Score", "Pisteet"),
     ("shots", "Stones", "Kiviä"),
+    ("lanterns", "Lanterns", "Lyhtyjä"),
     ("best", "Best", "Paras"),
     ("paused", "Paused", "Tauko"),
+    ("pausedhint", "P to continue", "P jatkaa"),
     ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
-    ("levelover", "Level over", "Kenttä ohi"),
+    ("won", "All lanterns down", "Kaikki lyhdyt kaatuivat"),
+    ("lost", "Out of stones", "Kivet loppuivat"),
     ("newbest", "New best score!", "Uusi ennätys!"),
     ("continue", "Click to continue", "Jatka napsauttamalla"),
     ("soundon", "Sound on", "Äänet päällä"),
