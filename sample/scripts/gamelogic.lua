@@ -787,8 +787,8 @@ local function titleRows()
     return tight + (full - tight) * k
   end
   local bar = screenHeight - between(56, 72)
-  return {title = between(32, 120), titleHalf = between(24, 28), hint = between(70, 165),
-          row = between(104, 230), rowStep = between(44, 54), rowHalf = between(18, 22),
+  return {title = between(32, 120), titleHalf = between(24, 28), hint = between(68, 165),
+          row = between(98, 230), rowStep = between(40, 54), rowHalf = between(16, 22),
           bar = bar, settings = bar + between(14, 17), keys = bar + between(40, 47),
           describeBottom = bar - between(12, 20)}
 end
@@ -823,6 +823,7 @@ local function drawTitle()
     res.drawString("", res.getString(TEXTS, levels[failedLevel].title) .. ": "
                    .. res.getString(TEXTS, "loadfailed"), cx, rows.hint, "VCENTER", "HCENTER")
   else
+    panel(cx - 200, rows.hint - 12, cx + 200, rows.hint + 12)
     text("hint", cx, rows.hint, "VCENTER", "HCENTER")
   end
   for i, l in G.ipairs(levels) do
@@ -838,7 +839,7 @@ local function drawTitle()
   end
   -- The level's description and the controls, in a panel that ends above
   -- the settings bar.
-  local width = math.min(500, screenWidth - 40)
+  local width = math.min(600, screenWidth - 40)
   local describe = wrapped(levels[hovered or 1].description, width)
   local controls = wrapped("controls", width)
   local lineHeight = res.getFontHeight() + 2

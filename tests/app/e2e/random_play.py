@@ -2,7 +2,7 @@
 """Plays the sample game with seeded random shots, on an X display with real
 input events, and checks that every shot and every level ends.
 
-    random_play.py TREBUCHET [--seed N] [--rounds R] [--keep]
+    random_play.py TREBUCHET [--seed N] [--rounds R] [--level L] [--aimed] [--keep]
 
 Each round plays the three levels in turn from the title screen. Every
 shot is a drag from the waiting stone to a point drawn at random around it:
@@ -13,6 +13,11 @@ within SHOT_BOUND physics steps, every level must reach its end screen, and
 highscores.lua, read by Debian's lua5.1 after each level, must hold the
 best score of the run and the number of plays. The scores per level (best
 and median) are printed at the end.
+
+For a look at what the levels give (their star limits): --level L plays
+only level L in each round (Escape back to the title after its end), and
+--aimed draws only pulls away from the targets, of at least a third of the
+longest.
 
 Run it under xvfb-run (CTest does); --keep leaves the work folder (the log)
 in place and names it.
@@ -51,8 +56,9 @@ def saved_result(user, level):
 
 
 class RandomPlayer:
-    def __init__(self, game, rnd, user):
+    def __init__(self, game, rnd, user, aimed):
         self.game = game
+        self.aimed = aimed
         self.rnd = rnd
         self.user = user
         self.scale = 1.0
@@ -64,8 +70,12 @@ class RandomPlayer:
     def pull_end(self, stone):
         """A point around the stone: any direction, any length up to past
         the longest pull, inside the window."""
-        angle = self.rnd.uniform(0, 2 * math.pi)
-        length = self.rnd.uniform(0, 1.3) * MAX_PULL * self.scale
+        if self.aimed:
+            angle = self.rnd.uniform(0.5 * math.pi, 1.5 * math.pi)
+            length = self.rnd.uniform(0.35, 1.1) * MAX_PULL * self.scale
+        else:
+            angle = self.rnd.uniform(0, 2 * math.pi)
+            length = self.rnd.uniform(0, 1.3) * MAX_PULL * self.scale
         x = stone[0] + length * math.cos(angle)
         y = stone[1] + length * math.sin(angle)
         return (int(min(self.size[0] - 3, max(2, x))), int(min(self.size[1] - 3, max(2, y))))
@@ -109,13 +119,16 @@ class RandomPlayer:
             fail("level %d: highscores.lua holds score %d, %d plays; the run gave %r"
                  % (level, best, plays, self.scores[level]))
         time.sleep(0.5)  # the end screen takes clicks after a moment
-        g.click(self.size[0] // 2, self.size[1] // 2)
 
-    def play_round(self):
+    def play_round(self, only):
         g = self.game
-        g.key("1")
-        for level in range(1, LEVELS + 1):
+        g.key(str(only or 1))
+        for level in ([only] if only else range(1, LEVELS + 1)):
             self.play_level(level)
+            if only:
+                g.key("Escape")
+            else:
+                g.click(self.size[0] // 2, self.size[1] // 2)
         g.wait_for(r"sample: title")
 
 
@@ -127,6 +140,7 @@ def main():
     seed = int(args[args.index("--seed") + 1]) if "--seed" in args else 1
     rounds = int(args[args.index("--rounds") + 1]) if "--rounds" in args else 3
     keep = "--keep" in args
+    only = int(args[args.index("--level") + 1]) if "--level" in args else None
     if not shutil.which("xdotool"):
         print("random_play: xdotool is missing (scripts/setup installs it)")
         sys.exit(77)
@@ -139,7 +153,7 @@ def main():
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="10000000",
                SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, LANG="C")
     game = Game("random_play", [program], env)
-    player = RandomPlayer(game, random.Random(seed), user)
+    player = RandomPlayer(game, random.Random(seed), user, "--aimed" in args)
     try:
         m, _ = game.wait_for(r"sample: layout (\d+) x (\d+), scale ([\d.]+)")
         player.size = (int(m.group(1)), int(m.group(2)))
@@ -148,7 +162,7 @@ def main():
         game.find_window()
         game.focus_in()
         for _ in range(rounds):
-            player.play_round()
+            player.play_round(only)
         game.key("Escape")
         if game.proc.wait(timeout=game.wait) != 0:
             fail("exit code %d" % game.proc.returncode)
@@ -161,6 +175,8 @@ def main():
         else:
             shutil.rmtree(work, ignore_errors=True)
     for level, scores in player.scores.items():
+        if not scores:
+            continue
         print("level %d: %d plays, best %d, median %d, scores %s"
               % (level, len(scores), max(scores), statistics.median(scores), scores))
     print("random_play: seed %d, %d shots, each over within %d steps (longest %d)"
