@@ -149,7 +149,7 @@ end
 -- higher on the screen than in the level's home view.
 local function clampCamera()
   local left, right = levelSpan()
-  local half = screenWidth / (2 * camera.scale)
+  local half = layout.width / (2 * camera.scale)
   camera.x = math.max(left - half, math.min(right - half, camera.x))
   camera.y = math.min(camera.y, -layout.groundRow / camera.scale)
 end
@@ -164,7 +164,7 @@ local function homeView()
   local left, right = levelSpan()
   local s = layout.scale
   camera.scale = s
-  camera.x = (left + right) / 2 - screenWidth / (2 * s)
+  camera.x = (left + right) / 2 - layout.width / (2 * s)
   camera.y = -layout.groundRow / s
   zoomLevel = s
   setWorldScale(s)
@@ -172,7 +172,8 @@ local function homeView()
 end
 
 -- Lays out for a window of width x height: the scale at which the level's
--- view fits, and the ground band at the bottom.
+-- view fits, and the ground band at the bottom. (resolutionChanged comes
+-- before the frame that gives screenWidth and screenHeight their new values.)
 local function relayout(width, height)
   layout.width, layout.height = width, height
   layout.scale = math.min(width / VIEW_W, height / VIEW_H)
@@ -688,7 +689,7 @@ local function drawLauncher()
   res.drawSprite("INGAME_BIRDS_1", "launcher", sling.x * PX, sling.y * PX)
   if phase == "ready" or phase == "aiming" then
     local x, y = sling.x - pull.x, sling.y - pull.y
-    if phase == "aiming" then
+    if phase == "aiming" and pull.x * pull.x + pull.y * pull.y > MIN_PULL * MIN_PULL then
       -- The path the stone would take: p(t) = p0 + v t + g t^2 / 2.
       local vx, vy = pull.x * LAUNCH_SPEED, pull.y * LAUNCH_SPEED
       for i = 1, 40 do

@@ -43,11 +43,13 @@ lanterns are in view; a shot is fired and ends. At 640 x 400, Alt+Enter
 switches to full screen and back (the game lays out for each size) before
 the shot.
 
-Run it under xvfb-run (CTest does); --update-reference stores the frames as
+Run it under xvfb-run with a screen that holds 1280 x 720 (CTest gives it
+1600 x 900); --update-reference stores the frames as
 the new references (level1_ready.png, and level1_over.png for the README)
 instead of comparing; --keep leaves the work folder (logs, frames, audio)
 in place and names it.
 """
+import math
 import os
 import re
 import shutil
@@ -180,6 +182,18 @@ def colour_pixels(frame, colour):
                             "-format", "%[fx:mean*w*h]", "info:")))
 
 
+def seamless_ground(frame, ground, scale, work):
+    """Fails unless the ground below the grass strip (from 25 drawing units
+    under the ground line down) is one colour: no seam between the strip
+    and the ground below it."""
+    width, height = (int(v) for v in magick(frame, "-format", "%w %h", "info:").split())
+    top = ground + int(math.ceil(25 * scale))
+    part = crop(frame, (0, top, width, height - top), os.path.join(work, "ground.png"))
+    colours = int(magick(part, "-format", "%k", "info:"))
+    if colours != 1:
+        fail("%s: the ground below row %d has %d colours" % (frame, top, colours))
+
+
 def over_text(outcome):
     return {"won": "All lanterns down", "lost": "Out of stones"}[outcome]
 
@@ -308,6 +322,7 @@ def play(program, config, work, update, whole):
         ready = player.frame("ready", 0.7)
         player.first_ready = ready
         reads(ready, LANTERNS_LABEL, "Lanterns", SMALL, work)
+        seamless_ground(ready, 500, 1.0, work)
         player.cancelled_aims()
 
         broken, impact_at, quiet_to, last = 0, None, None, ""
@@ -496,6 +511,7 @@ def laid_out(program, work, width, height):
         for x in (1, width // 2, width - 2):
             if pixel(ready, x, ground + 3) != grass:
                 fail("%dx%d: no grass at (%d, %d) (see %s)" % (width, height, x, ground + 3, ready))
+        seamless_ground(ready, ground, scale, folder)
         lanterns = colour_pixels(ready, LANTERN)
         if lanterns < 3 * 120 * scale * scale:
             fail("%dx%d: %d pixels of lanterns in view (see %s)" % (width, height, lanterns, ready))
@@ -533,6 +549,9 @@ def main():
     if not shutil.which("xdotool"):
         print("play_sample: xdotool is missing (scripts/setup installs it)")
         sys.exit(77)
+    screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
+    if len(screen) != 2 or int(screen[0]) < 1280 or int(screen[1]) < 720:
+        fail("the screen (%s) does not hold a 1280 x 720 window" % " x ".join(screen))
     work = tempfile.mkdtemp(prefix="play_sample.")
     try:
         results = {}
