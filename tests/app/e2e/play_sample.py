@@ -368,12 +368,9 @@ def play(program, config, work, update, whole):
             volume_step(player)
         time.sleep(0.5)
         game.key("Escape")
-        if game.proc.wait(timeout=game.wait) != 0:
-            fail("exit code %d" % game.proc.returncode)
+        game.ended_cleanly()
     finally:
-        game.kill()
-        with open(os.path.join(work, "log.txt"), "w") as f:
-            f.write("\n".join(game.log))
+        game.close(os.path.join(work, "log.txt"))
 
     if broken == 0 or score <= 0 or impact_at is None:
         fail("no damage: %d blocks broke, score %d" % (broken, score))
@@ -531,12 +528,9 @@ def laid_out(program, work, width, height):
         game.key("Escape")
         time.sleep(0.5)
         game.key("Escape")
-        if game.proc.wait(timeout=game.wait) != 0:
-            fail("%dx%d: exit code %d" % (width, height, game.proc.returncode))
+        game.ended_cleanly()
     finally:
-        game.kill()
-        with open(os.path.join(folder, "log.txt"), "w") as f:
-            f.write("\n".join(game.log))
+        game.close(os.path.join(folder, "log.txt"))
     print("play_sample: %d x %d laid out and played" % (width, height))
 
 

@@ -2,7 +2,8 @@
 """Plays the sample game with seeded random shots, on an X display with real
 input events, and checks that every shot and every level ends.
 
-    random_play.py TREBUCHET [--seed N] [--rounds R] [--level L] [--aimed] [--keep]
+    random_play.py TREBUCHET [--seed N] [--rounds R] [--level L] [--aimed]
+                   [--three-stars] [--keep]
 
 Each round plays the three levels in turn from the title screen. Every
 shot is a drag from the waiting stone to a point drawn at random around it:
@@ -17,7 +18,10 @@ and median) are printed at the end.
 For a look at what the levels give (their star limits): --level L plays
 only level L in each round (Escape back to the title after its end), and
 --aimed draws only pulls away from the targets, of at least a third of the
-longest.
+longest; --three-stars then plays each level once more with the shots of
+THREE_STARS and reports what they gave. (The physics of a shot depends on
+what the world went through before it, so a sequence that gives three
+stars once may fall a few hundred points short another time.)
 
 Run it under xvfb-run (CTest does); --keep leaves the work folder (the log)
 in place and names it.
@@ -38,6 +42,10 @@ from game_driver import Game
 LEVELS = 3
 SHOT_BOUND = 420        # physics steps: 10 s of flight and 4 s of settling
 MAX_PULL = 4.5 * 20     # the longest pull, in drawing units
+# Per level, shots that took every lantern with three stars when played
+# from a freshly started game: (degrees above the horizon, pull in world
+# units).
+THREE_STARS = {1: [(40, 3.8), (35, 3.8)], 2: [(25, 4.5)], 3: [(35, 4.5)]}
 
 
 def fail(message):
@@ -80,10 +88,10 @@ class RandomPlayer:
         y = stone[1] + length * math.sin(angle)
         return (int(min(self.size[0] - 3, max(2, x))), int(min(self.size[1] - 3, max(2, y))))
 
-    def shoot(self, level, stone):
-        """One drag; returns whether it fired."""
+    def shoot(self, level, stone, end=None):
+        """One drag, to end or a random point; returns whether it fired."""
         g = self.game
-        end = self.pull_end(stone)
+        end = end or self.pull_end(stone)
         g.drag(stone, end)
         m, _ = g.wait_for(r"sample: (shot (\d+): pull|aim cancelled, (.*))")
         if m.group(3) is not None:
@@ -101,16 +109,26 @@ class RandomPlayer:
             fail("level %d: shot %s (a drag to %s) took %d steps" % (level, n, end, steps))
         return True
 
-    def play_level(self, level):
+    def play_level(self, level, shots=None):
+        """Plays level to its end, with the shots given or random ones;
+        returns the end's log line."""
         g = self.game
         g.wait_for(r"sample: level %d started" % level)
+        shots = list(shots or [])
         while True:
             m, _ = g.wait_for(r"sample: (ready, \d+ stones left, \d+ lanterns left, score \d+, "
-                              r"stone at (\d+) (\d+)|level %d over, score (\d+))" % level)
+                              r"stone at (\d+) (\d+)|level %d over, score (\d+).*)" % level)
             if m.group(4) is not None:
                 score = int(m.group(4))
                 break
             stone = (int(m.group(2)), int(m.group(3)))
+            if shots:
+                angle, pull = shots.pop(0)
+                a, length = math.radians(angle), pull * 20 * self.scale
+                end = (int(stone[0] - length * math.cos(a)), int(stone[1] + length * math.sin(a)))
+                if not self.shoot(level, stone, end):
+                    fail("level %d: the pull %s did not fire" % (level, (angle, pull)))
+                continue
             while not self.shoot(level, stone):
                 pass
         self.scores[level].append(score)
@@ -119,6 +137,7 @@ class RandomPlayer:
             fail("level %d: highscores.lua holds score %d, %d plays; the run gave %r"
                  % (level, best, plays, self.scores[level]))
         time.sleep(0.5)  # the end screen takes clicks after a moment
+        return m.group(0)
 
     def play_round(self, only):
         g = self.game
@@ -163,13 +182,15 @@ def main():
         game.focus_in()
         for _ in range(rounds):
             player.play_round(only)
+        for level, shots in sorted(THREE_STARS.items()) if "--three-stars" in args else ():
+            game.key(str(level))
+            print("level %d, shots %s: %s" % (level, shots, player.play_level(level, shots)[8:]))
+            game.key("Escape")
+            game.wait_for(r"sample: title")
         game.key("Escape")
-        if game.proc.wait(timeout=game.wait) != 0:
-            fail("exit code %d" % game.proc.returncode)
+        game.ended_cleanly()
     finally:
-        game.kill()
-        with open(os.path.join(work, "log.txt"), "w") as f:
-            f.write("\n".join(game.log))
+        game.close(os.path.join(work, "log.txt"))
         if keep:
             print("random_play: the work folder is " + work)
         else:
