@@ -288,7 +288,8 @@ class Player:
         m, at = g.wait_for(r"sample: shot (\d+):")
         if int(m.group(1)) != n:
             fail("the shot is number %s, not %d" % (m.group(1), n))
-        flying = self.frame("flying", 0) if count_check else None
+        # The frame after the launch presented (a slow build takes a while).
+        flying = self.frame("flying", 0.3) if count_check else None
         if flying and same_part(before, flying, COUNT, self.work, limit=0):
             fail("the stone count did not drop at the launch of shot %d (see %s)" % (n, flying))
         return at, flying
