@@ -4,4 +4,4 @@
 -- takes more than two lanterns.
 level1 = {2000, 4000, 6000}
 level2 = {3000, 7000, 11000}
-level3 = {3000, 7000, 11000}
+level3 = {3000, 7000, 10500}
