@@ -81,7 +81,7 @@ TEXTS = [
     ("paused", "Paused", "Tauko"),
     ("pausedhint", "P to continue", "P jatkaa"),
     ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
-    ("won", "All lanterns down", "Kaikki lyhdyt kaatuivat"),
+    ("won", "All lanterns down", "Kaikki lyhdyt alas"),
     ("lost", "Out of stones", "Kivet loppuivat"),
     ("newbest", "New best score!", "Uusi ennätys!"),
     ("continue", "Click to continue", "Jatka napsauttamalla"),
