@@ -381,9 +381,9 @@ local function levelOver()
   local plays = (G.type(entry) == "table" and G.tonumber(entry.plays) or 0) + 1
   result.newBest = not best or total > best.score
   if result.newBest then
-    best = {score = total, stars = best and best.stars or 0}
+    best = {score = total, stars = math.max(stars, best and best.stars or 0)}
   end
-  highscores[level.file] = {score = best.score, stars = math.max(stars, best.stars), plays = plays}
+  highscores[level.file] = {score = best.score, stars = best.stars, plays = plays}
   save("highscores.lua", "highscores")
   result.stars = stars
   starTimer, starsPlayed = 0, 0
