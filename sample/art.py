@@ -191,14 +191,19 @@ def theme_sprites(theme):
                 ellipse(ox + 180, oy + 55, 36, 12, cloud), ellipse(ox + 205, oy + 48, 22, 12, cloud)]
 
     # As wide as the sheet, so that no neighbour bleeds into its tiled edges.
+    # The soil goes on for two rows below the sprite (the sheet's free rows
+    # under its lowest shelf): the strip's last drawn row, filtered with the
+    # row below it, stays soil instead of letting the sky through. Its top
+    # row is the ground line (pivot (0, 0)), so blocks on the ground stand
+    # on the grass, not in it.
     def ground(ox, oy):
-        return [rect(ox, oy, ox + 511, oy + 47, soil), rect(ox, oy, ox + 511, oy + 9, grass),
+        return [rect(ox, oy, ox + 511, oy + 49, soil), rect(ox, oy, ox + 511, oy + 9, grass),
                 line(ox, oy + 10, ox + 511, oy + 10, "#00000040", 2)]
 
     return [Sprite("far", 512, 160, hills(512, 160, far, 1, 6), (0, 160)),
             Sprite("near", 512, 100, hills(512, 100, near, 2, 10), (0, 100)),
             Sprite("clouds", 256, 80, clouds, (0, 420)),
-            Sprite("ground", 512, 48, ground, (0, 8))]
+            Sprite("ground", 512, 48, ground, (0, 0))]
 
 
 def pack(sprites, width):

@@ -58,22 +58,31 @@ TEXTS = [
     ("level3", "3. Dusk Fortress", "3. Hämärälinnake"),
     ("desc1", "A wooden keep on a quiet meadow. Two stones should bring its lanterns down.",
      "Puinen linna hiljaisella niityllä. Kaksi kiveä riittää kaatamaan sen lyhdyt."),
-    ("desc2", "Rock walls shrug off stones; aim at the light glass between them.",
-     "Kiviseinät kestävät iskuja, joten tähtää niiden välissä olevaan lasiin."),
-    ("desc3", "The fortress mixes every material. Boulders roll when they fall.",
-     "Linnake on tehty kaikista aineista. Lohkareet vierivät pudotessaan."),
+    ("desc2", "Rock walls shrug off stones, and one stands between the two lanterns; "
+     "aim at the light glass below them.",
+     "Kiviseinät kestävät iskuja, ja yksi seisoo lyhtyjen välissä; "
+     "tähtää niiden alla olevaan lasiin."),
+    ("desc3", "The gatehouse stands on rock pillars, its third lantern on a tower of its own. "
+     "Boulders roll when they fall.",
+     "Porttitorni seisoo kivipylväiden varassa, kolmas lyhty omassa tornissaan. "
+     "Lohkareet vierivät pudotessaan."),
     ("controls", "Drag the stone back from the launcher and let go to shoot. "
-     "The wheel zooms, P pauses, Esc returns to the menu.",
+     "The wheel zooms about the pointer, the arrow keys move the view, "
+     "P pauses, Esc returns to the menu.",
      "Vedä kiveä taaksepäin heittimestä ja päästä irti. "
-     "Rulla zoomaa, P pysäyttää, Esc palaa valikkoon."),
+     "Rulla zoomaa osoittimen kohdalta, nuolinäppäimet siirtävät näkymää, "
+     "P pysäyttää, Esc palaa valikkoon."),
     ("keys", "L language   S sound   M music   Num + - volume   Esc quits",
      "L kieli   S äänet   M musiikki   Num + - voimakkuus   Esc lopettaa"),
     ("score", "Score", "Pisteet"),
     ("shots", "Stones", "Kiviä"),
+    ("lanterns", "Lanterns", "Lyhtyjä"),
     ("best", "Best", "Paras"),
     ("paused", "Paused", "Tauko"),
+    ("pausedhint", "P to continue", "P jatkaa"),
     ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
-    ("levelover", "Level over", "Kenttä ohi"),
+    ("won", "All lanterns down", "Kaikki lyhdyt alas"),
+    ("lost", "Out of stones", "Kivet loppuivat"),
     ("newbest", "New best score!", "Uusi ennätys!"),
     ("continue", "Click to continue", "Jatka napsauttamalla"),
     ("soundon", "Sound on", "Äänet päällä"),

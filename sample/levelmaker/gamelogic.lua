@@ -80,28 +80,34 @@ local function level2()
   top = frame("lightSquare", "lightPlank", 27.5, 0, 1.4)
   top = put("lightSquare", 27.5, top)
   put("lantern", 27.5, top)
-  top = put("rockSlab", 32.5, 0)
-  top = frame("woodPillar", "woodPlank", 32.5, top, 1.6)
-  top = frame("lightSquare", "lightPlank", 32.5, top, 1.2)
-  put("lantern", 32.5, top)
+  top = put("rockSlab", 33, 0)
+  top = frame("woodPillar", "woodPlank", 33, top, 1.6)
+  top = frame("lightSquare", "lightPlank", 33, top, 1.2)
+  put("lantern", 33, top)
   put("rockPillar", 36.5, 0)
+  -- A rock wall between the two lanterns: a stone through the first one's
+  -- glass stops there.
+  top = put("rockPillar", 30.2, 0)
+  put("rockPillar", 30.2, top)
   save("level2", "desert", 3)
 end
 
+-- The gatehouse stands on rock pillars, so that one stone does not bring
+-- it down; the third lantern sits on a rock tower of its own.
 local function level3()
   newLevel()
   local top = put("rockSlab", 24, 0)
   put("boulder", 24, top)
-  top = frame("woodPillar", "woodLong", 30, 0, 2.6)
+  top = frame("rockPillar", "woodLong", 30, 0, 2.6)
   top = frame("rockPillar", "rockSlab", 30, top, 1.4)
   put("lantern", 30, top)
   top = put("lightSquare", 29, 0)
   put("lightBall", 29, top)
   top = put("lightSquare", 31.2, 0)
   put("lantern", 31.2, top)
-  top = put("woodSquare", 35.5, 0)
-  top = put("woodSquare", 35.5, top)
-  put("lantern", 35.5, top)
+  top = put("rockSquare", 36, 0)
+  top = put("woodSquare", 36, top)
+  put("lantern", 36, top)
   save("level3", "dusk", 3)
 end
 

@@ -9,7 +9,7 @@ world = {
     },
     rockSlab08 = {
         y = -0.65,
-        x = 32.5,
+        x = 33,
         name = "rockSlab08",
         angle = 0,
         definition = "rockSlab",
@@ -17,7 +17,7 @@ world = {
     },
     woodPlank11 = {
         y = -4.7000003,
-        x = 32.5,
+        x = 33,
         name = "woodPlank11",
         angle = 0,
         definition = "woodPlank",
@@ -49,7 +49,7 @@ world = {
     },
     lantern15 = {
         y = -7.4000006,
-        x = 32.5,
+        x = 33,
         name = "lantern15",
         angle = 0,
         definition = "lantern",
@@ -87,9 +87,25 @@ world = {
         definition = "lightSquare",
 
     },
+    rockPillar18 = {
+        y = -4.8,
+        x = 30.2,
+        name = "rockPillar18",
+        angle = 0,
+        definition = "rockPillar",
+
+    },
+    lightSquare12 = {
+        y = -5.6000004,
+        x = 31.8,
+        name = "lightSquare12",
+        angle = 0,
+        definition = "lightSquare",
+
+    },
     woodPillar09 = {
         y = -2.8,
-        x = 30.9,
+        x = 31.4,
         name = "woodPillar09",
         angle = 0,
         definition = "woodPillar",
@@ -97,7 +113,7 @@ world = {
     },
     lightPlank14 = {
         y = -6.5000005,
-        x = 32.5,
+        x = 33,
         name = "lightPlank14",
         angle = 0,
         definition = "lightPlank",
@@ -105,18 +121,18 @@ world = {
     },
     woodPillar10 = {
         y = -2.8,
-        x = 34.1,
+        x = 34.6,
         name = "woodPillar10",
         angle = 0,
         definition = "woodPillar",
 
     },
-    lightSquare12 = {
-        y = -5.6000004,
-        x = 31.3,
-        name = "lightSquare12",
+    rockPillar17 = {
+        y = -1.65,
+        x = 30.2,
+        name = "rockPillar17",
         angle = 0,
-        definition = "lightSquare",
+        definition = "rockPillar",
 
     },
     lightPlank05 = {
@@ -129,7 +145,7 @@ world = {
     },
     lightSquare13 = {
         y = -5.6000004,
-        x = 33.7,
+        x = 34.2,
         name = "lightSquare13",
         angle = 0,
         definition = "lightSquare",

@@ -39,12 +39,12 @@ world = {
         definition = "lantern",
 
     },
-    woodSquare15 = {
-        y = -3.3000002,
-        x = 35.5,
-        name = "woodSquare15",
+    rockSquare14 = {
+        y = -1.15,
+        x = 36,
+        name = "rockSquare14",
         angle = 0,
-        definition = "woodSquare",
+        definition = "rockSquare",
 
     },
     woodLong05 = {
@@ -63,18 +63,26 @@ world = {
         definition = "ground",
 
     },
-    woodPillar03 = {
+    rockPillar03 = {
         y = -1.65,
         x = 27.4,
-        name = "woodPillar03",
+        name = "rockPillar03",
         angle = 0,
-        definition = "woodPillar",
+        definition = "rockPillar",
 
     },
     rockPillar06 = {
         y = -5.4500003,
         x = 28.6,
         name = "rockPillar06",
+        angle = 0,
+        definition = "rockPillar",
+
+    },
+    rockPillar04 = {
+        y = -1.65,
+        x = 32.6,
+        name = "rockPillar04",
         angle = 0,
         definition = "rockPillar",
 
@@ -87,20 +95,12 @@ world = {
         definition = "lightBall",
 
     },
-    lightSquare12 = {
-        y = -0.65,
-        x = 31.2,
-        name = "lightSquare12",
+    woodSquare15 = {
+        y = -3.3000002,
+        x = 36,
+        name = "woodSquare15",
         angle = 0,
-        definition = "lightSquare",
-
-    },
-    rockPillar07 = {
-        y = -5.4500003,
-        x = 31.4,
-        name = "rockPillar07",
-        angle = 0,
-        definition = "rockPillar",
+        definition = "woodSquare",
 
     },
     rockSlab01 = {
@@ -111,25 +111,25 @@ world = {
         definition = "rockSlab",
 
     },
-    woodSquare14 = {
-        y = -1.15,
-        x = 35.5,
-        name = "woodSquare14",
+    rockPillar07 = {
+        y = -5.4500003,
+        x = 31.4,
+        name = "rockPillar07",
         angle = 0,
-        definition = "woodSquare",
+        definition = "rockPillar",
 
     },
-    woodPillar04 = {
-        y = -1.65,
-        x = 32.6,
-        name = "woodPillar04",
+    lightSquare12 = {
+        y = -0.65,
+        x = 31.2,
+        name = "lightSquare12",
         angle = 0,
-        definition = "woodPillar",
+        definition = "lightSquare",
 
     },
     lantern16 = {
         y = -4.9500003,
-        x = 35.5,
+        x = 36,
         name = "lantern16",
         angle = 0,
         definition = "lantern",

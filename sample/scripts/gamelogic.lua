@@ -6,9 +6,15 @@
 -- they change a setting; the end of a level saves highscores.lua (the best
 -- result and how often the level was played).
 --
--- Everything that changes the physics world happens at fixed physics steps
--- (removeBlocks) or while the whole world is asleep, so a shot gives the
--- same result whatever the frame rate.
+-- The game decides by itself when a shot is over: at every physics step
+-- (removeBlocks) it measures how far its bodies moved, and a shot ends when
+-- they have been still for a while or at the latest after a fixed number of
+-- steps; so does the settling of a level. Everything that changes the
+-- physics world happens at those steps or while the game waits for a shot.
+--
+-- The view is laid out for the window's size: a level's 800 x 600 drawing
+-- units are scaled to fit, the ground band at the bottom, the panels at the
+-- window's edges. The wheel zooms about the pointer, the arrow keys pan.
 --
 -- Unattended runs (TREBUCHET_HEADLESS=1) quit by themselves after
 -- TREBUCHET_FRAMES frames (10 when not given); TREBUCHET_LEVEL=n starts
@@ -21,12 +27,19 @@ local math = G.math
 local string = G.string
 
 local PX = 20                   -- drawing units per world unit
-local GROUND_Y = 500            -- screen row of the ground line at zoom 1
+local VIEW_W, VIEW_H = 800, 600 -- drawing units a level is laid out in
+local GROUND_BAND = 100         -- of them below the ground line
 local MAX_PULL = 4.5            -- world units the stone can be drawn back
+local MIN_PULL = 0.5            -- a shorter pull puts the stone back
 local LAUNCH_SPEED = 6.5        -- launch speed per world unit of pull
 local STONE_RADIUS = 0.6
-local SHOT_STEPS = 330          -- a shot ends at the latest after 11 s
-local SETTLE_STEPS = 300        -- a level counts as resting after 10 s
+local SHOT_STEPS = 300          -- a flight ends at the latest after 10 s
+local SETTLE_STEPS = 120        -- settling ends at the latest after 4 s
+local QUIET_STEPS = 20          -- steps without motion that count as rest
+local QUIET_MOVE = 0.004        -- world units a point may move in a quiet step
+local OUTSIDE = 10              -- world units beyond the level's sides that leave it
+local TRAIL_GAP = 1.2           -- world units between the trail's dots
+local PAN_SPEED = 480           -- screen pixels per second of the arrow keys
 local TEXTS = "TEXTS_BASIC"
 
 zoomLevel = 1
@@ -43,12 +56,20 @@ steps = 0             -- physics steps since the level was loaded
 score = 0
 
 local level, levelIndex
-local camera = {x = -40, scale = 1}
+-- The window's layout: its size, the scale at which a level's view fits,
+-- the screen row of the ground line in that view.
+local layout = {width = 0, height = 0, scale = 1, groundRow = 500}
+-- The view: top-left corner in drawing units, scale (the engine's zoom).
+local camera = {x = -40, y = -500, scale = 1}
 local sling = {x = 4, y = -4.6}
 local pull = {x = 0, y = 0}
 local stoneName, stoneCount = nil, 0
 local shotsLeft, targetsLeft = 0, 0
 local shotStart, settleStart = 0, 0
+local quietSteps = 0       -- physics steps since anything last moved
+local lastPoints = {}      -- per body: two of its points at the last step
+local trailX, trailY = 0, 0
+local outcome = nil        -- at the end of a level: "won" or "lost"
 local broken, brokenSet, damaged = {}, {}, {}
 local lastSoundStep = -10
 local restReported = false
@@ -104,42 +125,91 @@ local function setting(name, default)
   return settings[name]
 end
 
--- Input and camera ---------------------------------------------------------
-
-local function topLeftY()
-  return -GROUND_Y / camera.scale
-end
+-- Layout and camera --------------------------------------------------------
 
 local function toWorld(sx, sy)
-  return (sx / camera.scale + camera.x) / PX, (sy / camera.scale + topLeftY()) / PX
+  return (sx / camera.scale + camera.x) / PX, (sy / camera.scale + camera.y) / PX
 end
 
 local function toScreen(wx, wy)
-  return (wx * PX - camera.x) * camera.scale, (wy * PX - topLeftY()) * camera.scale
+  return (wx * PX - camera.x) * camera.scale, (wy * PX - camera.y) * camera.scale
 end
 
+-- The level's horizontal extent in drawing units (the title screen's
+-- background when no level is loaded).
+local function levelSpan()
+  if level then
+    local c = objects.castleCameraData
+    return c.left * PX, c.right * PX
+  end
+  return 0, VIEW_W
+end
+
+-- Keeps the view's middle within the level's sides and the ground line no
+-- higher on the screen than in the level's home view.
+local function clampCamera()
+  local left, right = levelSpan()
+  local half = layout.width / (2 * camera.scale)
+  camera.x = math.max(left - half, math.min(right - half, camera.x))
+  camera.y = math.min(camera.y, -layout.groundRow / camera.scale)
+end
+
+local function applyCamera()
+  setTopLeft(camera.x, camera.y)
+end
+
+-- The view that shows the whole level: its sides centred, the ground line
+-- at the layout's row.
+local function homeView()
+  local left, right = levelSpan()
+  local s = layout.scale
+  camera.scale = s
+  camera.x = (left + right) / 2 - layout.width / (2 * s)
+  camera.y = -layout.groundRow / s
+  zoomLevel = s
+  setWorldScale(s)
+  applyCamera()
+end
+
+-- Lays out for a window of width x height: the scale at which the level's
+-- view fits, and the ground band at the bottom. (resolutionChanged comes
+-- before the frame that gives screenWidth and screenHeight their new values.)
+local function relayout(width, height)
+  layout.width, layout.height = width, height
+  layout.scale = math.min(width / VIEW_W, height / VIEW_H)
+  layout.groundRow = height - GROUND_BAND * layout.scale
+  setMaxWorldScale(2 * layout.scale)
+  homeView()
+  log(string.format("layout %d x %d, scale %.3f, ground at row %d", width, height, layout.scale,
+                    math.floor(layout.groundRow + 0.5)))
+end
+
+-- The engine's zoom (the wheel) changes zoomLevel; the view zooms about the
+-- pointer, between half and twice the home view's scale.
 local function followZoom()
   if cursor.wheelTriggered then
     cursor.wheelTriggered = false
   end
   if zoomLevel ~= camera.scale then
-    local s = math.max(0.5, math.min(2, zoomLevel))
+    local s = math.max(0.5 * layout.scale, math.min(2 * layout.scale, zoomLevel))
+    local px, py = cursor.x / camera.scale + camera.x, cursor.y / camera.scale + camera.y
+    camera.x, camera.y = px - cursor.x / s, py - cursor.y / s
     camera.scale = s
     zoomLevel = s
     setWorldScale(s)
   end
-  setTopLeft(camera.x, topLeftY())
 end
 
--- The view at zoom 1, the engine's zoom with it.
-local function resetZoom()
-  camera.scale = 1
-  zoomLevel = 1
-  setWorldScale(1)
+-- The arrow keys move the view.
+local function panInput(dt)
+  local step = PAN_SPEED * dt / camera.scale
+  local dx = (keyHold.RIGHT and step or 0) - (keyHold.LEFT and step or 0)
+  local dy = (keyHold.DOWN and step or 0) - (keyHold.UP and step or 0)
+  camera.x, camera.y = camera.x + dx, camera.y + dy
 end
 
 local function worldState()
-  setRenderState(-camera.x, -topLeftY(), camera.scale, camera.scale, 0, 0, 0)
+  setRenderState(-camera.x, -camera.y, camera.scale, camera.scale, 0, 0, 0)
 end
 
 local function screenState()
@@ -250,8 +320,7 @@ local function startLevel(index)
   setTheme(loaded.theme)
   titleTheme = false
   sling.x, sling.y = loaded.birdCameraData.x, loaded.birdCameraData.y
-  camera.x = loaded.castleCameraData.left * PX
-  resetZoom()
+  homeView()
   setLevelLimits(loaded.castleCameraData.left - 10, 0, loaded.castleCameraData.right + 10, 0)
   targetsLeft = 0
   local names = {}
@@ -268,9 +337,10 @@ local function startLevel(index)
   failedLevel = nil
   broken, brokenSet, damaged = {}, {}, {}
   steps, settleStart = 0, 0
+  quietSteps, lastPoints = 0, {}
   restReported = false
+  outcome = nil
   mode, phase, paused = "play", "settling", false
-  hasAwakeObjects = true
   setPhysicsEnabled(true)
   log("level " .. index .. " started, " .. targetsLeft .. " lanterns, " .. shotsLeft .. " stones")
 end
@@ -317,8 +387,9 @@ local function levelOver()
   save("highscores.lua", "highscores")
   result.stars = stars
   starTimer, starsPlayed = 0, 0
+  outcome = targetsLeft <= 0 and "won" or "lost"
   mode = "over"
-  log(string.format("level %d over, score %d, stars %d", levelIndex, total, stars))
+  log(string.format("level %d over, score %d, stars %d, %s", levelIndex, total, stars, outcome))
 end
 
 -- Physics callbacks --------------------------------------------------------
@@ -404,30 +475,101 @@ local function removeBroken()
   damaged = {}
 end
 
-local function endShot()
+-- Whether the game's bodies have moved since the last step: each body's
+-- origin and a point one unit beside it (for its turning) against where
+-- they were. A body beyond the level's sides or far below the ground has
+-- left the level and breaks.
+local function moved()
+  local any = false
+  local c = objects.castleCameraData
+  local points = {}
+  for name, t in G.pairs(objects.world) do
+    if t.material ~= "ground" then
+      local x, y = getWorldPoint(name, 0, 0)
+      local ax, ay = getWorldPoint(name, 1, 0)
+      local last = lastPoints[name]
+      if not last or math.abs(x - last[1]) > QUIET_MOVE or math.abs(y - last[2]) > QUIET_MOVE
+         or math.abs(ax - last[3]) > QUIET_MOVE or math.abs(ay - last[4]) > QUIET_MOVE then
+        any = true
+      end
+      points[name] = {x, y, ax, ay}
+      if x < c.left - OUTSIDE or x > c.right + OUTSIDE or y > OUTSIDE then
+        if name == stoneName then
+          removeObject(name)
+          objects.world[name] = nil
+          stoneName = nil
+          log("the stone left the level")
+        else
+          t.strength = -1
+          markBroken(name)
+        end
+      end
+    end
+  end
+  lastPoints = points
+  return any
+end
+
+-- The shot's dots: one each time the stone has gone TRAIL_GAP further.
+local function trail()
+  if stoneName then
+    local x, y = getWorldPoint(stoneName, 0, 0)
+    if (x - trailX) ^ 2 + (y - trailY) ^ 2 >= TRAIL_GAP * TRAIL_GAP then
+      trailX, trailY = x, y
+      addToTrajectory(1, x * PX, y * PX)
+    end
+  end
+end
+
+local function endFlight()
   if stoneName then
     removeObject(stoneName)
     objects.world[stoneName] = nil
     stoneName = nil
   end
-  pull.x, pull.y = 0, 0
-  phase, settleStart = "settling", steps
-  hasAwakeObjects = true
+  phase, settleStart, quietSteps = "settling", steps, 0
 end
 
+-- The level rests: the next stone waits, or the level is over.
+local function atRest()
+  if not restReported then
+    restReported = true
+    log("level " .. levelIndex .. " at rest after " .. steps .. " steps")
+    if quitAtRest then
+      requestExit()
+    end
+  end
+  if stoneCount > 0 then
+    log(string.format("shot %d over after %d steps", stoneCount, steps - shotStart))
+  end
+  if shotsLeft <= 0 or targetsLeft <= 0 then
+    levelOver()
+  else
+    phase = "ready"
+    local sx, sy = toScreen(sling.x, sling.y)
+    log(string.format("ready, %d stones left, %d lanterns left, score %d, stone at %d %d",
+                      shotsLeft, targetsLeft, levelScore(), sx + 0.5, sy + 0.5))
+  end
+end
+
+-- After every physics step: broken blocks go, and the shot or the settling
+-- ends once everything has been still for QUIET_STEPS steps, or at the
+-- latest after SHOT_STEPS of flight and SETTLE_STEPS of settling.
 function removeBlocks()
   steps = steps + 1
   removeBroken()
+  if mode ~= "play" or (phase ~= "flying" and phase ~= "settling") then
+    return
+  end
+  quietSteps = moved() and 0 or quietSteps + 1
+  removeBroken()
   if phase == "flying" then
-    if (steps - shotStart) % 2 == 0 and steps - shotStart < 200 and stoneName then
-      local x, y = getWorldPoint(stoneName, 0, 0)
-      addToTrajectory(1, x * PX, y * PX)
+    trail()
+    if quietSteps >= QUIET_STEPS or steps - shotStart >= SHOT_STEPS then
+      endFlight()
     end
-    if steps - shotStart >= SHOT_STEPS then
-      endShot()
-    end
-  elseif phase == "settling" and steps - settleStart >= SETTLE_STEPS then
-    hasAwakeObjects = false
+  elseif quietSteps >= QUIET_STEPS or steps - settleStart >= SETTLE_STEPS then
+    atRest()
   end
 end
 
@@ -442,7 +584,11 @@ local function launch()
   t.material = "stone"
   t.definition = "stone"
   setVelocity(stoneName, pull.x * LAUNCH_SPEED, pull.y * LAUNCH_SPEED)
+  -- Twice: both banks emptied, only this shot's trail is drawn.
   startNewTrajectory()
+  startNewTrajectory()
+  trailX, trailY = x, y
+  quietSteps = 0
   stoneHit = false
   shotsLeft = shotsLeft - 1
   phase, shotStart = "flying", steps
@@ -469,9 +615,11 @@ local function atWindowEdge()
       or cursor.y >= screenHeight - 1
 end
 
+-- The pull is away from the targets: a pointer past the launcher's side
+-- toward them is held at no pull sideways.
 local function aim()
   local wx, wy = toWorld(cursor.x, cursor.y)
-  local px, py = sling.x - wx, sling.y - wy
+  local px, py = math.max(0, sling.x - wx), sling.y - wy
   local length = math.sqrt(px * px + py * py)
   if length > MAX_PULL then
     px, py = px * MAX_PULL / length, py * MAX_PULL / length
@@ -480,26 +628,6 @@ local function aim()
 end
 
 -- Game flow ----------------------------------------------------------------
-
-local function atRest()
-  if phase == "settling" then
-    if not restReported then
-      restReported = true
-      log("level " .. levelIndex .. " at rest after " .. steps .. " steps")
-      if quitAtRest then
-        requestExit()
-      end
-    end
-    if shotsLeft <= 0 or targetsLeft <= 0 then
-      levelOver()
-    else
-      phase = "ready"
-      log("ready, " .. shotsLeft .. " stones left, score " .. levelScore())
-    end
-  elseif phase == "flying" and steps - shotStart > 15 then
-    endShot()
-  end
-end
 
 local function playInput()
   if keyPressed.P then
@@ -515,9 +643,6 @@ local function playInput()
   if paused then
     return
   end
-  if hasAwakeObjects == false then
-    atRest()
-  end
   if phase == "ready" and keyPressed.LBUTTON then
     local sx, sy = toScreen(sling.x - pull.x, sling.y - pull.y)
     if (cursor.x - sx) ^ 2 + (cursor.y - sy) ^ 2 < 60 * 60 then
@@ -530,10 +655,10 @@ local function playInput()
   if phase == "aiming" then
     aim()
     if not keyHold.LBUTTON then
-      if pull.x * pull.x + pull.y * pull.y > 0.25 then
+      if pull.x * pull.x + pull.y * pull.y > MIN_PULL * MIN_PULL then
         launch()
       else
-        phase = "ready"
+        cancelAim("too short")
       end
     end
   end
@@ -564,7 +689,7 @@ local function drawLauncher()
   res.drawSprite("INGAME_BIRDS_1", "launcher", sling.x * PX, sling.y * PX)
   if phase == "ready" or phase == "aiming" then
     local x, y = sling.x - pull.x, sling.y - pull.y
-    if phase == "aiming" then
+    if phase == "aiming" and pull.x * pull.x + pull.y * pull.y > MIN_PULL * MIN_PULL then
       -- The path the stone would take: p(t) = p0 + v t + g t^2 / 2.
       local vx, vy = pull.x * LAUNCH_SPEED, pull.y * LAUNCH_SPEED
       for i = 1, 40 do
@@ -590,6 +715,8 @@ end
 
 local function drawScene()
   followZoom()
+  clampCamera()
+  applyCamera()
   drawBackgroundNative()
   drawGameNative()
   drawLauncher()
@@ -597,19 +724,25 @@ local function drawScene()
   screenState()
 end
 
+-- The level's panel at the top left: its name, the score, the stones and
+-- the lanterns left.
 local function drawHud()
   res.useFont("font")
-  panel(10, 10, 250, 92)
+  panel(10, 10, 290, 92)
   text(level.title, 20, 16)
   text("score", 20, 40)
-  number(levelScore(), 240, 40, "TOP", "RIGHT")
+  number(levelScore(), 280, 40, "TOP", "RIGHT")
   text("shots", 20, 64)
-  number(math.max(shotsLeft, 0), 240, 64, "TOP", "RIGHT")
+  number(math.max(shotsLeft, 0), 132, 64, "TOP", "RIGHT")
+  text("lanterns", 150, 64)
+  number(targetsLeft, 280, 64, "TOP", "RIGHT")
   if paused then
     local cx, cy = screenWidth / 2, screenHeight / 2
-    drawRect(0, 0, 0, 0.6, cx - 130, cy - 34, cx + 130, cy + 34, false)
+    drawRect(0, 0, 0, 0.6, cx - 150, cy - 44, cx + 150, cy + 44, false)
     res.useFont("big")
-    text("paused", cx, cy, "VCENTER", "HCENTER")
+    text("paused", cx, cy - 8, "VCENTER", "HCENTER")
+    res.useFont("font")
+    text("pausedhint", cx, cy + 26, "VCENTER", "HCENTER")
   end
 end
 
@@ -617,7 +750,7 @@ local function drawOver()
   local cx, cy = screenWidth / 2, screenHeight / 2
   panel(cx - 190, cy - 150, cx + 190, cy + 130)
   res.useFont("big")
-  text("levelover", cx, cy - 120, "TOP", "HCENTER")
+  text(outcome == "won" and "won" or "lost", cx, cy - 120, "TOP", "HCENTER")
   drawStars(math.min(result.stars, starsPlayed), cx, cy - 40)
   number(levelScore(), cx, cy + 10, "TOP", "HCENTER")
   res.useFont("font")
@@ -630,24 +763,51 @@ local function drawOver()
   text("continue", cx, cy + 96, "TOP", "HCENTER")
 end
 
-local function drawWrapped(id, x, y, width)
+-- The lines of a text wrapped to width pixels in the current font.
+local function wrapped(id, width)
   clipText(TEXTS, id, width)
-  local lineHeight = res.getFontHeight() + 2
+  local lines = {}
   for i, line in G.ipairs(clippedText.lines) do
-    res.drawString("", line, x, y + (i - 1) * lineHeight, "TOP", "HCENTER")
+    lines[i] = line
   end
-  return #clippedText.lines * lineHeight
+  return lines
 end
 
-local function levelRow(i)
-  return 230 + (i - 1) * 54
+local function drawLines(lines, x, y, lineHeight)
+  for i, line in G.ipairs(lines) do
+    res.drawString("", line, x, y + (i - 1) * lineHeight, "TOP", "HCENTER")
+  end
+end
+
+-- The title screen's rows, from the window's height: at 600 rows and more
+-- the full spacing, at 400 the tightest, in between in proportion; the
+-- title at the top, the settings bar at the bottom.
+local function titleRows()
+  local k = math.max(0, math.min(1, (screenHeight - 400) / 200))
+  local function between(tight, full)
+    return tight + (full - tight) * k
+  end
+  local bar = screenHeight - between(56, 72)
+  return {title = between(32, 120), titleHalf = between(24, 28), hint = between(68, 165),
+          row = between(98, 230), rowStep = between(40, 54), rowHalf = between(16, 22),
+          bar = bar, settings = bar + between(14, 17), keys = bar + between(40, 47),
+          describeBottom = bar - between(12, 20)}
+end
+
+local function levelRow(rows, i)
+  return rows.row + (i - 1) * rows.rowStep
+end
+
+-- The volume as what it is: the engine's master volume of 1 is full, and
+-- each 0.1 below it is 10 dB quieter.
+local function volumeText(volume)
+  return string.format("%d dB", -math.floor((1 - volume) * 100 + 0.5))
 end
 
 local function drawTitle()
   local cx = screenWidth / 2
-  camera.x = 0
-  resetZoom()
-  setTopLeft(0, -GROUND_Y)
+  local rows = titleRows()
+  homeView()
   if not titleTheme then
     titleTheme = true
     setTheme("meadow")
@@ -655,20 +815,22 @@ local function drawTitle()
   drawBackgroundNative()
   drawForegroundNative()
   screenState()
-  panel(cx - 200, 92, cx + 200, 148)
+  panel(cx - 200, rows.title - rows.titleHalf, cx + 200, rows.title + rows.titleHalf)
   res.useFont("big")
-  text("title", cx, 120, "VCENTER", "HCENTER")
+  text("title", cx, rows.title, "VCENTER", "HCENTER")
   res.useFont("font")
   if failedLevel then
-    drawRect(0.5, 0.05, 0.05, 0.8, cx - 240, 152, cx + 240, 178, false)
+    drawRect(0.5, 0.05, 0.05, 0.8, cx - 240, rows.hint - 13, cx + 240, rows.hint + 13, false)
     res.drawString("", res.getString(TEXTS, levels[failedLevel].title) .. ": "
-                   .. res.getString(TEXTS, "loadfailed"), cx, 165, "VCENTER", "HCENTER")
+                   .. res.getString(TEXTS, "loadfailed"), cx, rows.hint, "VCENTER", "HCENTER")
   else
-    text("hint", cx, 165, "VCENTER", "HCENTER")
+    panel(cx - 200, rows.hint - 12, cx + 200, rows.hint + 12)
+    text("hint", cx, rows.hint, "VCENTER", "HCENTER")
   end
   for i, l in G.ipairs(levels) do
-    local y = levelRow(i)
-    drawRect(0, 0, 0, hovered == i and 0.6 or 0.35, cx - 220, y - 22, cx + 220, y + 22, false)
+    local y = levelRow(rows, i)
+    drawRect(0, 0, 0, hovered == i and 0.6 or 0.35, cx - 220, y - rows.rowHalf, cx + 220,
+             y + rows.rowHalf, false)
     text(l.title, cx - 205, y, "VCENTER", "LEFT")
     local best = bestOf(l.file)
     if best then
@@ -676,17 +838,23 @@ local function drawTitle()
       drawStars(best.stars, cx + 160, y)
     end
   end
-  local describe = hovered or 1
-  panel(cx - 260, 380, cx + 260, 508)
-  local used = drawWrapped(levels[describe].description, cx, 392, 500)
-  drawWrapped("controls", cx, 398 + used, 500)
-  panel(0, 528, screenWidth, screenHeight)
+  -- The level's description and the controls, in a panel that ends above
+  -- the settings bar.
+  local width = math.min(600, screenWidth - 40)
+  local describe = wrapped(levels[hovered or 1].description, width)
+  local controls = wrapped("controls", width)
+  local lineHeight = res.getFontHeight() + 2
+  local top = rows.describeBottom - 12 - (#describe + #controls) * lineHeight - 6
+  panel(cx - width / 2 - 10, top - 12, cx + width / 2 + 10, rows.describeBottom)
+  drawLines(describe, cx, top, lineHeight)
+  drawLines(controls, cx, top + #describe * lineHeight + 6, lineHeight)
+  panel(0, rows.bar, screenWidth, screenHeight)
   local settingsLine = res.getString(TEXTS, setting("audioEnabled", true) and "soundon" or "soundoff")
     .. "   " .. res.getString(TEXTS, setting("music", true) and "musicon" or "musicoff")
-    .. "   " .. res.getString(TEXTS, "volume") .. " "
-    .. math.floor(setting("volume", 1) * 100 + 0.5) .. "%   " .. res.getString(TEXTS, "language")
-  res.drawString("", settingsLine, cx, 545, "VCENTER", "HCENTER")
-  text("keys", cx, 575, "VCENTER", "HCENTER")
+    .. "   " .. res.getString(TEXTS, "volume") .. " " .. volumeText(setting("volume", 1))
+    .. "   " .. res.getString(TEXTS, "language")
+  res.drawString("", settingsLine, cx, rows.settings, "VCENTER", "HCENTER")
+  text("keys", cx, rows.keys, "VCENTER", "HCENTER")
 end
 
 local function titleInput(dt)
@@ -695,9 +863,10 @@ local function titleInput(dt)
     failedLevel = nil
   end
   hovered = nil
+  local rows = titleRows()
   for i in G.ipairs(levels) do
-    local y = levelRow(i)
-    if math.abs(cursor.y - y) <= 22 and math.abs(cursor.x - screenWidth / 2) <= 220 then
+    local y = levelRow(rows, i)
+    if math.abs(cursor.y - y) <= rows.rowHalf and math.abs(cursor.x - screenWidth / 2) <= 220 then
       hovered = i
     end
   end
@@ -757,7 +926,7 @@ local function volumeInput()
   if volume ~= savedVolume then
     savedVolume = volume
     if volume then
-      log("volume " .. math.floor(volume * 100 + 0.5) .. "%")
+      log("volume " .. volumeText(volume))
       save("settings.lua", "settings")
     end
   end
@@ -787,7 +956,6 @@ function createStartUpAssets()
   end
   res.createAudio(audioPath .. "/" .. startUpAssets.music, "music")
   episode4BGCranes = {startX = 8}
-  setMaxWorldScale(2)
   setBGColor(24, 32, 48)
   dropUnusableSettings()
   savedVolume = settings.volume
@@ -813,6 +981,7 @@ end
 
 function resolutionChanged(width, height)
   log("resolution " .. width .. " x " .. height)
+  relayout(width, height)
 end
 
 function calculatePlaytime()
@@ -822,6 +991,9 @@ end
 function update(dt)
   playtime = playtime + dt
   frames = frames + 1
+  if screenWidth ~= layout.width or screenHeight ~= layout.height then
+    relayout(screenWidth, screenHeight)
+  end
   if frames == 1 then
     -- A language the texts do not have (an edited or damaged settings
     -- file) keeps the start-up one.
@@ -843,6 +1015,9 @@ function update(dt)
     playInput()
   else
     overInput(dt)
+  end
+  if mode ~= "title" and not paused then
+    panInput(dt)
   end
   if mode == "title" then
     drawTitle()

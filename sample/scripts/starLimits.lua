@@ -1,5 +1,7 @@
 -- Points needed for one, two and three stars, per level; the engine runs
--- this file into starTable.
-level1 = {2000, 5000, 8000}
+-- this file into starTable. Three stars take every lantern down with the
+-- blocks around them (or with stones to spare); no single stone on level 1
+-- takes more than two lanterns.
+level1 = {2000, 4000, 6000}
 level2 = {3000, 7000, 11000}
-level3 = {4000, 9000, 14000}
+level3 = {3000, 7000, 10500}

@@ -6,8 +6,9 @@
         the level files of SOURCE_DIR/sample/levels: they are saveLevel's
         output for the layouts.
     check_levels.py rest TREBUCHET
-        each level, started and left alone, comes to rest (every body
-        asleep) within 90 physics steps (3 s).
+        each level, started and left alone, comes to rest (by the game's
+        own measure: its bodies still for a while) within 90 physics steps
+        (3 s).
 
 Run under xvfb-run (CTest does).
 """

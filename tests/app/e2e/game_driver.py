@@ -139,3 +139,14 @@ class Game:
     def kill(self):
         if self.proc.poll() is None:
             self.proc.kill()
+
+    def ended_cleanly(self):
+        """Waits for the program's end; fails unless its exit code is 0."""
+        if self.proc.wait(timeout=self.wait) != 0:
+            self.fail("exit code %d" % self.proc.returncode)
+
+    def close(self, log_path):
+        """Ends the program if it still runs and writes its log to log_path."""
+        self.kill()
+        with open(log_path, "w") as f:
+            f.write("\n".join(self.log))

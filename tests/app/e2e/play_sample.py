@@ -9,8 +9,11 @@ own, clicks the first level on the title screen, fires two scripted shots by
 dragging the stone with xdotool, waits for the level to end and quits with
 Escape. It checks that blocks broke and the score rose, that the run ended
 with exit code 0, that highscores.lua holds the level's score and stars when
-read by Debian's lua5.1, that the resting level's first frame matches the
-stored reference (compare -metric AE with fuzz), and that the mixed audio is
+read by Debian's lua5.1, that the resting level's first frame has not
+drifted from the stored reference (compare -metric AE with fuzz; the
+reference is the game's own earlier output, so this guards against drift
+only: the pixel checks against independent references are
+SceneReadbackTest's and SampleArtReadbackTest's), and that the mixed audio is
 silent before the first shot, loud right after the stone's first impact and
 never at full scale (the music is switched off in the seeded settings.lua).
 Both variants must end with the same score and look alike at the end of the
@@ -18,18 +21,35 @@ level.
 
 On the way it plays what a player tries: before the first shot, a drag
 past the window's bottom edge and drags during which P pauses the game or
-the window loses the focus must fire nothing; every stone waits in the launcher (the pixels there are
-those of the first resting frame); the HUD's stone count drops while the
-stone flies. The loose variant then goes on into level 2, zooms in, fires
-its three stones and goes on into level 3, which must start at zoom 1 with
-its stone in the launcher. The bundle variant starts with wrong-typed
-values in settings.lua, which the game drops and saves again.
+the window loses the focus must fire nothing, and a drag toward the targets
+draws no stone there and puts the stone back; the paused screen says "P to
+continue"; every stone waits in the launcher (the pixels there are those of
+the first resting frame); the HUD's stone count drops while the stone
+flies, and its lantern count shows the lanterns left. The end screen says
+"All lanterns down" or "Out of stones" as the log has it. The loose variant
+then goes on into level 2, zooms in, fires its three stones (the end reads
+"Out of stones") and goes on into level 3, which must start at zoom 1 with
+its stone in the launcher; back on the title screen it turns the volume
+down a step, which the settings bar shows as -10 dB. The bundle variant
+starts with wrong-typed values in settings.lua, which the game drops and
+saves again. Texts are read by their width: the white pixels of a line
+against the width at which ImageMagick sets the same words in the face
+the fonts are rendered from.
 
-Run it under xvfb-run (CTest does); --update-reference stores the frames as
+Then the game runs at 640 x 400 and 1280 x 720: the title's settings bar
+lies on the bottom rows, and in level 1 the stone waits where the game says,
+the grass runs along the ground line across the window and the three
+lanterns are in view; a shot is fired and ends. At 640 x 400, Alt+Enter
+switches to full screen and back (the game lays out for each size) before
+the shot.
+
+Run it under xvfb-run with a screen that holds 1280 x 720 (CTest gives it
+1600 x 900); --update-reference stores the frames as
 the new references (level1_ready.png, and level1_over.png for the README)
 instead of comparing; --keep leaves the work folder (logs, frames, audio)
 in place and names it.
 """
+import math
 import os
 import re
 import shutil
@@ -42,9 +62,17 @@ import time
 from game_driver import Game
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The game's own frame of the resting level 1, made again by
+# --update-reference: a guard against drift, not a reference for what the
+# frame must be (SceneReadbackTest checks the drawing against ImageMagick).
 REFERENCE = os.path.join(HERE, "level1_ready.png")
 RATE, FRAME_BYTES = 22050, 4          # the sample's output: 22050 Hz, stereo, 16 bit
 FUZZ, MAX_DIFFERENT = "6%", 400       # pixels of 800 x 600 allowed to differ
+# The face and sizes the sample's two fonts are rendered from (make_data.py).
+FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+BIG, SMALL = 34, 16
+# The meadow's grass and the lanterns' face (sample/make_data.py, art.py).
+GRASS, LANTERN = "#5DAA3C", "#FFE27A"
 
 # The two shots: where the drag ends, in window pixels (the stone waits at
 # (120, 408) in every level at zoom 1).
@@ -54,10 +82,19 @@ SLING = (120, 408)
 # the launcher and the shot is over at once.
 WEAK_SHOT = (140, 396)
 CONTINUE = (400, 300)
+# Pulled toward the targets: held at no pull sideways.
+FORWARD = (SLING[0] + 80, SLING[1])
 # Parts of the window (x, y, width, height): the middle of the waiting
-# stone, drawn over the launcher, and the HUD's stone count.
+# stone, drawn over the launcher, where a stone pulled forward would be
+# drawn, the HUD's stone count, its lantern label and count, the end
+# screen's first line and the paused screen's second.
 STONE = (SLING[0] - 6, SLING[1] - 6, 12, 12)
-COUNT = (190, 62, 56, 24)
+AHEAD = (FORWARD[0] - 8, FORWARD[1] - 8, 16, 16)
+COUNT = (96, 62, 40, 24)
+LANTERNS_LABEL = (146, 62, 90, 24)
+LANTERNS = (240, 62, 46, 24)
+OVER_LINE = (210, 176, 380, 46)
+PAUSED_HINT = (250, 312, 300, 26)
 
 
 def fail(message):
@@ -110,6 +147,57 @@ def same_part(a, b, box, work, limit=4):
                             crop(b, box, os.path.join(work, "part_b.png"))) <= limit
 
 
+def magick(*args):
+    return subprocess.run(["convert"] + list(args), capture_output=True, text=True,
+                          check=True).stdout
+
+
+def text_width(frame, box, work):
+    """How wide the white text in the part box of a frame is."""
+    part = crop(frame, box, os.path.join(work, "text.png"))
+    return int(magick(part, "-fuzz", "15%", "-fill", "black", "+opaque", "white", "-trim",
+                      "-format", "%w", "info:"))
+
+
+def set_width(text, size):
+    """How wide ImageMagick sets text in the fonts' face at size points."""
+    return int(magick("-background", "black", "-fill", "white", "-font", FONT_FILE,
+                      "-pointsize", str(size), "label:" + text, "-trim", "-format", "%w", "info:"))
+
+
+def reads(frame, box, text, size, work, other=None):
+    """Fails unless the part box of frame holds a line as wide as text is
+    set (within 4% and 4 pixels), and, given other, not one as wide as that."""
+    drawn, want = text_width(frame, box, work), set_width(text, size)
+    if abs(drawn - want) > 4 + want // 25:
+        fail("%s: a line %d pixels wide where %r takes %d" % (frame, drawn, text, want))
+    if other and abs(drawn - set_width(other, size)) <= 4:
+        fail("%s: the line could be %r as well as %r" % (frame, other, text))
+
+
+def colour_pixels(frame, colour):
+    """How many pixels of frame have the colour (within 4%)."""
+    return int(float(magick(frame, "-alpha", "off", "-fuzz", "4%", "-fill", "black", "+opaque", colour,
+                            "-fill", "white", "-opaque", colour, "-colorspace", "gray",
+                            "-format", "%[fx:mean*w*h]", "info:")))
+
+
+def seamless_ground(frame, ground, scale, work):
+    """Fails unless the ground below the grass strip (from 25 drawing units
+    under the ground line down) is one colour: no seam between the strip
+    and the ground below it."""
+    width, height = (int(v) for v in magick(frame, "-format", "%w %h", "info:").split())
+    top = ground + int(math.ceil(25 * scale))
+    part = crop(frame, (0, top, width, height - top), os.path.join(work, "ground.png"))
+    colours = int(magick(part, "-format", "%k", "info:"))
+    if colours != 1:
+        fail("%s: the ground below row %d has %d colours" % (frame, top, colours))
+
+
+def over_text(outcome):
+    return {"won": "All lanterns down", "lost": "Out of stones"}[outcome]
+
+
 class Player:
     """One variant's run: the game, its frames and what it logged so far."""
 
@@ -158,7 +246,8 @@ class Player:
         g.wait_for(r"sample: pause on")
         g.xdo("mouseup", 1)
         g.move(360, 200)
-        time.sleep(0.3)
+        paused = self.frame("paused", 0.3)
+        reads(paused, PAUSED_HINT, "P to continue", SMALL, self.work)
         g.key("p")
         g.wait_for(r"sample: pause off")
         time.sleep(0.5)
@@ -174,6 +263,19 @@ class Player:
         g.focus_in()
         g.wait_for(r"sample: resumed")
         time.sleep(0.5)
+
+        g.move(*SLING)
+        g.xdo("mousedown", 1)
+        time.sleep(0.15)
+        for k in range(1, 5):
+            g.move(SLING[0] + (FORWARD[0] - SLING[0]) * k // 4, SLING[1])
+        forward = self.frame("pulled_forward", 0.3)
+        if not same_part(self.first_ready, forward, AHEAD, self.work):
+            fail("a pull toward the targets drew the stone there (see %s)" % forward)
+        g.xdo("mouseup", 1)
+        g.wait_for(r"sample: aim cancelled, too short")
+        g.move(360, 200)
+        time.sleep(0.3)
         if self.shots_logged():
             fail("a cancelled aim fired: " + self.shots_logged()[0])
         self.stone_in_launcher(self.frame("cancelled", 0.3), "after the cancelled aims")
@@ -186,7 +288,8 @@ class Player:
         m, at = g.wait_for(r"sample: shot (\d+):")
         if int(m.group(1)) != n:
             fail("the shot is number %s, not %d" % (m.group(1), n))
-        flying = self.frame("flying", 0) if count_check else None
+        # The frame after the launch presented (a slow build takes a while).
+        flying = self.frame("flying", 0.3) if count_check else None
         if flying and same_part(before, flying, COUNT, self.work, limit=0):
             fail("the stone count did not drop at the launch of shot %d (see %s)" % (n, flying))
         return at, flying
@@ -216,9 +319,11 @@ def play(program, config, work, update, whole):
         game.focus_in()
         game.click(400, 230)
         game.wait_for(r"sample: level 1 started")
-        _, quiet_from = game.wait_for(r"sample: ready, 2 stones left, score 0")
+        _, quiet_from = game.wait_for(r"sample: ready, 2 stones left, 3 lanterns left, score 0")
         ready = player.frame("ready", 0.7)
         player.first_ready = ready
+        reads(ready, LANTERNS_LABEL, "Lanterns", SMALL, work)
+        seamless_ground(ready, 500, 1.0, work)
         player.cancelled_aims()
 
         broken, impact_at, quiet_to, last = 0, None, None, ""
@@ -242,25 +347,31 @@ def play(program, config, work, update, whole):
                     break
         over = None
         if last == "level 1 over":
-            over = re.search(r"level 1 over, score (\d+), stars (\d)",
+            over = re.search(r"level 1 over, score (\d+), stars (\d), (won|lost)",
                              [l for l in game.log if "level 1 over" in l][-1])
         if not over:
             fail("the level did not end after %d shots" % len(SHOTS))
-        score, stars = int(over.group(1)), int(over.group(2))
+        score, stars, outcome = int(over.group(1)), int(over.group(2)), over.group(3)
         end = player.frame("over", 2.5)  # the last particles gone, the stars shown
         if not same_part(flying, end, COUNT, work, limit=0):
             fail("the stone count changed after the last launch (see %s)" % flying)
+        reads(end, OVER_LINE, over_text(outcome), BIG, work,
+              other=over_text("lost" if outcome == "won" else "won"))
+        lanterns_left = int(re.findall(r"(\d+) lanterns left", "\n".join(game.log))[-1])
+        left_after = 0 if outcome == "won" else lanterns_left
+        if same_part(ready, end, LANTERNS, work, limit=0) != (left_after == 3):
+            fail("the lantern count shows %s of 3 lanterns left when %d are (see %s)"
+                 % ("all" if left_after != 3 else "fewer", left_after, end))
         if whole:
             zoomed_level_2(player)
         game.key("Escape")
+        if whole:
+            volume_step(player)
         time.sleep(0.5)
         game.key("Escape")
-        if game.proc.wait(timeout=game.wait) != 0:
-            fail("exit code %d" % game.proc.returncode)
+        game.ended_cleanly()
     finally:
-        game.kill()
-        with open(os.path.join(work, "log.txt"), "w") as f:
-            f.write("\n".join(game.log))
+        game.close(os.path.join(work, "log.txt"))
 
     if broken == 0 or score <= 0 or impact_at is None:
         fail("no damage: %d blocks broke, score %d" % (broken, score))
@@ -269,10 +380,18 @@ def play(program, config, work, update, whole):
     if lua.stdout != "%d %d" % (score, stars):
         fail("highscores.lua gives %r for score %d, stars %d %s" % (lua.stdout, score, stars, lua.stderr))
     saved = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(tostring(music), " ", launches,'
-                            ' " ", type(volume), " ", type(playtime))'
+                            ' " ", type(volume) == "number" and string.format("%%.2f", volume)'
+                            ' or type(volume), " ", type(playtime))'
                             % os.path.join(user, "settings.lua")], capture_output=True, text=True)
-    if saved.stdout not in ("false 1 nil number", "false 1 number number"):
-        fail("settings.lua gives %r" % saved.stdout)
+    # The loose variant turned the volume down a step; the bundle variant's
+    # wrong-typed launches, volume and playtime were dropped.
+    expected = "false 1 0.90 number" if whole else "false 1 nil number"
+    if saved.stdout != expected:
+        fail("settings.lua gives %r, not %r" % (saved.stdout, expected))
+    if not whole:
+        for name in ("launches", "volume", "playtime"):
+            if "sample: settings.lua: %s ignored" % name not in game.log:
+                fail("the bundle variant's settings.lua %s was not dropped" % name)
 
     silence = audio_peak(audio, quiet_from, quiet_to)
     loud = audio_peak(audio, impact_at, impact_at + RATE * FRAME_BYTES)
@@ -304,8 +423,9 @@ def zoomed_level_2(player):
         frame = player.frame("level2_ready", 0.3)
         player.stone_in_launcher(frame, "level 2 before shot %d" % n)
         player.shoot(n, WEAK_SHOT, frame, False)
-    g.wait_for(r"sample: level 2 over")
+    g.wait_for(r"sample: level 2 over, score \d+, stars \d, lost")
     over = player.frame("level2_over", 1.0)
+    reads(over, OVER_LINE, over_text("lost"), BIG, player.work, other=over_text("won"))
     g.move(600, 300)
     for _ in range(4):
         g.xdo("click", 4)  # the wheel: zooms in
@@ -319,6 +439,102 @@ def zoomed_level_2(player):
     player.stone_in_launcher(player.frame("level3_ready", 0.3), "level 3 (after a zoomed level 2)")
 
 
+def volume_step(player):
+    """On the title screen, the numeric pad's - turns the volume down one
+    step: 10 dB, which the settings bar shows (its line grows by what
+    "-10 dB" takes more than "0 dB")."""
+    g = player.game
+    g.wait_for(r"sample: title")
+    bar = (0, 530, 800, 30)
+    before = player.frame("title", 0.3)
+    g.key("KP_Subtract")
+    g.wait_for(r"sample: volume -10 dB")
+    after = player.frame("title_volume", 0.3)
+    grown = text_width(after, bar, player.work) - text_width(before, bar, player.work)
+    want = set_width("Volume -10 dB", SMALL) - set_width("Volume 0 dB", SMALL)
+    if abs(grown - want) > 3:
+        fail("the settings bar grew by %d pixels, not %d for -10 dB (see %s)" % (grown, want, after))
+
+
+def pixel(frame, x, y):
+    return tuple(int(v) for v in magick(frame, "-format", "%%[fx:round(255*p{%d,%d}.r)] "
+                                        "%%[fx:round(255*p{%d,%d}.g)] %%[fx:round(255*p{%d,%d}.b)]"
+                                        % ((x, y) * 3), "info:").split())
+
+
+def laid_out(program, work, width, height):
+    """The game in a window of width x height: the title's keys line on the
+    bottom rows; in level 1 the stone where the game says it waits, the grass
+    along the ground line across the window, the three lanterns in view; at
+    640 x 400 full screen and back first; then a shot, which ends."""
+    folder = os.path.join(work, "%dx%d" % (width, height))
+    home = os.path.join(folder, "home")
+    user = os.path.join(home, "TrebuchetSample", "Sample")
+    os.makedirs(user)
+    with open(os.path.join(user, "settings.lua"), "w") as f:
+        f.write("music = false\n")
+    here = os.path.dirname(program)
+    with open(os.path.join(here, "config.lua")) as f:
+        config = f.read()
+    config = re.sub(r"(?m)^width = .*$", "width = %d" % width, config)
+    config = re.sub(r"(?m)^height = .*$", "height = %d" % height, config)
+    config = re.sub(r'(?m)^datapath = .*$', 'datapath = "%s"' % os.path.join(here, "sample"), config)
+    config_path = os.path.join(folder, "config.lua")
+    with open(config_path, "w") as f:
+        f.write(config)
+    env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="100000", SDL_VIDEODRIVER="x11",
+               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, LANG="C")
+    game = Game("play_sample %dx%d" % (width, height), [program, config_path], env)
+    player = Player(game, folder)
+    try:
+        m, _ = game.wait_for(r"sample: layout %d x %d, scale ([\d.]+), ground at row (\d+)"
+                             % (width, height))
+        scale, ground = float(m.group(1)), int(m.group(2))
+        game.wait_for(r"sample: first frame presented")
+        game.find_window()
+        game.focus_in()
+        title = player.frame("title", 0.5)
+        keys_row = height - (16 if height <= 400 else 25)
+        reads(title, (0, keys_row - 12, width, 24),
+              "L language   S sound   M music   Num + - volume   Esc quits", SMALL, folder)
+        game.key("1")
+        m, _ = game.wait_for(r"sample: ready, 2 stones left, 3 lanterns left, score 0, "
+                             r"stone at (\d+) (\d+)")
+        stone = (int(m.group(1)), int(m.group(2)))
+        ready = player.frame("level1_ready", 0.7)
+        r, g, b = pixel(ready, *stone)
+        if not (80 <= min(r, g, b) and max(r, g, b) <= 180 and max(r, g, b) - min(r, g, b) <= 24):
+            fail("%dx%d: no stone at %s but %s (see %s)" % (width, height, stone, (r, g, b), ready))
+        grass = tuple(int(GRASS[i:i + 2], 16) for i in (1, 3, 5))
+        for x in (1, width // 2, width - 2):
+            if pixel(ready, x, ground + 3) != grass:
+                fail("%dx%d: no grass at (%d, %d) (see %s)" % (width, height, x, ground + 3, ready))
+        seamless_ground(ready, ground, scale, folder)
+        lanterns = colour_pixels(ready, LANTERN)
+        if lanterns < 3 * 120 * scale * scale:
+            fail("%dx%d: %d pixels of lanterns in view (see %s)" % (width, height, lanterns, ready))
+        if (width, height) == (640, 400):
+            game.key("alt+Return")
+            m, _ = game.wait_for(r"sample: layout (\d+) x (\d+)")
+            print("play_sample: full screen laid out for %s x %s" % m.groups())
+            game.key("alt+Return")
+            game.wait_for(r"sample: layout %d x %d" % (width, height))
+            back = player.frame("level1_back", 0.7)
+            if different_pixels(ready, back) > MAX_DIFFERENT:
+                fail("%dx%d: back from full screen, the level looks other (see %s)"
+                     % (width, height, back))
+        game.drag(stone, (int(stone[0] - 60 * scale), int(stone[1] + 30 * scale)))
+        game.wait_for(r"sample: shot 1: pull")
+        game.wait_for(r"sample: shot 1 over after \d+ steps")
+        game.key("Escape")
+        time.sleep(0.5)
+        game.key("Escape")
+        game.ended_cleanly()
+    finally:
+        game.close(os.path.join(folder, "log.txt"))
+    print("play_sample: %d x %d laid out and played" % (width, height))
+
+
 def main():
     if len(sys.argv) < 2:
         fail(__doc__)
@@ -328,6 +544,9 @@ def main():
     if not shutil.which("xdotool"):
         print("play_sample: xdotool is missing (scripts/setup installs it)")
         sys.exit(77)
+    screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
+    if len(screen) != 2 or int(screen[0]) < 1280 or int(screen[1]) < 720:
+        fail("the screen (%s) does not hold a 1280 x 720 window" % " x ".join(screen))
     work = tempfile.mkdtemp(prefix="play_sample.")
     try:
         results = {}
@@ -343,6 +562,8 @@ def main():
             fail("the variants' last frames differ in %d pixels" % n)
         if update:
             shutil.copy(results["loose"][2], os.path.join(HERE, "level1_over.png"))
+        for size in ((640, 400), (1280, 720)):
+            laid_out(program, work, *size)
     finally:
         if keep:
             print("play_sample: the work folder is " + work)

@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Plays the sample game with seeded random shots, on an X display with real
+input events, and checks that every shot and every level ends.
+
+    random_play.py TREBUCHET [--seed N] [--rounds R] [--level L] [--aimed]
+                   [--three-stars] [--keep]
+
+Each round plays the three levels in turn from the title screen. Every
+shot is a drag from the waiting stone to a point drawn at random around it:
+any direction (away from the targets, toward them, up, down: steep lobs,
+flat shots, shots into the ground) and any length from nothing to past the
+longest pull. A shot must end (the game logs "shot N over after K steps")
+within SHOT_BOUND physics steps, every level must reach its end screen, and
+highscores.lua, read by Debian's lua5.1 after each level, must hold the
+best score of the run and the number of plays. The scores per level (best
+and median) are printed at the end.
+
+For a look at what the levels give (their star limits): --level L plays
+only level L in each round (Escape back to the title after its end), and
+--aimed draws only pulls away from the targets, of at least a third of the
+longest; --three-stars then plays each level once more with the shots of
+THREE_STARS and reports what they gave. (The physics of a shot depends on
+what the world went through before it, so a sequence that gives three
+stars once may fall a few hundred points short another time.)
+
+Run it under xvfb-run (CTest does); --keep leaves the work folder (the log)
+in place and names it.
+"""
+import math
+import os
+import random
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from game_driver import Game
+
+LEVELS = 3
+SHOT_BOUND = 420        # physics steps: 10 s of flight and 4 s of settling
+MAX_PULL = 4.5 * 20     # the longest pull, in drawing units
+# Per level, shots that took every lantern with three stars when played
+# from a freshly started game: (degrees above the horizon, pull in world
+# units).
+THREE_STARS = {1: [(40, 3.8), (35, 3.8)], 2: [(25, 4.5)], 3: [(35, 4.5)]}
+
+
+def fail(message):
+    sys.exit("random_play: " + message)
+
+
+def saved_result(user, level):
+    """Score and plays of highscores.lua's entry for level, as lua5.1 reads them."""
+    out = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(%s.score, " ", %s.plays)'
+                          % (os.path.join(user, "highscores.lua"), level, level)],
+                         capture_output=True, text=True)
+    m = re.fullmatch(r"(\d+) (\d+)", out.stdout)
+    if not m:
+        fail("highscores.lua gives %r for %s %s" % (out.stdout, level, out.stderr))
+    return int(m.group(1)), int(m.group(2))
+
+
+class RandomPlayer:
+    def __init__(self, game, rnd, user, aimed):
+        self.game = game
+        self.aimed = aimed
+        self.rnd = rnd
+        self.user = user
+        self.scale = 1.0
+        self.size = (800, 600)
+        self.shots = 0
+        self.longest = 0
+        self.scores = {n: [] for n in range(1, LEVELS + 1)}
+
+    def pull_end(self, stone):
+        """A point around the stone: any direction, any length up to past
+        the longest pull, inside the window."""
+        if self.aimed:
+            angle = self.rnd.uniform(0.5 * math.pi, 1.5 * math.pi)
+            length = self.rnd.uniform(0.35, 1.1) * MAX_PULL * self.scale
+        else:
+            angle = self.rnd.uniform(0, 2 * math.pi)
+            length = self.rnd.uniform(0, 1.3) * MAX_PULL * self.scale
+        x = stone[0] + length * math.cos(angle)
+        y = stone[1] + length * math.sin(angle)
+        return (int(min(self.size[0] - 3, max(2, x))), int(min(self.size[1] - 3, max(2, y))))
+
+    def shoot(self, level, stone, end=None):
+        """One drag, to end or a random point; returns whether it fired."""
+        g = self.game
+        end = end or self.pull_end(stone)
+        g.drag(stone, end)
+        m, _ = g.wait_for(r"sample: (shot (\d+): pull|aim cancelled, (.*))")
+        if m.group(3) is not None:
+            if m.group(3) != "too short":
+                fail("level %d: a drag to %s was cancelled: %s" % (level, end, m.group(3)))
+            return False
+        n = m.group(2)
+        self.shots += 1
+        m, _ = g.wait_for(r"sample: (shot %s over after (\d+) steps|ready|level %d over)" % (n, level))
+        if m.group(2) is None:
+            fail("level %d: shot %s (a drag to %s) ended without its end logged" % (level, n, end))
+        steps = int(m.group(2))
+        self.longest = max(self.longest, steps)
+        if steps > SHOT_BOUND:
+            fail("level %d: shot %s (a drag to %s) took %d steps" % (level, n, end, steps))
+        return True
+
+    def play_level(self, level, shots=None):
+        """Plays level to its end, with the shots given or random ones;
+        returns the end's log line."""
+        g = self.game
+        g.wait_for(r"sample: level %d started" % level)
+        shots = list(shots or [])
+        while True:
+            m, _ = g.wait_for(r"sample: (ready, \d+ stones left, \d+ lanterns left, score \d+, "
+                              r"stone at (\d+) (\d+)|level %d over, score (\d+).*)" % level)
+            if m.group(4) is not None:
+                score = int(m.group(4))
+                break
+            stone = (int(m.group(2)), int(m.group(3)))
+            if shots:
+                angle, pull = shots.pop(0)
+                a, length = math.radians(angle), pull * 20 * self.scale
+                end = (int(stone[0] - length * math.cos(a)), int(stone[1] + length * math.sin(a)))
+                if not self.shoot(level, stone, end):
+                    fail("level %d: the pull %s did not fire" % (level, (angle, pull)))
+                continue
+            while not self.shoot(level, stone):
+                pass
+        self.scores[level].append(score)
+        best, plays = saved_result(self.user, "level%d" % level)
+        if (best, plays) != (max(self.scores[level]), len(self.scores[level])):
+            fail("level %d: highscores.lua holds score %d, %d plays; the run gave %r"
+                 % (level, best, plays, self.scores[level]))
+        time.sleep(0.5)  # the end screen takes clicks after a moment
+        return m.group(0)
+
+    def play_round(self, only):
+        g = self.game
+        g.key(str(only or 1))
+        for level in ([only] if only else range(1, LEVELS + 1)):
+            self.play_level(level)
+            if only:
+                g.key("Escape")
+            else:
+                g.click(self.size[0] // 2, self.size[1] // 2)
+        g.wait_for(r"sample: title")
+
+
+def main():
+    args = sys.argv[1:]
+    if not args:
+        fail(__doc__)
+    program = os.path.abspath(args[0])
+    seed = int(args[args.index("--seed") + 1]) if "--seed" in args else 1
+    rounds = int(args[args.index("--rounds") + 1]) if "--rounds" in args else 3
+    keep = "--keep" in args
+    only = int(args[args.index("--level") + 1]) if "--level" in args else None
+    if not shutil.which("xdotool"):
+        print("random_play: xdotool is missing (scripts/setup installs it)")
+        sys.exit(77)
+    work = tempfile.mkdtemp(prefix="random_play.")
+    home = os.path.join(work, "home")
+    user = os.path.join(home, "TrebuchetSample", "Sample")
+    os.makedirs(user)
+    with open(os.path.join(user, "settings.lua"), "w") as f:
+        f.write("music = false\naudioEnabled = false\n")
+    env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="10000000",
+               SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, LANG="C")
+    game = Game("random_play", [program], env)
+    player = RandomPlayer(game, random.Random(seed), user, "--aimed" in args)
+    try:
+        m, _ = game.wait_for(r"sample: layout (\d+) x (\d+), scale ([\d.]+)")
+        player.size = (int(m.group(1)), int(m.group(2)))
+        player.scale = float(m.group(3))
+        game.wait_for(r"sample: first frame")
+        game.find_window()
+        game.focus_in()
+        for _ in range(rounds):
+            player.play_round(only)
+        for level, shots in sorted(THREE_STARS.items()) if "--three-stars" in args else ():
+            game.key(str(level))
+            print("level %d, shots %s: %s" % (level, shots, player.play_level(level, shots)[8:]))
+            game.key("Escape")
+            game.wait_for(r"sample: title")
+        game.key("Escape")
+        game.ended_cleanly()
+    finally:
+        game.close(os.path.join(work, "log.txt"))
+        if keep:
+            print("random_play: the work folder is " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    for level, scores in player.scores.items():
+        if not scores:
+            continue
+        print("level %d: %d plays, best %d, median %d, scores %s"
+              % (level, len(scores), max(scores), statistics.median(scores), scores))
+    print("random_play: seed %d, %d shots, each over within %d steps (longest %d)"
+          % (seed, player.shots, SHOT_BOUND, player.longest))
+
+
+if __name__ == "__main__":
+    main()
