@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Plays the scripting reference's minimal game (docs/minimal/) unattended.
 
-    minimal_game.py --exe TREBUCHET --game DOCS_MINIMAL --luac TREBUCHET_LUAC [--work DIR]
+    minimal_game.py --exe TREBUCHET --game DOCS_MINIMAL --luac TREBUCHET_LUAC
+                    [--reference SCRIPTING_MD] [--work DIR]
+
+With --reference, every file of the game must be quoted whole in that page,
+as a block after the line "File `docs/minimal/NAME`:", and nothing else.
 
 Each run places the program and a copy of the game in a folder of its own
 and runs `trebuchet minimal/config.lua` headless until the game quits by
@@ -67,7 +71,7 @@ def play(exe, game, root, precompiled, luac):
                 f.write("marker = 1\n")
         compile_chunk(luac, os.path.join(data, "levels", "chunk.lua"))
         for name in ("config.lua", "scripts/starLimits.lua", "scripts/loadlist.lua",
-                     "scripts/gamelogic.lua"):
+                     "scripts/gamelogic.lua", "scripts/blocks.lua", "scripts/particles.lua"):
             compile_chunk(luac, os.path.join(data, name))
     env = dict(os.environ)
     env.update({"TREBUCHET_HEADLESS": "1", "TREBUCHET_LOG": "1", "SDL_AUDIODRIVER": "dummy",
@@ -101,16 +105,43 @@ def play(exe, game, root, precompiled, luac):
     return problems, out
 
 
+def quoting_problems(game, reference):
+    with open(reference) as f:
+        page = f.read()
+    quoted = dict(re.findall(r"^File `docs/minimal/([^`]+)`:\n\n```lua\n(.*?)^```$", page,
+                             re.M | re.S))
+    files = {}
+    for folder, _, names in os.walk(game):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path) as f:
+                files[os.path.relpath(path, game).replace(os.sep, "/")] = f.read()
+    problems = []
+    for name in sorted(set(files) | set(quoted)):
+        if name not in quoted:
+            problems.append("%s is not quoted in %s" % (name, reference))
+        elif name not in files:
+            problems.append("%s quotes %s, which is not in the game" % (reference, name))
+        elif quoted[name] != files[name]:
+            problems.append("%s quotes %s otherwise than the file" % (reference, name))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True)
     parser.add_argument("--game", required=True)
     parser.add_argument("--luac", required=True)
+    parser.add_argument("--reference")
     parser.add_argument("--work")
     args = parser.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="minimal-game-")
     shutil.rmtree(work, ignore_errors=True)
     failed = False
+    if args.reference:
+        problems = quoting_problems(args.game, args.reference)
+        print("reference: %s" % ("; ".join(problems) if problems else "passed"))
+        failed = bool(problems)
     for name, precompiled in (("source", False), ("precompiled", True)):
         problems, out = play(args.exe, args.game, os.path.join(work, name), precompiled, args.luac)
         print("%s: %s" % (name, "; ".join(problems) if problems else "passed"))
