@@ -82,3 +82,13 @@ target_compile_options(lua51 PRIVATE -w -x c++ -fwrapv)
 # undefined, in TREB_SANITIZE builds and in any other with its checks.
 target_compile_options(lua51 PRIVATE -fno-sanitize=float-cast-overflow)
 target_link_libraries(lua51 PUBLIC ${CMAKE_DL_LIBS} m)
+
+# trebuchet-luac: Lua's own compiler on the same configured sources, so that
+# its chunks carry the engine's 32-bit float numbers (the header of a chunk
+# names the size of lua_Number: a stock luac5.1's chunks, written for
+# doubles, are refused as "bad header in precompiled chunk").
+set(luac_sources "${LUA_BUILD_DIR}/luac.c" "${LUA_BUILD_DIR}/print.c")
+set_source_files_properties(${luac_sources} PROPERTIES LANGUAGE CXX)
+add_executable(trebuchet-luac ${luac_sources})
+target_compile_options(trebuchet-luac PRIVATE -w -x c++ -fwrapv -fno-sanitize=float-cast-overflow)
+target_link_libraries(trebuchet-luac PRIVATE lua51)

@@ -14,9 +14,8 @@ fixture maker MAKE_VOLM.
 The second form packs every file of a made SAMPLE_DIR (but its config.lua)
 into two data files with their bundleIndex.idx (the bundle maker
 MAKE_BUNDLE) and writes config_bundle.lua beside OUTPUT_DIR, the sample's
-configuration on that folder. scripts/gamelogic.lua also stays a loose file:
-the game-logic loader runs it only when the file's modification time is
-newer than the last one it ran.
+configuration on that folder. No loose file is left: the game reads every
+script, gamelogic.lua included, from the packs.
 """
 import json
 import os
@@ -228,8 +227,6 @@ def make_bundle(make_bundle_py, sample, out):
     shutil.rmtree(out, ignore_errors=True)
     subprocess.run([sys.executable, make_bundle_py, sample, out, "--parts", "2"] + sorted(names),
                    check=True, stdout=subprocess.DEVNULL)
-    os.makedirs(os.path.join(out, "scripts"))
-    shutil.copy(os.path.join(sample, "scripts", "gamelogic.lua"), os.path.join(out, "scripts"))
     with open(os.path.join(HERE, "config.lua")) as f:
         config = f.read()
     folder = os.path.basename(os.path.normpath(out))

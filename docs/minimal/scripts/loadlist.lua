@@ -1,0 +1,1 @@
+-- Run at start before gamelogic.lua; this game loads nothing.

@@ -1,0 +1,1 @@
+-- Run into the table starTable at start; this game has no stars.
