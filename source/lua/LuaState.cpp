@@ -59,13 +59,14 @@ const char* readChunk(lua_State*, void* data, size_t* size) {
 }
 
 // The interpreter's allocator: the C library's, except that a block larger
-// than the machine's memory is refused at once. A damaged precompiled chunk
-// can ask for any size; refused, it becomes the interpreter's memory error
-// (a script error) instead of a request the C library (or a sanitizer's
-// allocator) may abort on.
+// than the memory the process can have (the machine's, or its container's)
+// is refused at once. A damaged precompiled chunk can ask for any size;
+// refused, it becomes the interpreter's memory error (a script error)
+// instead of a request the C library (or a sanitizer's allocator) may abort
+// on, or the kernel end the process for.
 void* allocate(void*, void* block, size_t, size_t size) {
   static const size_t limit = [] {
-    size_t memory = platform::physicalMemory();
+    size_t memory = platform::memoryCeiling();
     return memory ? memory : static_cast<size_t>(PTRDIFF_MAX);
   }();
   if (size == 0) {
