@@ -10,8 +10,10 @@ the per-user folder with a settings and a high-score file, damages one thing
 and runs the program headless for a few frames. A case passes when the run
 ends by itself in time with the expected exit code and log lines, without a
 signal or a sanitizer report, and when the per-user files still load in
-stock lua5.1 (or were kept aside whole as name.corrupt). --table prints the
-cases and the line each run ended on, as a Markdown table.
+stock lua5.1 (or were kept aside whole as name.corrupt). A case with a stop
+signal sends it once the log shows the case's line; the run must then end
+within STOP_TIMEOUT seconds. --table prints the cases and the line each run
+ended on, as a Markdown table.
 """
 import argparse
 import glob
