@@ -66,6 +66,22 @@ void BM_BareCClosureCall(benchmark::State& s) {
 }
 BENCHMARK(BM_BareCClosureCall);
 
+// The engine's call of a script function that does nothing: the cost of
+// one call from the engine into a script (the frame's callbacks).
+void BM_EngineCallsScript(benchmark::State& s) {
+  lua::LuaState state;
+  lua::LuaTable t(&state);
+  lua_State* L = state.lua();
+  luaL_loadstring(L, "function noop() end");
+  state.pushTable(&t);
+  lua_setfenv(L, -2);
+  state.call(0, 0);
+  for (auto _ : s)
+    t.call("noop");
+  s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_EngineCallsScript);
+
 void BM_SetNumber(benchmark::State& s) {
   lua::LuaState state;
   lua::LuaTable t(&state);

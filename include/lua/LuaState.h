@@ -69,7 +69,9 @@ public:
 
   // Loads count bytes of in as a chunk named name and runs it; with an
   // environment the chunk's globals are that table's fields. SOURCE_ONLY
-  // refuses a precompiled chunk. With an instruction limit above 0, a run
+  // refuses a precompiled chunk. An instruction limit above 0 runs the
+  // chunk as data: no string methods (no library function is reachable but
+  // through the environment), no interruption by a stop signal, and a run
   // that executes more instructions stops with the lua::LuaException "Error
   // while running Lua: {0}: more than {1} instructions" (the interpreter's
   // hooks are put back afterwards). A read error of the stream passes through.
@@ -80,7 +82,9 @@ public:
   // lua_call. A failure restores the interpreter's call records and throws:
   // the engine exception a native raised, the lua::LuaException of the global
   // "error", or for the interpreter's own errors a lua::LuaException of its
-  // message followed by " (call stack not available)".
+  // message followed by " (call stack not available)". A stop signal (SIGINT,
+  // SIGTERM) while the outermost such call runs raises the error
+  // "interrupted" in the script, which ends the call that way.
   void call(int nargs, int nresults);
 
   // Appends "\nCall stack:\n", up to ten "source(line)\n" lines and "(end)\n",
@@ -108,6 +112,10 @@ private:
   friend class ActiveThread;
 
   static int panic(lua_State* L);
+  // The count hook of a data chunk's run: notes the limit and stops the chunk.
+  static void stopAtLimit(lua_State* L, lua_Debug* ar);
+  // call() without the mark of a running script.
+  void protectedCall(int nargs, int nresults);
   static int errorFunction(lua_State* L);
   void openLibrary(lua_CFunction open, const char* name);
   // checkType's slow half: returns when the types match after all, else throws.
@@ -124,6 +132,7 @@ private:
   LuaTable globals_;
   std::exception_ptr pendingError_;
   lang::String pendingText_;
+  bool limitReached_; // set by stopAtLimit during a data chunk's run
 };
 
 // Pushes the string's bytes up to the first 0 byte.

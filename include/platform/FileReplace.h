@@ -17,6 +17,8 @@ namespace platform {
 // at the target is replaced by the new file, not written through. The
 // temporary stays locked until it is renamed or removed; the temporaries of
 // the target that no save holds (left by a killed process) are removed first.
+// Where the file system cannot lock, the save runs unlocked and removes no
+// other temporaries.
 FILE* openReplacement(const char* target, std::string* temporary, std::string* resolvedTarget);
 
 enum ReplaceResult {

@@ -16,6 +16,12 @@ void retainFreedHeap(std::size_t bytes);
 // allocation larger than this can ever succeed.
 std::size_t physicalMemory();
 
+// The most memory the process can have in bytes: the physical memory, or
+// the limit of its control group (a container's) when that is lower, past
+// which the kernel ends the process instead of refusing an allocation. 0
+// when neither can be told. Read once.
+std::size_t memoryCeiling();
+
 } // namespace platform
 
 #endif

@@ -7,6 +7,9 @@
 #include "lua/LuaStackRestore.h"
 #include "lua/Profiler.h"
 #include "platform/Heap.h"
+#include "platform/StopSignals.h"
+#include "DataChunkRun.h"
+#include "RunningScript.h"
 #include "StackSlots.h"
 #include "lualib.h"
 
@@ -59,13 +62,14 @@ const char* readChunk(lua_State*, void* data, size_t* size) {
 }
 
 // The interpreter's allocator: the C library's, except that a block larger
-// than the machine's memory is refused at once. A damaged precompiled chunk
-// can ask for any size; refused, it becomes the interpreter's memory error
-// (a script error) instead of a request the C library (or a sanitizer's
-// allocator) may abort on.
+// than the memory the process can have (the machine's, or its container's)
+// is refused at once. A damaged precompiled chunk can ask for any size;
+// refused, it becomes the interpreter's memory error (a script error)
+// instead of a request the C library (or a sanitizer's allocator) may abort
+// on, or the kernel end the process for.
 void* allocate(void*, void* block, size_t, size_t size) {
   static const size_t limit = [] {
-    size_t memory = platform::physicalMemory();
+    size_t memory = platform::memoryCeiling();
     return memory ? memory : static_cast<size_t>(PTRDIFF_MAX);
   }();
   if (size == 0) {
@@ -88,9 +92,10 @@ int typeAt(lua_State* L, int index) {
 
 } // namespace
 
-LuaState::LuaState() : main_(lua_newstate(allocate, nullptr)), L_(main_) {
+LuaState::LuaState() : main_(lua_newstate(allocate, nullptr)), L_(main_), limitReached_(false) {
   if (!main_)
     throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
+  platform::setStopListener(&RunningScript::interrupt);
   try {
     lua_atpanic(L_, panic);
     openLibrary(luaopen_base, "");
@@ -215,42 +220,11 @@ const char* LuaState::getTypeName(int type) {
   return type >= 0 && type < 9 ? kNames[type] : "INVALID";
 }
 
-namespace {
-
-// Set by the count hook, which fires once the limit is reached, and stops
-// the running chunk. Main thread only, like the interpreter.
-bool s_limitReached = false;
-
-void stopAtLimit(lua_State* L, lua_Debug*) {
-  s_limitReached = true;
+void LuaState::stopAtLimit(lua_State* L, lua_Debug*) {
+  if (LuaState* state = getCallContext(L, nullptr))
+    state->limitReached_ = true;
   luaL_error(L, "instruction limit reached");
 }
-
-// The count hook for one run; the hook that was set before comes back.
-class InstructionLimit {
-public:
-  InstructionLimit(lua_State* L, int limit)
-      : L_(L), hook_(lua_gethook(L)), mask_(lua_gethookmask(L)), count_(lua_gethookcount(L)),
-        set_(limit > 0) {
-    if (set_)
-      lua_sethook(L, stopAtLimit, LUA_MASKCOUNT, limit);
-  }
-  ~InstructionLimit() {
-    if (set_)
-      lua_sethook(L_, hook_, mask_, count_);
-  }
-  InstructionLimit(const InstructionLimit&) = delete;
-  InstructionLimit& operator=(const InstructionLimit&) = delete;
-
-private:
-  lua_State* L_;
-  lua_Hook hook_;
-  int mask_;
-  int count_;
-  bool set_;
-};
-
-} // namespace
 
 void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
                        const lang::String& name, ChunkPolicy policy, int instructionLimit) {
@@ -281,12 +255,14 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
     call(0, 0);
     return;
   }
-  InstructionLimit limit(L_, instructionLimit);
-  s_limitReached = false;
+  // Bounded as it is, a data chunk is not interrupted: a stop signal waits
+  // for its end, so that it never counts as broken for that.
+  DataChunkRun run(L_, stopAtLimit, instructionLimit);
+  limitReached_ = false;
   try {
-    call(0, 0);
+    protectedCall(0, 0);
   } catch (const LuaException&) {
-    if (!s_limitReached)
+    if (!limitReached_)
       throw;
     throw LuaException(lang::Format("Error while running Lua: {0}: more than {1} instructions",
                                     name, lang::String(std::to_string(instructionLimit).c_str())));
@@ -294,6 +270,11 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
 }
 
 void LuaState::call(int nargs, int nresults) {
+  RunningScript running(L_);
+  protectedCall(nargs, nresults);
+}
+
+void LuaState::protectedCall(int nargs, int nresults) {
   lua_State* L = L_;
   int status = lua_pcall(L, nargs, nresults, 0);
   if (status != 0)

@@ -41,7 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace lua {
@@ -151,15 +151,15 @@ bool isSequence(lua_State* L, int index) {
 
 class Writer {
 public:
-  Writer(lua_State* L, io::OutputStream& out) : L_(L), out_(out), text_(0) {}
+  Writer(lua_State* L, io::OutputStream& out) : L_(L), out_(out), text_(0), anyInParts_(false) {}
 
   // Refuses, before anything is written, what cannot be written back: a
   // table inside itself, too deep a nesting, in a file a key that is not a
   // name, and more than MAX_TEXT bytes of text (an estimate from above but
   // for escapes: the indent, the strings and 16 bytes for the rest of an entry).
   //
-  // Returns the table's constants as counted for CONSTANT_BUDGET, and marks
-  // the tables that are written in parts (counting 1 in their parent).
+  // Counts each table's constants for CONSTANT_BUDGET (a table written in
+  // parts counts 1 in its parent) and returns the count of this one.
   size_t check(int index, int depth, bool file) {
     const void* self = lua_topointer(L_, index);
     for (const void* p : path_)
@@ -203,9 +203,10 @@ public:
       lua_pop(L_, 1);
     }
     path_.pop_back();
+    constants_[self] = constants;
     if (constants <= CONSTANT_BUDGET)
       return constants;
-    inParts_.insert(self);
+    anyInParts_ = true;
     return 1;
   }
 
@@ -288,24 +289,16 @@ private:
     int type = lua_type(L_, -1);
     return keyConstants(-2) + (type == LUA_TNUMBER || type == LUA_TSTRING ? 1 : 0);
   }
-  // The constants that the table at index adds to the function it is
-  // written in: 1 for one written in parts.
-  size_t constants(int index) {
-    if (writtenInParts(index))
-      return 1;
-    LuaStackRestore restore(L_);
-    size_t n = 0;
-    lua_pushnil(L_);
-    while (lua_next(L_, index)) {
-      if (!isGlobalsKey(L_, -2) && isWritableKey(lua_type(L_, -2)))
-        n += lua_istable(L_, -1) ? keyConstants(-2) + constants(lua_gettop(L_)) : entryConstants();
-      lua_pop(L_, 1);
-    }
-    return n;
+  // The constants that the table at index (counted by check) adds to the
+  // function it is written in: 1 for one written in parts.
+  size_t constants(int index) const {
+    size_t n = constants_.at(lua_topointer(L_, index));
+    return n > CONSTANT_BUDGET ? 1 : n;
   }
 
   bool writtenInParts(int index) const {
-    return !inParts_.empty() && lua_istable(L_, index) && inParts_.count(lua_topointer(L_, index));
+    return anyInParts_ && lua_istable(L_, index) &&
+           constants_.at(lua_topointer(L_, index)) > CONSTANT_BUDGET;
   }
 
   // The entries of the table at index as statements in functions called in
@@ -397,8 +390,10 @@ private:
   io::OutputStream& out_;
   std::vector<const void*> path_;
   size_t text_;
-  // The tables written in parts.
-  std::unordered_set<const void*> inParts_;
+  // Each table's own constants, as check counted them.
+  std::unordered_map<const void*, size_t> constants_;
+  // Whether any table has more than CONSTANT_BUDGET, and so is written in parts.
+  bool anyInParts_;
 };
 
 } // namespace

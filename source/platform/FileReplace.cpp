@@ -93,10 +93,14 @@ void removeStaleTemporaries(const std::string& path) {
 
 // Locks the new temporary at name for its save; false (fd closed, nothing
 // removed) when a clean-up removed it in between, so another name is tried.
+// Where no lock can be had at all (ENOLCK, ENOSYS, EINVAL: no lock manager,
+// some FUSE file systems) the save goes on unlocked: no clean-up can lock
+// there either, so none removes the temporary.
 bool holdTemporary(int fd, const std::string& name) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
   struct stat opened, now;
-  if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &now) == 0 &&
-      sameFile(opened, now))
+  if (::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &now) == 0 && sameFile(opened, now))
     return true;
   ::close(fd);
   return false;

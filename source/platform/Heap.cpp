@@ -1,5 +1,7 @@
 #include "platform/Heap.h"
 
+#include "platform/CgroupMemory.h"
+
 #include <climits>
 
 #include <malloc.h>
@@ -18,6 +20,15 @@ std::size_t physicalMemory() {
   if (pages <= 0 || pageSize <= 0)
     return 0;
   return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+std::size_t memoryCeiling() {
+  static const std::size_t ceiling = [] {
+    std::size_t physical = physicalMemory();
+    std::size_t group = cgroupMemoryLimit("/proc/self/cgroup", "/sys/fs/cgroup");
+    return group && (physical == 0 || group < physical) ? group : physical;
+  }();
+  return ceiling;
 }
 
 } // namespace platform

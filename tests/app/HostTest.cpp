@@ -418,6 +418,29 @@ TEST_F(Host, BrokenPerUserFilesTakeAFreeNameOrStay) {
   EXPECT_EQ("volume = = 1", user.read("settings.lua"));
 }
 
+// A per-user file reaches no library function while it loads, so none can
+// hold the start: one that calls a string method is broken, kept aside, and
+// the defaults are used. The 100-byte pattern ran for hours where it could.
+TEST_F(Host, PerUserFilesThatCallStringMethodsAreBroken) {
+  const char* const files[] = {
+      "volume = 0.5 name = (\"x\"):upper()",
+      "volume = 1 local s = (\"a\"):rep(40) local p = (\"a?\"):rep(40) .. s ok = s:find(p)",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    ::unlink((user / "settings.lua.corrupt").c_str());
+    user.write("settings.lua", file);
+    log.clear();
+    start();
+    EXPECT_EQ(file, user.read("settings.lua.corrupt"));
+    EXPECT_EQ(1, log.countContaining("settings.lua does not load, kept aside as"));
+    EXPECT_NE(std::string::npos, log.text().find("attempt to index a string value"));
+    EXPECT_EQ("nil", eval("_G.tostring(settings.volume)"));
+    EXPECT_EQ("aa", eval("('a'):rep(2)")) << "the scripts keep the string methods";
+    stop();
+  }
+}
+
 // The engine reads settings.volume only when it is a number: an edited file
 // with a value of another type starts the game (volume 1), again and again.
 TEST_F(Host, AVolumeOfAnotherTypeIsIgnored) {

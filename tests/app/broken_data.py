@@ -12,8 +12,9 @@ ends by itself in time with the expected exit code and log lines, without a
 signal or a sanitizer report, and when the per-user files still load in
 stock lua5.1 (or were kept aside whole as name.corrupt); on a per-user
 folder where saving fails, when every file in it is byte for byte what it
-was. --table prints the cases and the line each run ended on, as a Markdown
-table.
+was. A case with a stop signal sends it once the log shows the case's line;
+the run must then end within STOP_TIMEOUT seconds. --table prints the cases
+and the line each run ended on, as a Markdown table.
 
 The script ends with 1 when a case failed or lua5.1 is missing, else with
 77 (CTest's skip) when a case could not run here (its data is missing, or
@@ -23,12 +24,15 @@ import argparse
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 
 LUA = shutil.which("lua5.1")  # stock Lua, which the per-user files must load in
 TIMEOUT = 60  # seconds a run may take, sanitizer builds on a loaded machine included
+STOP_TIMEOUT = 20  # seconds from a stop signal to the end of the run, the same
 USER = os.path.join("TrebuchetSample", "Sample")
 SETTINGS = b"audioEnabled = true\nlanguage = \"fi_FI\"\n"
 HIGHSCORES = b"level1 = {\n  score = 1200\n}\n"
@@ -39,7 +43,7 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 
 class Case:
     def __init__(self, name, damage, expect, rc=1, needs=None, mount=None, level=None,
-                 saved=None, unset=()):
+                 saved=None, unset=(), stop=None, frames=None):
         self.name = name
         self.level = level          # the level the sample starts at once
         self.damage = damage        # function(Run)
@@ -52,6 +56,9 @@ class Case:
         # file loads, so it is not kept aside.
         self.saved = saved
         self.unset = unset          # environment variables the run goes without
+        # (signal, log text): the signal sent once the log shows the text.
+        self.stop = stop
+        self.frames = frames        # frames the sample plays before it quits
 
 
 class Run:
@@ -239,14 +246,78 @@ CASES = [
     Case("settings.lua that runs without end",
          lambda r: r.write(os.path.join(r.user, "settings.lua"), "while true do end"),
          ["settings.lua.corrupt", "instructions", "first frame"], rc=0),
+    # A string method in a per-user file: the 100-byte pattern backtracks
+    # for hours where it can run.
+    Case("settings.lua with a pattern that backtracks",
+         lambda r: r.write(os.path.join(r.user, "settings.lua"),
+                           'volume = 1 local s = ("a"):rep(40) local p = ("a?"):rep(40) .. s '
+                           'ok = s:find(p)'),
+         ["settings.lua.corrupt", "attempt to index a string value", "first frame"], rc=0),
     Case("highscores.lua a folder", lambda r: (os.remove(os.path.join(r.user, "highscores.lua")),
                                                 os.mkdir(os.path.join(r.user, "highscores.lua"))),
          ["first frame"], rc=0),
+    # A script that never returns (an author's mistake) ends with the signal
+    # the normal way: the settings are saved, playtime included.
+    Case("an update that never returns, SIGTERM", lambda r: loop_in_update(r),
+         ["looping", "stopped by a signal", "interrupted"], rc=0,
+         saved='launches == 1 and type(playtime) == "number"', stop=(signal.SIGTERM, "looping")),
+    Case("an update that never returns, SIGINT", lambda r: loop_in_update(r),
+         ["looping", "stopped by a signal", "interrupted"], rc=0,
+         saved='launches == 1 and type(playtime) == "number"', stop=(signal.SIGINT, "looping")),
+    Case("SIGTERM between frames", lambda r: None,
+         ["first frame"], rc=0, saved='launches == 1 and type(playtime) == "number"',
+         stop=(signal.SIGTERM, "first frame presented"), frames=1000000),
     Case("the per-user folder read-only", lambda r: None,
          ["settings.lua not saved", "first frame"], rc=0, mount="ro"),
     Case("the per-user folder full", lambda r: None,
          ["settings.lua not saved", "first frame"], rc=0, mount="full"),
 ]
+
+
+def loop_in_update(run):
+    """The third frame's update loops without end."""
+    with open(run.path("scripts", "gamelogic.lua"), "a") as f:
+        f.write("\nlocal sampleUpdate = update\n"
+                "function update(dt)\n"
+                "  sampleUpdate(dt)\n"
+                "  if frames == 3 then\n"
+                "    log(\"looping\")\n"
+                "    while true do end\n"
+                "  end\n"
+                "end\n")
+
+
+def run_stopped(command, cwd, env, stop):
+    """Runs the command, sends stop's signal once its output shows stop's
+    text and waits STOP_TIMEOUT seconds for its end. The output and the exit
+    code; None for a run that did not end."""
+    sig, text = stop
+    p = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT)
+    lines = []
+    seen = threading.Event()
+
+    def read():
+        for line in p.stdout:
+            lines.append(line)
+            if text.encode() in line:
+                seen.set()
+        seen.set()
+
+    reader = threading.Thread(target=read)
+    reader.start()
+    ended = True
+    seen.wait(TIMEOUT)
+    if p.poll() is None:
+        p.send_signal(sig)
+        try:
+            p.wait(STOP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            ended = False
+    reader.join()
+    return b"".join(lines), p.returncode if ended else None
 
 
 def can_mount(work):
@@ -337,25 +408,33 @@ def run_case(case, args, work, mount_ok):
     if case.level:
         env["TREBUCHET_LEVEL"] = str(case.level)
         env["TREBUCHET_FRAMES"] = "30"
+    if case.frames:
+        env["TREBUCHET_FRAMES"] = str(case.frames)
     command = [exe]
     if case.mount:
         command = ["unshare", "-rm", "sh", "-c", mount_script(case.mount, run.user), "sh", exe]
-    try:
-        p = subprocess.run(command, cwd=root, env=env, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        return "failed", "no end within %d s" % TIMEOUT
-    out = p.stdout.decode("utf-8", "replace")
+    if case.stop:
+        raw, returncode = run_stopped(command, root, env, case.stop)
+        if returncode is None:
+            return "failed", "no end within %d s of the signal" % STOP_TIMEOUT
+    else:
+        try:
+            p = subprocess.run(command, cwd=root, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return "failed", "no end within %d s" % TIMEOUT
+        raw, returncode = p.stdout, p.returncode
+    out = raw.decode("utf-8", "replace")
     with open(os.path.join(root, "output.txt"), "w") as f:
         f.write(out)
     expect = [run.named(line) for line in case.expect]
     last = last_line(out, expect)
 
     problems = []
-    if p.returncode < 0:
-        problems.append("killed by signal %d" % -p.returncode)
-    elif p.returncode != case.rc:
-        problems.append("exit code %d, expected %d" % (p.returncode, case.rc))
+    if returncode < 0:
+        problems.append("killed by signal %d" % -returncode)
+    elif returncode != case.rc:
+        problems.append("exit code %d, expected %d" % (returncode, case.rc))
     for mark in SANITIZER_MARKS:
         if mark in out:
             problems.append("sanitizer report: " + mark)

@@ -10,13 +10,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <dirent.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// Failures injected into flock: an errno to fail every call with (0: none),
+// and a count of calls to fail with EINTR first.
+std::atomic<int> s_lockError(0);
+std::atomic<int> s_lockInterruptions(0);
+
+} // namespace
+
+// This program's flock stands in front of the C library's for every caller
+// (the executable's definition wins), the platform layer included.
+extern "C" int flock(int fd, int operation) noexcept {
+  if (s_lockInterruptions > 0) {
+    --s_lockInterruptions;
+    errno = EINTR;
+    return -1;
+  }
+  if (int error = s_lockError.load()) {
+    errno = error;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
 
 namespace {
 
@@ -262,6 +290,41 @@ TEST(AtomicFileOutputStreamTest, ASaveRemovesTheTemporariesOfKilledSavesOnly) {
             (std::vector<std::string>{"settings.lua.tmp-ABCDEF", "settings.lua.tmp-dir000",
                                       "settings.lua.tmp-fifo00"}));
   EXPECT_EQ(entries(dir.path()).size(), 1 + others.size());
+}
+
+// A file system without locks (no lock manager on a network home, some FUSE
+// file systems): saves go on unlocked, as if there were no clean-up, and
+// leave nothing behind; a killed save's temporary cannot be told from a
+// running one's there, so it stays. An interrupted lock is taken again.
+TEST(AtomicFileOutputStreamTest, SavesWhereTheFileSystemCannotLock) {
+  struct Failing {
+    explicit Failing(int error) { s_lockError = error; }
+    ~Failing() { s_lockError = 0; }
+  };
+  for (int error : {ENOLCK, ENOSYS, EINVAL}) {
+    SCOPED_TRACE(error);
+    support::TempFolder dir;
+    dir.write("settings.lua.tmp-abcdef", "a killed save's");
+    {
+      Failing unlockable(error);
+      save(dir / "settings.lua", "v1");
+      save(dir / "settings.lua", "v2");
+    }
+    EXPECT_EQ(dir.read("settings.lua"), "v2");
+    EXPECT_EQ(entries(dir.path()),
+              (std::vector<std::string>{"settings.lua", "settings.lua.tmp-abcdef"}));
+  }
+
+  support::TempFolder dir;
+  dir.write("settings.lua.tmp-abcdef", "a killed save's");
+  s_lockInterruptions = 5;
+  save(dir / "settings.lua", "v1");
+  EXPECT_EQ(s_lockInterruptions, 0);
+  EXPECT_EQ(dir.read("settings.lua"), "v1");
+  // The first lock (the clean-up's) was interrupted and so removed nothing;
+  // the next save's clean-up removes the killed save's temporary.
+  save(dir / "settings.lua", "v2");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"settings.lua"});
 }
 
 } // namespace

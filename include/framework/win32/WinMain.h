@@ -37,7 +37,9 @@ enum { FAILURE_EXIT_CODE = 1 };
 // Start-up, main loop and shut-down with the command line argv[0 .. argc).
 // The exit code: the quit message's code after a normal end,
 // FAILURE_EXIT_CODE after an error box, 1 when the main window cannot be
-// made.
+// made. SIGINT and SIGTERM quit once the window exists (a script that runs
+// then is interrupted, and the exception that ends the run is logged, not
+// shown); the code is then 0.
 int runMain(const Program& program, int argc, char** argv);
 
 // Delivers messages and runs frames until the quit message, whose code it

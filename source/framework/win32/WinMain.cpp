@@ -18,6 +18,7 @@
 #include "lang/Throwable.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/StopSignals.h"
 #include "platform/Thread.h"
 #include "platform/TimerPeriod.h"
 #include "platform/WindowSystem.h"
@@ -143,6 +144,9 @@ int startAndRun(const Program& program, OSWin32& os, int argc, char** argv, bool
     return 1;
   }
   deliverCreationMessages(s.window);
+  // After the window system's start, so that its handler (which makes a
+  // quit message of the signal) stays behind ours.
+  catchStopSignals();
 
   auto createContext = program.createContext ? program.createContext : &createGL1Context;
   s.context = createContext(*s.window, config.orientation);
@@ -181,16 +185,23 @@ int startAndRun(const Program& program, OSWin32& os, int argc, char** argv, bool
   return runMainLoop();
 }
 
-// The last catcher: frees the screen and the mouse and shows text.
-void reportFailure(const char* text) {
+// The last catcher: frees the screen and the mouse and shows text; returns
+// the exit code. After a stop signal (a script interrupted by it) it only
+// logs the text: the run ends as a quit by the signal does, with 0.
+int reportFailure(const char* text) {
   Shell& s = shell();
   s.failed = true;
+  if (stopRequested()) {
+    debugNotice("framework: stopped by a signal: %s\n", text);
+    return 0;
+  }
   if (s.fullscreen && s.window) {
     s.window->move(Rect{0, 0, 4, 4});
     s.window->clipCursor(nullptr);
   }
   showMessageBox("Error!", text, MessageBoxButtons::Ok, MessageBoxIcon::Error,
                  s.window);
+  return FAILURE_EXIT_CODE;
 }
 
 } // namespace
@@ -218,11 +229,9 @@ int runMain(const Program& program, int argc, char** argv) {
       return exitCode;
     }
   } catch (const lang::Throwable& e) {
-    reportFailure(e.getMessage().format().c_str());
-    exitCode = FAILURE_EXIT_CODE;
+    exitCode = reportFailure(e.getMessage().format().c_str());
   } catch (...) {
-    reportFailure("Unknown exception happened");
-    exitCode = FAILURE_EXIT_CODE;
+    exitCode = reportFailure("Unknown exception happened");
   }
   shutdown();
   timeEndPeriod(period);

@@ -1,0 +1,28 @@
+#ifndef PLATFORM_STOPSIGNALS_H
+#define PLATFORM_STOPSIGNALS_H
+
+namespace platform {
+
+// SIGINT and SIGTERM (Ctrl+C, a plain kill) ask the program to stop.
+
+// Called from the signal handler, so async-signal-safe: takes the stop
+// (true) when it can end what runs now (a script that never returns).
+typedef bool (*StopListener)();
+
+// Installs the handler of both signals in front of the one in place. It
+// notes the request, tells the listener, then lets the replaced handler act
+// as before: a function (the window system's, which makes a quit message of
+// the signal) is called and ours put back in front of it; the default action
+// (ending the process) runs only when the listener did not take the stop.
+// Later calls do nothing.
+void catchStopSignals();
+
+// The listener of every later stop (null: none).
+void setStopListener(StopListener listener);
+
+// Whether a stop signal has arrived since catchStopSignals.
+bool stopRequested();
+
+} // namespace platform
+
+#endif

@@ -1,0 +1,36 @@
+#include "DataChunkRun.h"
+
+#include "lauxlib.h"
+
+namespace lua {
+
+DataChunkRun::DataChunkRun(lua_State* L, lua_Hook atLimit, int limit)
+    : L_(L), hook_(lua_gethook(L)), mask_(lua_gethookmask(L)), count_(lua_gethookcount(L)),
+      string_(LUA_NOREF), metatable_(LUA_NOREF) {
+  // All strings share one metatable; a string kept in the registry gives
+  // the way back to it. What allocates comes before the metatable goes.
+  lua_pushliteral(L, "");
+  string_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, string_);
+  if (lua_getmetatable(L, -1)) {
+    metatable_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushnil(L);
+    lua_setmetatable(L, -2);
+  }
+  lua_pop(L, 1);
+  lua_sethook(L, atLimit, LUA_MASKCOUNT, limit);
+}
+
+DataChunkRun::~DataChunkRun() {
+  lua_sethook(L_, hook_, mask_, count_);
+  if (metatable_ != LUA_NOREF) {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, string_);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, metatable_);
+    lua_setmetatable(L_, -2);
+    lua_pop(L_, 1);
+    luaL_unref(L_, LUA_REGISTRYINDEX, metatable_);
+  }
+  luaL_unref(L_, LUA_REGISTRYINDEX, string_);
+}
+
+} // namespace lua

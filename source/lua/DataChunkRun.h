@@ -1,0 +1,33 @@
+#ifndef LUA_DATACHUNKRUN_H
+#define LUA_DATACHUNKRUN_H
+
+#include "lua.h"
+
+namespace lua {
+
+// What a data chunk (a per-user file: data, not a program) runs under, for
+// the length of the scope: a count hook that fires once limit instructions
+// have run, and no string methods. The chunk's environment is then all it
+// reaches: no library function, whose time no hook bounds (a string pattern
+// can backtrack for hours), can be called. The hook and the strings'
+// metatable that were set before come back at the end.
+class DataChunkRun {
+public:
+  DataChunkRun(lua_State* L, lua_Hook atLimit, int limit);
+  ~DataChunkRun();
+
+  DataChunkRun(const DataChunkRun&) = delete;
+  DataChunkRun& operator=(const DataChunkRun&) = delete;
+
+private:
+  lua_State* L_;
+  lua_Hook hook_;
+  int mask_;
+  int count_;
+  int string_;    // registry references: a string and the strings' metatable
+  int metatable_;
+};
+
+} // namespace lua
+
+#endif
