@@ -6,6 +6,7 @@
 // listener or filter; once as it is and once with 48 distance joints.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -18,22 +19,35 @@ namespace {
 const int FRAMES = 300;
 
 struct FrameTimes {
-  double total = 0, worst = 0;
-  void add(double seconds) {
+  double total = 0, worst = 0, cpu = 0;
+  void add(double seconds, double cpuSeconds) {
     total += seconds;
     worst = std::max(worst, seconds);
+    cpu += cpuSeconds;
   }
 };
 
+double threadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Runs f into times; returns the wall-clock seconds.
 template <class F>
-double timed(F f) {
+double timed(FrameTimes& times, F f) {
   auto start = std::chrono::steady_clock::now();
+  double cpuStart = threadSeconds();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double cpu = threadSeconds() - cpuStart;
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  times.add(seconds, cpu);
+  return seconds;
 }
 
 // Both worlds frame by frame, alternating, so that a busy machine slows both
-// alike; the iteration time is the game's.
+// alike; the iteration time is the game's wall-clock time.
 void runFrames(benchmark::State& state, bool joints) {
   FrameTimes game, bare;
   long frames = 0;
@@ -44,10 +58,8 @@ void runFrames(benchmark::State& state, bool joints) {
     state.ResumeTiming();
     double seconds = 0;
     for (int i = 0; i < FRAMES; ++i) {
-      double s = timed([&] { g->world.advance(PhysicsWorld::STEP); });
-      game.add(s);
-      seconds += s;
-      bare.add(timed([&] { b->Step(PhysicsWorld::STEP, 10, 10); }));
+      seconds += timed(game, [&] { g->world.advance(PhysicsWorld::STEP); });
+      timed(bare, [&] { b->Step(PhysicsWorld::STEP, 10, 10); });
     }
     frames += FRAMES;
     state.SetIterationTime(seconds);
@@ -62,6 +74,8 @@ void runFrames(benchmark::State& state, bool joints) {
   state.counters["bare_mean_us"] = bare.total / frames * 1e6;
   state.counters["bare_worst_us"] = bare.worst * 1e6;
   state.counters["ratio"] = game.total / bare.total;
+  // The same in the thread's CPU time, which a loaded machine's waits leave out.
+  state.counters["cpu_ratio"] = game.cpu / bare.cpu;
 }
 
 void BM_GameFrameBesideBareStep(benchmark::State& state) { runFrames(state, false); }

@@ -9,11 +9,11 @@
 #include "lang/Hashtable.h"
 #include "lang/String.h"
 #include "math/float2.h"
+#include "physics/PhysicsScripts.h"
 #include "physics/RenderObjectData.h"
 
 class b2World;
 class ContactHandler;
-class PhysicsScripts;
 
 namespace game {
 class Resources;
@@ -99,6 +99,9 @@ public:
   void setVelocity(const lang::String& name, math::float2 velocity);
   void setAngularVelocity(const lang::String& name, float velocity);
 
+  // The velocity that the body gets once the current step has finished.
+  void setPendingVelocity(RenderObjectData& object, math::float2 velocity);
+
   // Moves the body and both recorded poses and the drawn pose.
   void setPosition(RenderObjectData& object, float x, float y);
   // Turns them to angle folded into [0, 2 pi); returns the folded angle.
@@ -181,14 +184,24 @@ private:
   bool step();
   void record();
   void interpolate(RenderObjectData& object, float alpha) const;
-  void report(RenderObjectData& object, FrameReport& frame);
+  void report(RenderObjectData& object, bool recorded, FrameReport& frame);
+  // The objects in the table's order, listed again after every change, and
+  // those of them with static bodies.
+  const std::vector<RenderObjectData*>& listed();
+  const std::vector<RenderObjectData*>& listedStatics();
 
   PhysicsScripts* scripts_;
   game::Resources* resources_;
   std::unique_ptr<ContactHandler> contacts_;
   std::unique_ptr<b2World> world_;
   Objects objects_;
+  std::vector<RenderObjectData*> listed_; // empty: not listed since the last change
+  std::vector<RenderObjectData*> statics_;
+  std::vector<RenderObjectData*> pending_; // those with hasPendingVelocity
   lang::Array<JointData> joints_;
+  // The frame's write-back.
+  std::vector<ObjectState> states_;
+  std::vector<JointState> jointStates_;
   // What watchStatics found: a static object and an awake body touching or
   // joined to it.
   struct StaticWatch {
