@@ -11,6 +11,21 @@
 
 namespace lua {
 
+namespace {
+
+// The slot of a key that the table holds, as lua_rawset finds it for a new
+// value (clearing the table's metamethod cache); null for a key not there.
+// Numbers and booleans need no write barrier.
+TValue* slotOf(Table* t, TString* key) {
+  const TValue* slot = luaH_getstr(t, key);
+  if (slot == luaO_nilobject)
+    return nullptr;
+  t->flags = 0;
+  return const_cast<TValue*>(slot);
+}
+
+} // namespace
+
 // Stack: the keys at top_ + 1 ..., the selected table above them.
 
 LuaFieldWriter::LuaFieldWriter(LuaState* state, const char* const* keys, int count)
@@ -70,29 +85,22 @@ void LuaFieldWriter::prefetchKeys(const LuaTable& table) const {
       __builtin_prefetch(gnode(t, lmod(key->tsv.hash, sizenode(t))), 1);
 }
 
-// As lua_rawset does for a key that is there: the slot found by the raw
-// lookup takes the value and the table's metamethod cache is cleared. Numbers
-// and booleans need no write barrier.
 void LuaFieldWriter::setNumber(int key, float value) {
-  const TValue* slot = luaH_getstr(table_, keys_[key]);
-  if (slot == luaO_nilobject) {
+  if (TValue* slot = slotOf(table_, keys_[key])) {
+    setnvalue(slot, value);
+  } else {
     lua_pushnumber(L_, value);
     add(key);
-    return;
   }
-  table_->flags = 0;
-  setnvalue(const_cast<TValue*>(slot), value);
 }
 
 void LuaFieldWriter::setBoolean(int key, bool value) {
-  const TValue* slot = luaH_getstr(table_, keys_[key]);
-  if (slot == luaO_nilobject) {
+  if (TValue* slot = slotOf(table_, keys_[key])) {
+    setbvalue(slot, value);
+  } else {
     lua_pushboolean(L_, value);
     add(key);
-    return;
   }
-  table_->flags = 0;
-  setbvalue(const_cast<TValue*>(slot), value);
 }
 
 void LuaFieldWriter::add(int key) {

@@ -308,6 +308,14 @@ TEST(PhysicsObjects, DensityZeroMadeDynamicFalls) {
   EXPECT_EQ(box.body->GetMass(), 1.f);
 }
 
+// Frames run until the object's body falls asleep, at most limit.
+int framesUntilAsleep(PhysicsWorld& world, const char* name, int limit) {
+  int frames = 0;
+  while (world.find(name)->body->IsAwake() && ++frames < limit)
+    world.advance(PhysicsWorld::STEP);
+  return frames;
+}
+
 // A body made static after the frame has run is a static object like any
 // other: it falls asleep with what rests on it.
 TEST(PhysicsFrame, ABodyMadeStaticLaterSleepsWithWhatRestsOnIt) {
@@ -318,10 +326,7 @@ TEST(PhysicsFrame, ABodyMadeStaticLaterSleepsWithWhatRestsOnIt) {
   world.advance(PhysicsWorld::STEP);
   world.setObjectParameter(ground, 2, 0.f);
   EXPECT_TRUE(PhysicsWorld::awake(ground));
-  int frames = 0;
-  while (world.find("box")->body->IsAwake() && ++frames < 150)
-    world.advance(PhysicsWorld::STEP);
-  ASSERT_LT(frames, 150);
+  ASSERT_LT(framesUntilAsleep(world, "box", 150), 150);
   EXPECT_FALSE(PhysicsWorld::awake(ground));
   EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "true");
 }
@@ -342,9 +347,7 @@ TEST(PhysicsFrame, StaticObjectsSleepWithWhatRestsOnThem) {
   EXPECT_EQ(scripts.objects["ground"].written.count("frozen"), 0u);
 
   // Nothing touches the post: it stays awake until the scripts say otherwise.
-  int frames = 0;
-  while (world.find("box")->body->IsAwake() && ++frames < 150)
-    world.advance(PhysicsWorld::STEP);
+  int frames = framesUntilAsleep(world, "box", 150);
   ASSERT_LT(frames, 150);
   EXPECT_FALSE(PhysicsWorld::awake(ground));
   EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "true");
