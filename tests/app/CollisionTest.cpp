@@ -275,7 +275,7 @@ TEST(Collision, ARemovedProjectileTakesItsPendingVelocityAlong) {
   world.createBox(def("b", 0.9f, 0.f, 1.f, false), 1.f, 1.f);
   world.setVelocity("a", math::float2(100.f, 0.f));
   scripts.onCall = [&](const Call& call) {
-    if (call.function == "removeBlocks" && world.find("a"))
+    if (call.function == "removeBlocks" && scripts.removeBlocksCalls == 1)
       world.removeObject("a");
   };
   world.advance(PhysicsWorld::STEP);
