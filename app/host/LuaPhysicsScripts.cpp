@@ -1,5 +1,6 @@
 #include "host/LuaPhysicsScripts.h"
 
+#include "lua/LuaFieldWriter.h"
 #include "physics/RenderObjectData.h"
 
 namespace {
@@ -79,27 +80,45 @@ void LuaPhysicsScripts::blockCollision(const lang::String& a, const lang::String
 
 void LuaPhysicsScripts::removeBlocks() { host_.call("removeBlocks"); }
 
-void LuaPhysicsScripts::writeObject(RenderObjectData& object, const ObjectState& state) {
-  lua::LuaTable& t = object.table;
-  t.setNumber("x", state.x);
-  t.setNumber("y", state.y);
-  if (state.frozen)
-    t.setBoolean("frozen", true);
-  if (state.hasVelocity) {
-    t.setNumber("xVel", state.xVel);
-    t.setNumber("yVel", state.yVel);
+// Every write of the tables' setters, in their order, the keys made once.
+void LuaPhysicsScripts::writeObjects(const std::vector<ObjectState>& states) {
+  enum { X, Y, FROZEN, X_VEL, Y_VEL, ANGLE, SLEEPING };
+  static const char* const KEYS[] = {"x", "y", "frozen", "xVel", "yVel", "angle", "sleeping"};
+  lua::LuaFieldWriter w(host_.state(), KEYS, 7);
+  const size_t count = states.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 12 < count)
+      w.prefetchTable(states[i + 12].object->table);
+    if (i + 6 < count)
+      w.prefetchKeys(states[i + 6].object->table);
+    const ObjectState& state = states[i];
+    w.select(state.object->table);
+    w.setNumber(X, state.x);
+    w.setNumber(Y, state.y);
+    if (state.frozen)
+      w.setBoolean(FROZEN, true);
+    if (state.hasVelocity) {
+      w.setNumber(X_VEL, state.xVel);
+      w.setNumber(Y_VEL, state.yVel);
+    }
+    w.setNumber(ANGLE, state.angle);
+    w.setBoolean(SLEEPING, state.sleeping);
   }
-  t.setNumber("angle", state.angle);
-  t.setBoolean("sleeping", state.sleeping);
 }
 
-void LuaPhysicsScripts::writeJoint(const JointData& joint, float x1, float y1, float x2,
-                                   float y2) {
-  lua::LuaTable t = objects_.getTable("joints").getTable(joint.name);
-  t.setNumber("x1", x1);
-  t.setNumber("y1", y1);
-  t.setNumber("x2", x2);
-  t.setNumber("y2", y2);
+// objects.joints[name] of each joint, looked up every frame.
+void LuaPhysicsScripts::writeJoints(const std::vector<JointState>& joints) {
+  enum { X1, Y1, X2, Y2 };
+  static const char* const KEYS[] = {"x1", "y1", "x2", "y2"};
+  lua::LuaTable tables = objects_.getTable("joints");
+  lua::LuaFieldWriter w(host_.state(), KEYS, 4);
+  for (const JointState& joint : joints) {
+    w.select(tables, joint.joint->name);
+    w.setNumber(X1, joint.x1);
+    w.setNumber(Y1, joint.y1);
+    w.setNumber(X2, joint.x2);
+    w.setNumber(Y2, joint.y2);
+  }
 }
 
 void LuaPhysicsScripts::jointRemoved(const JointData& joint) {

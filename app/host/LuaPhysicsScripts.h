@@ -31,8 +31,8 @@ public:
   void blockCollision(const lang::String& a, const lang::String& b, float damage,
                       bool damaged) override;
   void removeBlocks() override;
-  void writeObject(RenderObjectData& object, const ObjectState& state) override;
-  void writeJoint(const JointData& joint, float x1, float y1, float x2, float y2) override;
+  void writeObjects(const std::vector<ObjectState>& states) override;
+  void writeJoints(const std::vector<JointState>& joints) override;
   void jointRemoved(const JointData& joint) override;
 
 private:

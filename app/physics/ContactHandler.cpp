@@ -140,8 +140,7 @@ void ContactHandler::projectileOnBlock(b2Contact& contact, RenderObjectData& bir
         if (legacy) {
           world_.setVelocity(bird.name, math::float2(velocity.x, velocity.y));
         } else {
-          bird.pendingVelocity = math::float2(velocity.x, velocity.y);
-          bird.hasPendingVelocity = true;
+          world_.setPendingVelocity(bird, math::float2(velocity.x, velocity.y));
         }
         // Through the broken block without a response, for this step.
         contact.SetEnabled(false);

@@ -1,6 +1,8 @@
 #ifndef APP_PHYSICS_PHYSICSSCRIPTS_H
 #define APP_PHYSICS_PHYSICSSCRIPTS_H
 
+#include <vector>
+
 #include "lang/String.h"
 
 struct JointData;
@@ -8,12 +10,19 @@ struct RenderObjectData;
 
 // What an object's table receives after a frame's steps.
 struct ObjectState {
+  RenderObjectData* object;
   float x, y;
   bool frozen;       // write "frozen" = true; nothing is written when false
   bool hasVelocity;  // projectiles: write "xVel" and "yVel"
   float xVel, yVel;
   float angle;
   bool sleeping;
+};
+
+// A joint's world anchors after a frame's steps.
+struct JointState {
+  const JointData* joint;
+  float x1, y1, x2, y2;
 };
 
 // The script side of the physics world: the data the collision rules read
@@ -54,10 +63,10 @@ public:
                               bool damaged) = 0;
   virtual void removeBlocks() = 0;
 
-  // The object's table gets its state after a frame's steps.
-  virtual void writeObject(RenderObjectData& object, const ObjectState& state) = 0;
-  // The joint's table gets its world anchors.
-  virtual void writeJoint(const JointData& joint, float x1, float y1, float x2, float y2) = 0;
+  // After a frame's steps, in this order: each object's table gets its
+  // state, then each joint's table its world anchors. Never called empty.
+  virtual void writeObjects(const std::vector<ObjectState>& states) = 0;
+  virtual void writeJoints(const std::vector<JointState>& joints) = 0;
   // The joint record is gone: objects.joints[name] = nil.
   virtual void jointRemoved(const JointData& joint) = 0;
 };

@@ -1,5 +1,6 @@
 #include "physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <box2d/box2d.h>
@@ -90,6 +91,25 @@ void tuneSpring(const JointData& record) {
   joint.SetDamping(2.f * mass * record.dampingRatio * omega);
 }
 
+// Starts fetching the bytes from p on, a hint only. Inlined where it is
+// used: the compiler takes a called prefetch for a call without effect and
+// drops it.
+[[gnu::always_inline]] inline void prefetch(const void* p, size_t size) {
+  for (size_t offset = 0; offset < size; offset += 64)
+    __builtin_prefetch(static_cast<const char*>(p) + offset);
+}
+
+// For the loops over every object, which would otherwise wait for each
+// record and each body in turn: the record eight ahead of object i and the
+// body four ahead (whose record came four loops ago).
+[[gnu::always_inline]] inline void prefetchAhead(const std::vector<RenderObjectData*>& list,
+                                                 size_t i) {
+  if (i + 8 < list.size())
+    prefetch(list[i + 8], sizeof(RenderObjectData));
+  if (i + 4 < list.size())
+    prefetch(list[i + 4]->body, sizeof(b2Body));
+}
+
 } // namespace
 
 PhysicsWorld::PhysicsWorld(PhysicsScripts* scripts, const RegistrySource* registry)
@@ -131,6 +151,7 @@ RenderObjectData& PhysicsWorld::addObject(const ObjectDef& def, const char* func
   removeObject(def.name);
   RenderObjectData* object = new RenderObjectData;
   objects_.put(def.name, object);
+  listed_.clear();
   object->name = def.name;
   object->spriteName = def.sprite;
   object->history[0] = object->history[1] = Pose{def.x, def.y, 0.f};
@@ -214,6 +235,9 @@ void PhysicsWorld::removeObject(const lang::String& name) {
       StaticAwake::wake(*e->other);
     world_->DestroyBody(object->body);
     objects_.remove(name);
+    listed_.clear();
+    if (object->hasPendingVelocity)
+      pending_.erase(std::find(pending_.begin(), pending_.end(), object));
     delete object;
   }
   for (int i = 0; i < joints_.size();) {
@@ -237,7 +261,26 @@ void PhysicsWorld::clear() {
     delete it.value();
   }
   objects_.clear();
+  listed_.clear();
+  pending_.clear();
   joints_.clear();
+}
+
+const std::vector<RenderObjectData*>& PhysicsWorld::listed() {
+  if (listed_.empty()) {
+    staticList_.clear();
+    for (Objects::Iterator it(objects_); it.next();) {
+      listed_.push_back(it.value());
+      if (it.value()->body->GetType() == b2_staticBody)
+        staticList_.push_back(it.value());
+    }
+  }
+  return listed_;
+}
+
+const std::vector<RenderObjectData*>& PhysicsWorld::listedStatics() {
+  listed();
+  return staticList_;
 }
 
 // Changing objects.
@@ -261,6 +304,13 @@ void PhysicsWorld::setVelocity(const lang::String& name, math::float2 velocity) 
 void PhysicsWorld::setAngularVelocity(const lang::String& name, float velocity) {
   if (RenderObjectData* object = objects_.get(name))
     object->body->SetAngularVelocity(velocity);
+}
+
+void PhysicsWorld::setPendingVelocity(RenderObjectData& object, math::float2 velocity) {
+  object.pendingVelocity = velocity;
+  if (!object.hasPendingVelocity)
+    pending_.push_back(&object);
+  object.hasPendingVelocity = true;
 }
 
 void PhysicsWorld::setPosition(RenderObjectData& object, float x, float y) {
@@ -299,6 +349,7 @@ void PhysicsWorld::setObjectParameter(RenderObjectData& object, int parameter, f
     if (object.body->GetType() == type)
       return;
     object.body->SetType(type);
+    listed_.clear();
     keepMassPositive(*object.body);
     StaticAwake::set(object, true);
   }
@@ -414,21 +465,19 @@ bool PhysicsWorld::step() {
   for (const JointData& joint : joints_)
     if (joint.joint)
       tuneSpring(joint);
-  statics_.beforeStep(*world_);
+  statics_.beforeStep(listedStatics());
   world_->Step(STEP, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   statics_.afterStep();
   accumulator_ -= STEP;
   contacts_->raisePending();
   scripts_->removeBlocks();
-  for (Objects::Iterator it(objects_); it.next();) {
-    RenderObjectData& object = *it.value();
-    if (object.hasPendingVelocity) {
-      // Set directly: a sleeping body stays asleep.
-      if (object.body->GetType() != b2_staticBody)
-        object.body->SetLinearVelocity(vec(object.pendingVelocity));
-      object.hasPendingVelocity = false;
-    }
+  for (RenderObjectData* object : pending_) {
+    // Set directly: a sleeping body stays asleep.
+    if (object->body->GetType() != b2_staticBody)
+      object->body->SetLinearVelocity(vec(object->pendingVelocity));
+    object->hasPendingVelocity = false;
   }
+  pending_.clear();
   if (accumulator_ > HISTORY_WINDOW)
     return false;
   record();
@@ -437,8 +486,10 @@ bool PhysicsWorld::step() {
 
 void PhysicsWorld::record() {
   historySlot_ = 1 - historySlot_;
-  for (Objects::Iterator it(objects_); it.next();) {
-    RenderObjectData& object = *it.value();
+  const std::vector<RenderObjectData*>& list = listed();
+  for (size_t i = 0; i < list.size(); ++i) {
+    prefetchAhead(list, i);
+    RenderObjectData& object = *list[i];
     b2Body& body = *object.body;
     if (!awake(object))
       continue;
@@ -460,9 +511,12 @@ void PhysicsWorld::interpolate(RenderObjectData& object, float alpha) const {
   object.renderAngle = (1.f - alpha) * from + alpha * now.angle;
 }
 
-void PhysicsWorld::report(RenderObjectData& object, FrameReport& frame) {
+// recorded: the frame's steps recorded the awake objects' poses last, so the
+// newest pose holds the body's angle as it is now.
+void PhysicsWorld::report(RenderObjectData& object, bool recorded, FrameReport& frame) {
   b2Body& body = *object.body;
   ObjectState state;
+  state.object = &object;
   state.x = object.renderX;
   state.y = object.renderY;
   float mass = body.GetMass();
@@ -486,9 +540,9 @@ void PhysicsWorld::report(RenderObjectData& object, FrameReport& frame) {
     frame.rolling[object.material] = std::max(frame.rolling[object.material], r);
   }
   object.wasAwake = awake(object);
-  state.angle = angleOf(body);
+  state.angle = recorded && object.wasAwake ? object.history[historySlot_].angle : angleOf(body);
   state.sleeping = !object.wasAwake;
-  scripts_->writeObject(object, state);
+  states_.push_back(state);
 }
 
 FrameReport PhysicsWorld::advance(float dt) {
@@ -496,7 +550,8 @@ FrameReport PhysicsWorld::advance(float dt) {
   const int64_t start = clock_();
   const int64_t limit = static_cast<int64_t>(STEPPING_TIME_LIMIT * 1e6f);
   bool recorded = false;
-  for (int steps = 0; accumulator_ >= STEP; ++steps) {
+  int steps = 0;
+  for (; accumulator_ >= STEP; ++steps) {
     // Steps this slow cannot keep up with the clock: the world falls behind
     // it, the whole steps not yet run are dropped, and the last step run is
     // the newest recorded pose.
@@ -512,19 +567,27 @@ FrameReport PhysicsWorld::advance(float dt) {
 
   FrameReport frame{false, false, false, {0.f, 0.f, 0.f, 0.f}};
   const float alpha = accumulator_ / STEP;
-  for (Objects::Iterator it(objects_); it.next();) {
-    RenderObjectData& object = *it.value();
+  states_.clear();
+  const std::vector<RenderObjectData*>& list = listed();
+  for (size_t i = 0; i < list.size(); ++i) {
+    prefetchAhead(list, i);
+    RenderObjectData& object = *list[i];
     const bool isAwake = awake(object);
     if (isAwake)
       interpolate(object, alpha);
     if (isAwake || object.wasAwake)
-      report(object, frame);
+      report(object, steps > 0, frame);
   }
+  if (!states_.empty())
+    scripts_->writeObjects(states_);
+  jointStates_.clear();
   for (const JointData& joint : joints_) {
     if (joint.joint && joint.coordType != 2) {
       b2Vec2 a = joint.joint->GetAnchorA(), b = joint.joint->GetAnchorB();
-      scripts_->writeJoint(joint, a.x, a.y, b.x, b.y);
+      jointStates_.push_back(JointState{&joint, a.x, a.y, b.x, b.y});
     }
   }
+  if (!jointStates_.empty())
+    scripts_->writeJoints(jointStates_);
   return frame;
 }

@@ -11,12 +11,12 @@
 #include "lang/Hashtable.h"
 #include "lang/String.h"
 #include "math/float2.h"
+#include "physics/PhysicsScripts.h"
 #include "physics/RenderObjectData.h"
 #include "physics/StaticAwake.h"
 
 class b2World;
 class ContactHandler;
-class PhysicsScripts;
 class RegistrySource;
 
 // What every create function takes.
@@ -98,6 +98,9 @@ public:
   void applyForce(const lang::String& name, math::float2 force, math::float2 point);
   void setVelocity(const lang::String& name, math::float2 velocity);
   void setAngularVelocity(const lang::String& name, float velocity);
+
+  // The velocity that the body gets once the current step has finished.
+  void setPendingVelocity(RenderObjectData& object, math::float2 velocity);
 
   // Moves the body and both recorded poses and the drawn pose.
   void setPosition(RenderObjectData& object, float x, float y);
@@ -184,16 +187,26 @@ private:
   bool step();
   void record();
   void interpolate(RenderObjectData& object, float alpha) const;
-  void report(RenderObjectData& object, FrameReport& frame);
+  void report(RenderObjectData& object, bool recorded, FrameReport& frame);
+  // The objects in the table's order, listed again after every change, and
+  // those of them with static bodies.
+  const std::vector<RenderObjectData*>& listed();
+  const std::vector<RenderObjectData*>& listedStatics();
 
   PhysicsScripts* scripts_;
   const RegistrySource* registry_;
   std::unique_ptr<ContactHandler> contacts_;
   std::unique_ptr<b2World> world_;
   Objects objects_;
+  std::vector<RenderObjectData*> listed_; // empty: not listed since the last change
+  std::vector<RenderObjectData*> staticList_;
+  std::vector<RenderObjectData*> pending_; // those with hasPendingVelocity
   lang::Array<JointData> joints_;
   StaticAwake statics_;
   Clock clock_;
+  // The frame's write-back.
+  std::vector<ObjectState> states_;
+  std::vector<JointState> jointStates_;
   float accumulator_;
   int historySlot_;
   int levelLimitLeft_, levelLimitRight_;

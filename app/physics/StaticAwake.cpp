@@ -63,15 +63,16 @@ void StaticAwake::touched(b2Contact& contact) {
   }
 }
 
-void StaticAwake::beforeStep(b2World& world) {
+void StaticAwake::beforeStep(const std::vector<RenderObjectData*>& statics) {
   reached_.clear();
-  for (b2Body* body = world.GetBodyList(); body; body = body->GetNext())
-    if (isStatic(*body))
-      anyNeighbour(*body, [&](b2Body& other) {
-        if (other.IsAwake())
-          remember(*body, other);
-        return false;
-      });
+  for (RenderObjectData* object : statics) {
+    b2Body* body = object->body;
+    anyNeighbour(*body, [&](b2Body& other) {
+      if (other.IsAwake())
+        remember(*body, other);
+      return false;
+    });
+  }
 }
 
 // Each static body reached: awake with any awake neighbour; asleep when a

@@ -5,7 +5,6 @@
 
 class b2Body;
 class b2Contact;
-class b2World;
 struct RenderObjectData;
 
 // The awake state of static bodies, which Box2D keeps only for the others.
@@ -31,8 +30,8 @@ public:
   // wakes and counts as reached by the other end.
   void touched(b2Contact& contact);
 
-  // Around b2World::Step.
-  void beforeStep(b2World& world);
+  // Around b2World::Step; statics are the world's static objects.
+  void beforeStep(const std::vector<RenderObjectData*>& statics);
   void afterStep();
 
 private:

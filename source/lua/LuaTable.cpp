@@ -6,12 +6,10 @@
 #include "lua/LuaException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaState.h"
+#include "TableField.h"
 
 namespace lua {
 
-namespace {
-
-// Throws the getter message unless the value on top of the stack has the expected type.
 void checkField(lua_State* L, const lang::FormatArg& key, int expected) {
   int found = lua_type(L, -1);
   if (found != expected)
@@ -19,6 +17,8 @@ void checkField(lua_State* L, const lang::FormatArg& key, int expected) {
         lang::Format("Tried to get value {0} from table, but type was {1} instead of {2}", key,
                      LuaState::getTypeName(found), LuaState::getTypeName(expected)));
 }
+
+namespace {
 
 // Pushes t[key] of the table on top of the stack, raw.
 void getField(lua_State* L, const char* key) {

@@ -263,6 +263,30 @@ TEST(Collision, ScriptErrorRaisedAfterTheStep) {
   EXPECT_EQ(scripts.removeBlocksCalls, 1);
 }
 
+// A projectile that broke through a block and is removed by removeBlocks
+// leaves no velocity behind for the step's end or for the next step.
+TEST(Collision, ARemovedProjectileTakesItsPendingVelocityAlong) {
+  MaxTranslation fast(10.f);
+  FakeScripts scripts;
+  scripts.objects["a"] = bird(false);
+  scripts.objects["b"] = block(4.f);
+  PhysicsWorld world(&scripts, nullptr);
+  world.createBox(def("a", 0.f, 0.f, 1.f, true), 1.f, 1.f);
+  world.createBox(def("b", 0.9f, 0.f, 1.f, false), 1.f, 1.f);
+  world.setVelocity("a", math::float2(100.f, 0.f));
+  scripts.onCall = [&](const Call& call) {
+    if (call.function == "removeBlocks" && scripts.removeBlocksCalls == 1)
+      world.removeObject("a");
+  };
+  world.advance(PhysicsWorld::STEP);
+  ASSERT_EQ(scripts.calls.size(), 1u);
+  EXPECT_EQ(world.find("a"), nullptr);
+  RenderObjectData& again = world.createBox(def("a", 20.f, 0.f, 1.f, true), 1.f, 1.f);
+  world.advance(PhysicsWorld::STEP);
+  EXPECT_FALSE(again.hasPendingVelocity);
+  EXPECT_EQ(again.body->GetLinearVelocity().x, 0.f);
+}
+
 // The velocity a break leaves the projectile is refused, after the step, when
 // the block's strength or the multipliers make it non-finite or huge.
 TEST(Collision, ABreakThatMakesNoSaneVelocityIsRaisedAfterTheStep) {

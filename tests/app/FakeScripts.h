@@ -43,7 +43,7 @@ public:
   std::vector<std::string> removedJoints;
   std::vector<std::string> jointWrites;
   int removeBlocksCalls = 0;
-  std::vector<ObjectState> states; // every writeObject, in order
+  std::vector<ObjectState> states; // every object's state written, in order
   // Run inside every callback (collisions and removeBlocks), when set.
   std::function<void(const Call&)> onCall;
 
@@ -85,22 +85,25 @@ public:
     if (onCall)
       onCall(Call{"removeBlocks", "", "", 0.f, 0.f, false});
   }
-  void writeObject(RenderObjectData& o, const ObjectState& s) override {
-    states.push_back(s);
-    FakeObject& f = of(o);
-    f.written["x"] = std::to_string(s.x);
-    f.written["y"] = std::to_string(s.y);
-    if (s.frozen)
-      f.written["frozen"] = "true";
-    if (s.hasVelocity) {
-      f.written["xVel"] = std::to_string(s.xVel);
-      f.written["yVel"] = std::to_string(s.yVel);
+  void writeObjects(const std::vector<ObjectState>& written) override {
+    for (const ObjectState& s : written) {
+      states.push_back(s);
+      FakeObject& f = of(*s.object);
+      f.written["x"] = std::to_string(s.x);
+      f.written["y"] = std::to_string(s.y);
+      if (s.frozen)
+        f.written["frozen"] = "true";
+      if (s.hasVelocity) {
+        f.written["xVel"] = std::to_string(s.xVel);
+        f.written["yVel"] = std::to_string(s.yVel);
+      }
+      f.written["angle"] = std::to_string(s.angle);
+      f.written["sleeping"] = s.sleeping ? "true" : "false";
     }
-    f.written["angle"] = std::to_string(s.angle);
-    f.written["sleeping"] = s.sleeping ? "true" : "false";
   }
-  void writeJoint(const JointData& j, float, float, float, float) override {
-    jointWrites.push_back(j.name.c_str());
+  void writeJoints(const std::vector<JointState>& written) override {
+    for (const JointState& j : written)
+      jointWrites.push_back(j.joint->name.c_str());
   }
   void jointRemoved(const JointData& j) override { removedJoints.push_back(j.name.c_str()); }
 

@@ -317,6 +317,29 @@ TEST(PhysicsObjects, DensityZeroMadeDynamicFalls) {
   EXPECT_EQ(box.body->GetMass(), 1.f);
 }
 
+// Frames run until the object's body falls asleep, at most limit.
+int framesUntilAsleep(PhysicsWorld& world, const char* name, int limit) {
+  int frames = 0;
+  while (world.find(name)->body->IsAwake() && ++frames < limit)
+    world.advance(PhysicsWorld::STEP);
+  return frames;
+}
+
+// A body made static after the frame has run is a static object like any
+// other: it falls asleep with what rests on it.
+TEST(PhysicsFrame, ABodyMadeStaticLaterSleepsWithWhatRestsOnIt) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& ground = world.createBox(def("ground", 0.f, 1.f, 1.f), 20.f, 1.f);
+  world.createBox(def("box", 0.f, -0.1f, 1.f), 1.f, 1.f);
+  world.advance(PhysicsWorld::STEP);
+  world.setObjectParameter(ground, 2, 0.f);
+  EXPECT_TRUE(PhysicsWorld::awake(ground));
+  ASSERT_LT(framesUntilAsleep(world, "box", 150), 150);
+  EXPECT_FALSE(PhysicsWorld::awake(ground));
+  EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "true");
+}
+
 // A static object is awake when made and writes its state like any other
 // until it falls asleep: with the bodies resting on it, or when the scripts
 // put it to sleep; contacts beginning and ending wake it again.
@@ -333,9 +356,7 @@ TEST(PhysicsFrame, StaticObjectsSleepWithWhatRestsOnThem) {
   EXPECT_EQ(scripts.objects["ground"].written.count("frozen"), 0u);
 
   // Nothing touches the post: it stays awake until the scripts say otherwise.
-  int frames = 0;
-  while (world.find("box")->body->IsAwake() && ++frames < 150)
-    world.advance(PhysicsWorld::STEP);
+  int frames = framesUntilAsleep(world, "box", 150);
   ASSERT_LT(frames, 150);
   EXPECT_FALSE(PhysicsWorld::awake(ground));
   EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "true");
@@ -567,6 +588,24 @@ TEST(PhysicsFrame, WriteBack) {
   EXPECT_TRUE(frame.awake);
   EXPECT_TRUE(frame.movingZeroTolerance); // the falling blocks
   EXPECT_FALSE(frame.moving);             // 0.67 units/s after one step
+}
+
+// The reported angle is the body's own, atan2 of its rotation, in (-pi, pi]:
+// after a step as recorded, and in a frame without a step after the scripts
+// turned the body (which folds the drawn and recorded angles into [0, 2 pi)).
+TEST(PhysicsFrame, TheReportedAngleIsTheBodys) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  RenderObjectData& box = world.createBox(def("box", 0.f, 0.f, 1.f), 1.f, 1.f);
+  world.setAngularVelocity("box", 3.f);
+  world.advance(PhysicsWorld::STEP);
+  const b2Rot& q = box.body->GetTransform().q;
+  EXPECT_EQ(scripts.states.back().angle, std::atan2(q.s, q.c));
+  EXPECT_EQ(scripts.states.back().angle, box.history[world.historySlot()].angle);
+  world.setRotation(box, -1.f);
+  world.advance(0.f);
+  EXPECT_NEAR(box.history[world.historySlot()].angle, 5.2831855f, 1e-5f);
+  EXPECT_NEAR(scripts.states.back().angle, -1.f, 1e-5f);
 }
 
 // A stack at rest, the resting gap apart, falls asleep within a few
