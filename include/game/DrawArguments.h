@@ -20,7 +20,7 @@ struct DrawArguments {
   DrawArguments(lua::LuaState& state, int vertical, int horizontal);
 
   int count;
-  size_t setLength;
+  size_t setLength; // declared before the names, whose reads fill them
   size_t nameLength;
   const char* set;
   const char* name;

@@ -3,8 +3,6 @@
 
 #include "lang/String.h"
 
-#include <cstddef>
-
 namespace lua {
 
 class LuaState;
@@ -16,19 +14,6 @@ class LuaState;
 
 // The number of arguments on the calling thread's stack.
 int argumentCount(LuaState& state);
-
-// One argument read by readArguments: a string's bytes (valid while the
-// argument is on the stack) with the length of all of them, or a number.
-struct ArgumentValue {
-  const char* string;
-  size_t length;
-  float number;
-};
-
-// Reads the leading arguments in order, one per letter of kinds: 's' a
-// string, 'n' a number, each checked as LuaState::toString and toNumber check
-// it (the first of the wrong type throws). Returns the argument count.
-int readArguments(LuaState& state, const char* kinds, ArgumentValue* values);
 
 // The string at index, up to its first 0 byte.
 lang::String stringArgument(LuaState& state, int index);

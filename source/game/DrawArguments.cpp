@@ -7,15 +7,9 @@
 namespace game {
 
 DrawArguments::DrawArguments(lua::LuaState& state, int vertical, int horizontal)
-    : anchors{vertical, horizontal} {
-  lua::ArgumentValue values[4];
-  count = lua::readArguments(state, "ssnn", values);
-  set = values[0].string;
-  setLength = values[0].length;
-  name = values[1].string;
-  nameLength = values[1].length;
-  x = values[2].number;
-  y = values[3].number;
+    : count(lua::argumentCount(state)), set(state.toString(1, &setLength)),
+      name(state.toString(2, &nameLength)), x(state.toNumber(3)), y(state.toNumber(4)),
+      anchors{vertical, horizontal} {
   for (int i = 5; i <= 6 && i <= count; ++i)
     parseAnchor(state.toString(i), anchors);
 }

@@ -4,34 +4,10 @@
 #include <cmath>
 
 #include "lua/LuaState.h"
-#include "StackSlots.h"
 
 namespace lua {
 
 int argumentCount(LuaState& state) { return lua_gettop(state.lua()); }
-
-// Arguments of the right type are read in place; the rest take the
-// state's checked reads, which throw.
-int readArguments(LuaState& state, const char* kinds, ArgumentValue* values) {
-  lua_State* L = state.lua();
-  for (int i = 0; kinds[i]; ++i) {
-    const TValue* slot = argumentSlot(L, i + 1);
-    ArgumentValue& value = values[i];
-    if (kinds[i] == 's') {
-      if (slot && ttisstring(slot)) {
-        value.string = svalue(slot);
-        value.length = tsvalue(slot)->len;
-      } else {
-        value.string = state.toString(i + 1, &value.length);
-      }
-    } else if (slot && ttisnumber(slot)) {
-      value.number = nvalue(slot);
-    } else {
-      value.number = state.toNumber(i + 1);
-    }
-  }
-  return static_cast<int>(L->top - L->base);
-}
 
 lang::String stringArgument(LuaState& state, int index) {
   lang::String s;
