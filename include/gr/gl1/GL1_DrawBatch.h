@@ -77,21 +77,13 @@ public:
 
 private:
   // The clip rectangle, reserved fields and alpha factor of current equal the copy's.
-  // The integer fields are told apart by their bits together, one branch
-  // for all; the two floats compare as floats (0 equals -0, NaN nothing).
   bool sharesComparedState(const RenderState& current) const {
     const RenderState& s = state_;
-    const std::uint32_t differs =
-        std::uint32_t(current.clipRect[0] ^ s.clipRect[0]) |
-        std::uint32_t(current.clipRect[1] ^ s.clipRect[1]) |
-        std::uint32_t(current.clipRect[2] ^ s.clipRect[2]) |
-        std::uint32_t(current.clipRect[3] ^ s.clipRect[3]) |
-        std::uint32_t(current.reservedFlagA ^ s.reservedFlagA) |
-        std::uint32_t(current.reservedModeA ^ s.reservedModeA) |
-        std::uint32_t(current.reservedModeB ^ s.reservedModeB) |
-        std::uint32_t(current.reservedFlagB ^ s.reservedFlagB) |
-        std::uint32_t(current.reservedModeC ^ s.reservedModeC);
-    return differs == 0 && current.reservedValue == s.reservedValue &&
+    return current.clipRect[0] == s.clipRect[0] && current.clipRect[1] == s.clipRect[1] &&
+           current.clipRect[2] == s.clipRect[2] && current.clipRect[3] == s.clipRect[3] &&
+           current.reservedFlagA == s.reservedFlagA && current.reservedModeA == s.reservedModeA &&
+           current.reservedModeB == s.reservedModeB && current.reservedFlagB == s.reservedFlagB &&
+           current.reservedModeC == s.reservedModeC && current.reservedValue == s.reservedValue &&
            current.alphaFactor == s.alphaFactor;
   }
   // The client arrays and the draws of one shader pass.
