@@ -105,10 +105,18 @@ public:
                   int vertical, int horizontal);
   void drawSpriteSized(const lang::String& sheet, const lang::String& name, float x, float y,
                        float width, float height, int vertical, int horizontal);
-  // The same for a sprite found before (null: nothing drawn).
-  void drawSprite(const Sprite* sprite, float x, float y, int vertical, int horizontal);
+  // The same for a sprite found before (null: nothing drawn); inline, for
+  // callers that draw many.
+  void drawSprite(const Sprite* sprite, float x, float y, int vertical, int horizontal) {
+    if (sprite)
+      sprite->draw(context_, sprite->sheet(), x, y, sprite->width(), sprite->height(), vertical,
+                   horizontal);
+  }
   void drawSpriteSized(const Sprite* sprite, float x, float y, float width, float height,
-                       int vertical, int horizontal);
+                       int vertical, int horizontal) {
+    if (sprite)
+      sprite->draw(context_, sprite->sheet(), x, y, width, height, vertical, horizontal);
+  }
   int getSpriteWidth(const lang::String& sheet, const lang::String& name) const;
   int getSpriteHeight(const lang::String& sheet, const lang::String& name) const;
   int getSpritePivotX(const lang::String& sheet, const lang::String& name) const;

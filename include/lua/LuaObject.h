@@ -14,6 +14,14 @@
 
 namespace lua {
 
+// The class of a raw member, int (T::*)(LuaState*).
+template <class M>
+struct RawMember;
+template <class T>
+struct RawMember<int (T::*)(LuaState*)> {
+  typedef T Owner;
+};
+
 // An engine object that scripts call: it owns a table holding [0] (the
 // object's light userdata), "_G" (the global table), "this" (the table
 // itself) and one native closure per registered member. The table is the
@@ -60,12 +68,14 @@ public:
   // registered twice appears twice).
   const lang::Array<lang::String>& registeredNames() const { return names_; }
 
-  // A member that reads its own arguments through the state and pushes its
-  // own results; it returns the number of results.
-  template <class T>
-  void registerRawMethod(const char* name, T* object, int (T::*method)(LuaState*)) {
+  // A member M of type int (T::*)(LuaState*) that reads its own arguments
+  // through the state and pushes its own results; it returns the number of
+  // results. M is part of the closure's function, which calls it directly.
+  template <auto M>
+  void registerRawMethod(const char* name, typename RawMember<decltype(M)>::Owner* object) {
+    static const decltype(M) method = M;
     MethodBinding b{object, &method, static_cast<int>(sizeof method)};
-    registerMethod(name, b, &rawMethodThunk<T>);
+    registerMethod(name, b, &rawMethodThunk<M>);
   }
 
   template <class T, class M, class R, class... A>
@@ -73,13 +83,12 @@ public:
     return LuaState::callNative(L, &callMethod<T, M, R, A...>, owner(L));
   }
 
-  template <class T>
+  template <auto M>
   static int rawMethodThunk(lua_State* L) {
     return LuaState::callNative(L, [](LuaState& state, lua_State* L) -> int {
-      T* object;
-      int (T::*method)(LuaState*);
-      binding(L, object, method);
-      return (object->*method)(&state);
+      const void* bytes;
+      auto* object = static_cast<typename RawMember<decltype(M)>::Owner*>(liveObject(L, &bytes));
+      return (object->*M)(&state);
     }, owner(L));
   }
 

@@ -5,6 +5,7 @@
 
 #include "lang/Object.h"
 #include "lang/String.h"
+#include "lang/Throwable.h"
 #include "lua.h"
 #include "lua/LuaTable.h"
 
@@ -100,16 +101,19 @@ public:
   // binding, also the calling closure's upvalues.
   static LuaState* getCallContext(lua_State* L, MethodBinding* binding);
 
-  // Runs body for a native function called from a script. An engine
-  // exception leaving body is kept and raised as a script error with the
-  // exception's text: a script's pcall gets false and that text, and call()
-  // rethrows the kept exception. state, when known, spares the look-up of
-  // the state that owns L.
-  typedef int (*NativeBody)(LuaState& state, lua_State* L);
-  static int callNative(lua_State* L, NativeBody body, LuaState* state = nullptr);
+  // Runs body (state, L) for a native function called from a script. An
+  // engine exception leaving body is kept and raised as a script error with
+  // the exception's text: a script's pcall gets false and that text, and
+  // call() rethrows the kept exception. state, when known, spares the
+  // look-up of the state that owns L. Inline, so that body can be inlined too.
+  template <class Body>
+  static int callNative(lua_State* L, Body body, LuaState* state = nullptr);
 
 private:
   friend class ActiveThread;
+
+  // The state that owns L; a script error when none does.
+  static LuaState& nativeState(lua_State* L);
 
   static int panic(lua_State* L);
   // The count hook of a data chunk's run: notes the limit and stops the chunk.
@@ -124,7 +128,8 @@ private:
   [[gnu::noinline]] float checkedNumber(int index);
   [[gnu::noinline]] const char* checkedString(int index, size_t* length);
   void registerMainThread();
-  [[noreturn]] void raiseError(lua_State* L, std::exception_ptr error, const lang::String& text);
+  // Keeps the engine exception error and raises its text as a script error.
+  [[noreturn]] void raiseError(lua_State* L, std::exception_ptr error);
   [[noreturn]] void rethrowError(lua_State* L, int status, bool withStack);
 
   lua_State* main_;
@@ -134,6 +139,37 @@ private:
   lang::String pendingText_;
   bool limitReached_; // set by stopAtLimit during a data chunk's run
 };
+
+// Makes a native call's thread the one that the state's stack operations
+// use, for the length of the call.
+class ActiveThread {
+public:
+  ActiveThread(LuaState& state, lua_State* L) : state_(state), saved_(state.L_) { state.L_ = L; }
+  ~ActiveThread() { state_.L_ = saved_; }
+
+  ActiveThread(const ActiveThread&) = delete;
+  ActiveThread& operator=(const ActiveThread&) = delete;
+
+private:
+  LuaState& state_;
+  lua_State* saved_;
+};
+
+template <class Body>
+int LuaState::callNative(lua_State* L, Body body, LuaState* state) {
+  LuaState& owner = state ? *state : nativeState(L);
+  std::exception_ptr error;
+  try {
+    ActiveThread active(owner, L);
+    return body(owner, L);
+  } catch (const lang::Throwable&) {
+    error = std::current_exception();
+  } catch (const std::exception&) {
+    error = std::current_exception();
+  }
+  // Raised here, outside every scope guard of the body.
+  owner.raiseError(L, error);
+}
 
 // Pushes the string's bytes up to the first 0 byte.
 void pushString(lua_State* L, const lang::String& s);

@@ -24,14 +24,14 @@ LuaResources::LuaResources(lua::LuaState* state, gr::Context* context)
     : lua::LuaObject(state, "Trying to use the res table after its resources have been destroyed"),
       resources_(context), sprites_(resources_) {
   registerMethod("setPath", this, &LuaResources::setPath);
-  registerRawMethod("createSpriteSheet", this, &LuaResources::createSpriteSheet);
-  registerRawMethod("createCompoSpriteSet", this, &LuaResources::createCompoSpriteSet);
-  registerRawMethod("createBitmapFont", this, &LuaResources::createBitmapFont);
-  registerRawMethod("createSystemFont", this, &LuaResources::createSystemFont);
-  registerRawMethod("createTextGroupSet", this, &LuaResources::createTextGroupSet);
+  registerRawMethod<&LuaResources::createSpriteSheet>("createSpriteSheet", this);
+  registerRawMethod<&LuaResources::createCompoSpriteSet>("createCompoSpriteSet", this);
+  registerRawMethod<&LuaResources::createBitmapFont>("createBitmapFont", this);
+  registerRawMethod<&LuaResources::createSystemFont>("createSystemFont", this);
+  registerRawMethod<&LuaResources::createTextGroupSet>("createTextGroupSet", this);
   registerMethod("createAudioOutput", this, &LuaResources::createAudioOutput);
   registerMethod("createAudioInput", this, &LuaResources::createAudioInput);
-  registerRawMethod("createAudio", this, &LuaResources::createAudio);
+  registerRawMethod<&LuaResources::createAudio>("createAudio", this);
   registerMethod("releaseSpriteSheet", this, &LuaResources::releaseSpriteSheet);
   registerMethod("releaseCompoSpriteSet", this, &LuaResources::releaseCompoSpriteSet);
   registerMethod("releaseFont", this, &LuaResources::releaseFont);
@@ -39,18 +39,18 @@ LuaResources::LuaResources(lua::LuaState* state, gr::Context* context)
   registerMethod("loadLocale", this, &LuaResources::loadLocale);
   registerMethod("useLocale", this, &LuaResources::useLocale);
   registerMethod("useFont", this, &LuaResources::useFont);
-  registerRawMethod("drawSprite", this, &LuaResources::drawSprite);
-  registerRawMethod("drawCompoSprite", this, &LuaResources::drawCompoSprite);
-  registerRawMethod("drawString", this, &LuaResources::drawString);
+  registerRawMethod<&LuaResources::drawSprite>("drawSprite", this);
+  registerRawMethod<&LuaResources::drawCompoSprite>("drawCompoSprite", this);
+  registerRawMethod<&LuaResources::drawString>("drawString", this);
   registerMethod("setClipRect", this, &LuaResources::setClipRect);
   registerMethod("getString", this, &LuaResources::getText);
-  registerRawMethod("playAudio", this, &LuaResources::playAudio);
+  registerRawMethod<&LuaResources::playAudio>("playAudio", this);
   registerMethod("stopAudio", this, &LuaResources::stopAudio);
   registerMethod("stopAllAudio", this, &LuaResources::stopAllAudio);
-  registerRawMethod("isAudioPlaying", this, &LuaResources::isAudioPlaying);
-  registerRawMethod("getSpriteBounds", this, &LuaResources::getSpriteBounds);
-  registerRawMethod("getSpritePivot", this, &LuaResources::getSpritePivot);
-  registerRawMethod("getCompoSpriteBounds", this, &LuaResources::getCompoSpriteBounds);
+  registerRawMethod<&LuaResources::isAudioPlaying>("isAudioPlaying", this);
+  registerRawMethod<&LuaResources::getSpriteBounds>("getSpriteBounds", this);
+  registerRawMethod<&LuaResources::getSpritePivot>("getSpritePivot", this);
+  registerRawMethod<&LuaResources::getCompoSpriteBounds>("getCompoSpriteBounds", this);
   registerMethod("getStringWidth", this, &LuaResources::getStringWidth);
   registerMethod("getFontMaxAscending", this, &LuaResources::getFontMaxAscending);
   registerMethod("getFontMaxDescending", this, &LuaResources::getFontMaxDescending);

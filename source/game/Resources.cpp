@@ -128,18 +128,6 @@ void Resources::drawSpriteSized(const lang::String& sheet, const lang::String& n
   drawSpriteSized(sprite, x, y, width, height, vertical, horizontal);
 }
 
-void Resources::drawSprite(const Sprite* sprite, float x, float y, int vertical, int horizontal) {
-  if (sprite)
-    sprite->draw(context_, sprite->sheet(), x, y, sprite->width(), sprite->height(), vertical,
-                 horizontal);
-}
-
-void Resources::drawSpriteSized(const Sprite* sprite, float x, float y, float width,
-                                float height, int vertical, int horizontal) {
-  if (sprite)
-    sprite->draw(context_, sprite->sheet(), x, y, width, height, vertical, horizontal);
-}
-
 int Resources::getSpriteWidth(const lang::String& sheet, const lang::String& name) const {
   Sprite* sprite = findSprite(sheet, name);
   return sprite ? sprite->width() : 0;

@@ -42,21 +42,6 @@ void errorText(lua_State* L, char* buffer, bool withStack) {
 
 } // namespace
 
-// Makes a native call's thread the one that the state's stack operations
-// use, for the length of the call.
-class ActiveThread {
-public:
-  ActiveThread(LuaState& state, lua_State* L) : state_(state), saved_(state.L_) { state.L_ = L; }
-  ~ActiveThread() { state_.L_ = saved_; }
-
-  ActiveThread(const ActiveThread&) = delete;
-  ActiveThread& operator=(const ActiveThread&) = delete;
-
-private:
-  LuaState& state_;
-  lua_State* saved_;
-};
-
 bool appendText(const char* text, char* buffer, int size) {
   if (size <= 0)
     return false;
@@ -109,34 +94,28 @@ LuaState* LuaState::getCallContext(lua_State* L, MethodBinding* binding) {
   return state;
 }
 
-int LuaState::callNative(lua_State* L, NativeBody body, LuaState* state) {
-  if (!state)
-    state = getCallContext(L, nullptr);
+LuaState& LuaState::nativeState(lua_State* L) {
+  LuaState* state = getCallContext(L, nullptr);
   if (!state) {
     lua_pushstring(L, "native function called without its interpreter state");
     lua_error(L);
   }
-  std::exception_ptr error;
+  return *state;
+}
+
+void LuaState::raiseError(lua_State* L, std::exception_ptr error) {
   lang::String text;
   try {
-    ActiveThread active(*state, L);
-    return body(*state, L);
+    std::rethrow_exception(error);
   } catch (const lang::Throwable& e) {
-    error = std::current_exception();
     try {
       text = e.getMessageText();
     } catch (const lang::Throwable&) {
       text = e.getMessage().pattern();
     }
   } catch (const std::exception& e) {
-    error = std::current_exception();
     text = e.what();
   }
-  // Raised here, outside every scope guard of the body.
-  state->raiseError(L, error, text);
-}
-
-void LuaState::raiseError(lua_State* L, std::exception_ptr error, const lang::String& text) {
   pendingError_ = error;
   pendingText_ = text;
   lua_pushlstring(L, text.c_str(), static_cast<size_t>(text.length()));

@@ -20,7 +20,7 @@ namespace {
 // Reads "s [, n [, b [, t]]]" with the optional helpers and echoes them.
 struct Reader : lua::LuaObject {
   explicit Reader(lua::LuaState* state) : lua::LuaObject(state) {
-    registerRawMethod("read", this, &Reader::read);
+    registerRawMethod<&Reader::read>("read", this);
   }
   int read(lua::LuaState* state) {
     count = lua::argumentCount(*state);

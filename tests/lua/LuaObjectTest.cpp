@@ -34,7 +34,7 @@ public:
     registerMethod("getString", this, &Game::lookUpString);
     registerMethod("createBox", this, &Game::createBox);
     registerMethod("drawLine2D", this, &Game::drawLine2D);
-    registerRawMethod("sum", this, &Game::sum);
+    registerRawMethod<&Game::sum>("sum", this);
   }
 
   void requestExit() { ++calls; }
@@ -168,7 +168,7 @@ TEST(BindingGuard, DestroyedObjectsCutTheirClosuresOff) {
     struct Owned : lua::LuaObject {
       Owned(lua::LuaState* state, const char* message) : lua::LuaObject(state, message) {
         registerMethod("set", this, &Owned::set);
-        registerRawMethod("raw", this, &Owned::raw);
+        registerRawMethod<&Owned::raw>("raw", this);
       }
       void set(float v) { value = v; }
       int raw(lua::LuaState*) { return 0; }
