@@ -1,5 +1,6 @@
 #include "SdlWindow.h"
 
+#include "SdlBareX11.h"
 #include "SdlGLSurface.h"
 #include "../Utf8Text.h"
 #include "platform/DebugOutput.h"
@@ -34,6 +35,14 @@ void requestPixelFormat(int depth) {
 // UTF-8 costs the X11 back end memory that it never frees).
 std::string utf8Title(const char* title) {
   return title ? escapeNonUtf8(title, std::strlen(title)) : std::string();
+}
+
+// SDL reports the monitor's size for a full-screen window; where no window
+// manager makes the window that size, it is made so here.
+void coverMonitorWithoutWindowManager(SDL_Window* window) {
+  SDL_Rect bounds;
+  if (onBareX11(window) && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0)
+    coverBounds(window, bounds);
 }
 
 } // namespace
@@ -147,6 +156,7 @@ void SdlWindow::setFullscreen(bool on) {
   if (on) {
     noteNormalPlacement();
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    coverMonitorWithoutWindowManager(window_);
   } else {
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);

@@ -517,6 +517,12 @@ def laid_out(program, work, width, height):
             game.key("alt+Return")
             m, _ = game.wait_for(r"sample: layout (\d+) x (\d+)")
             print("play_sample: full screen laid out for %s x %s" % m.groups())
+            # With no window manager on the virtual screen, the engine itself
+            # makes the window as large as the size it reports.
+            size = window_size(game.window)
+            if size != (int(m.group(1)), int(m.group(2))):
+                fail("full screen laid out for %s x %s in a window of %d x %d"
+                     % (m.group(1), m.group(2), size[0], size[1]))
             game.key("alt+Return")
             game.wait_for(r"sample: layout %d x %d" % (width, height))
             back = player.frame("level1_back", 0.7)
@@ -533,6 +539,14 @@ def laid_out(program, work, width, height):
     finally:
         game.close(os.path.join(folder, "log.txt"))
     print("play_sample: %d x %d laid out and played" % (width, height))
+
+
+def window_size(window):
+    """The window's size as the X server has it."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", str(window)], capture_output=True,
+                         text=True, check=True).stdout
+    m = re.search(r"Geometry: (\d+)x(\d+)", out)
+    return int(m.group(1)), int(m.group(2))
 
 
 def main():
