@@ -106,14 +106,15 @@ void LuaPhysicsScripts::writeObjects(const std::vector<ObjectState>& states) {
   }
 }
 
-// objects.joints[name] of each joint, looked up every frame.
+// objects.joints[name] of each joint, looked up every frame (from where it
+// was the frame before, when it is still there).
 void LuaPhysicsScripts::writeJoints(const std::vector<JointState>& joints) {
   enum { X1, Y1, X2, Y2 };
   static const char* const KEYS[] = {"x1", "y1", "x2", "y2"};
   lua::LuaTable tables = objects_.getTable("joints");
   lua::LuaFieldWriter w(host_.state(), KEYS, 4);
   for (const JointState& joint : joints) {
-    w.select(tables, joint.joint->name);
+    w.select(tables, joint.joint->name, joint.joint->writeBack);
     w.setNumber(X1, joint.x1);
     w.setNumber(Y1, joint.y1);
     w.setNumber(X2, joint.x2);

@@ -3,6 +3,7 @@
 
 #include "game/SpriteProvider.h"
 #include "lang/String.h"
+#include "lua/LuaFieldWriter.h"
 #include "lua/LuaTable.h"
 #include "math/float2.h"
 #include "res/SheetLink.h"
@@ -49,13 +50,16 @@ struct RenderObjectData {
 // and damping ratio, its stiffness and damping set from the joined bodies'
 // masses before every step.
 struct JointData {
-  JointData() : joint(nullptr), coordType(0), frequency(0.f), dampingRatio(0.f) {}
+  JointData()
+      : joint(nullptr), coordType(0), frequency(0.f), dampingRatio(0.f), writeBack() {}
 
   lang::String name, end1, end2;
   class b2Joint* joint;
   int coordType;
   float frequency;    // Hz
   float dampingRatio;
+  // Where the frame's write-back found objects.joints[name].
+  mutable lua::LuaEntryHint writeBack;
 };
 
 #endif

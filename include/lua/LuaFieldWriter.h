@@ -14,6 +14,15 @@ namespace lua {
 class LuaState;
 class LuaTable;
 
+// Where select(parent, key, hint) last found parent[key]: a hint that spares
+// the next frame's lookup the making of the key's string. It is checked
+// before it is used (it must lie in the parent's present node block and hold
+// the same key), so a parent that grew, lost the key or was replaced costs
+// only the lookup again. Zeroed: no hint.
+struct LuaEntryHint {
+  const void* node;
+};
+
 // Raw writes of numbers and booleans under a few string keys into many
 // tables in a row, for the frame's write-back of state into script tables:
 // the keys are made once, each table is pushed once for all its writes, and
@@ -36,6 +45,8 @@ public:
   // The same for parent[key], which throws LuaTable::getTable's message when
   // it is not a table.
   void select(const LuaTable& parent, const lang::String& key);
+  // The same through the hint, which it keeps up to date.
+  void select(const LuaTable& parent, const lang::String& key, LuaEntryHint& hint);
 
   // Hints that start fetching what the writes into table will read, for a
   // loop over many tables: the table itself when it comes two or more

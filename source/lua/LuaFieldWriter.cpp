@@ -9,9 +9,34 @@
 #include "lua/LuaTable.h"
 #include "TableField.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace lua {
 
 namespace {
+
+// The node of t's node block that hint names, or null when it names none
+// (a hint from an earlier block, or none at all). Compared as addresses: the
+// hint may point into a block that is gone.
+Node* nodeAt(const Table* t, const void* hint) {
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(hint) - reinterpret_cast<uintptr_t>(t->node);
+  if (!hint || offset >= sizeof(Node) * sizenode(t) || offset % sizeof(Node) != 0)
+    return nullptr;
+  return t->node + offset / sizeof(Node);
+}
+
+// Whether the node holds the string key.
+bool holds(const Node* n, const lang::String& key) {
+  if (!ttisstring(gkey(n)))
+    return false;
+  const TString* s = rawtsvalue(gkey(n));
+  return s->tsv.len == static_cast<size_t>(key.length()) &&
+         memcmp(getstr(s), key.c_str(), s->tsv.len) == 0;
+}
+
+// The node whose value slot this is: the value leads the node.
+const void* nodeOf(const TValue* slot) { return reinterpret_cast<const Node*>(slot); }
 
 // The slot of a key that the table holds, as lua_rawset finds it for a new
 // value (clearing the table's metamethod cache); null for a key not there.
@@ -50,13 +75,28 @@ void LuaFieldWriter::select(const LuaTable& table) {
 }
 
 void LuaFieldWriter::select(const LuaTable& parent, const lang::String& key) {
+  LuaEntryHint none{nullptr};
+  select(parent, key, none);
+}
+
+void LuaFieldWriter::select(const LuaTable& parent, const lang::String& key,
+                            LuaEntryHint& hint) {
   unselect();
   parent.lua();
   parent.push();
-  pushString(L_, key);
-  lua_rawget(L_, -2);
-  checkField(L_, key, LUA_TTABLE);
-  lua_remove(L_, -2);
+  Table* p = hvalue(L_->top - 1);
+  const Node* n = nodeAt(p, hint.node);
+  if (n && holds(n, key) && ttistable(gval(n))) {
+    // parent[key] without making the key's string.
+    setobj2s(L_, L_->top - 1, gval(n));
+  } else {
+    pushString(L_, key);
+    const TString* made = rawtsvalue(L_->top - 1);
+    lua_rawget(L_, -2);
+    checkField(L_, key, LUA_TTABLE);
+    lua_remove(L_, -2);
+    hint.node = nodeOf(luaH_getstr(p, const_cast<TString*>(made)));
+  }
   table_ = hvalue(L_->top - 1);
 }
 

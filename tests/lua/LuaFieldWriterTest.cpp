@@ -121,4 +121,56 @@ TEST(LuaFieldWriter, RefusesWhatTheHandlesRefuse) {
   EXPECT_EQ(lua_gettop(state.lua()), top + 3); // the keys and the table
 }
 
+// select(parent, key, hint) after the parent changed between two frames:
+// the second frame's writes go to what parent[key] is then, as without the
+// hint, and the hint serves again on the frame after.
+TEST(LuaFieldWriter, EntryHintsFollowTheParent) {
+  struct Case {
+    const char* change; // run between the frames; j2 is the entry written
+  };
+  const Case cases[] = {
+      {""},
+      {"joints.j2 = { x = 0 }"},                                    // replaced
+      {"joints.j2 = nil collectgarbage() joints.j2 = { x = 0 }"},  // gone and made again
+      {"for i = 1, 40 do joints['n' .. i] = {} end"},               // the parent grew
+      {"for i = 1, 40 do joints['n' .. i] = {} end joints.j1 = nil joints.j3 = nil "
+       "collectgarbage() for i = 1, 40 do joints['n' .. i] = nil end collectgarbage() "
+       "for i = 1, 40 do joints['m' .. i] = {} end"},               // rehashed, keys moved
+      {"joints = { j2 = { x = 0 } }"},                              // another parent
+  };
+  for (const Case& c : cases) {
+    lua::LuaState state;
+    lua::LuaTable g = state.globals();
+    run(g, "joints = { j1 = {}, j2 = { x = 0 }, j3 = {} } first = joints.j2");
+    lua::LuaEntryHint hint{nullptr};
+    auto frame = [&](float x) {
+      lua::LuaFieldWriter w(&state, KEYS, 1);
+      lua::LuaTable joints = g.getTable("joints");
+      w.select(joints, "j2", hint);
+      w.setNumber(0, x);
+    };
+    frame(1.f);
+    run(g, c.change);
+    frame(2.f);
+    frame(3.f);
+    run(g, "assert(joints.j2.x == 3, 'j2.x is ' .. joints.j2.x)\n"
+           "assert(first == joints.j2 or first.x == 1, 'the first table changed')");
+  }
+  // A hint to the node of another key is not taken; one whose key no longer
+  // holds a table gives the message that the lookup gives.
+  lua::LuaState state;
+  lua::LuaTable g = state.globals();
+  run(g, "joints = { j = {}, k = {} }");
+  lua::LuaTable joints = g.getTable("joints");
+  lua::LuaEntryHint hint{nullptr};
+  lua::LuaFieldWriter w(&state, KEYS, 1);
+  w.select(joints, "k", hint);
+  w.select(joints, "j", hint);
+  w.setNumber(0, 4.f);
+  run(g, "assert(joints.j.x == 4 and joints.k.x == nil)");
+  run(g, "joints.j = 5");
+  EXPECT_EQ(scripttest::luaError([&] { w.select(joints, "j", hint); }),
+            "Tried to get value j from table, but type was NUMBER instead of TABLE");
+}
+
 } // namespace
