@@ -478,10 +478,7 @@ bool PhysicsWorld::step() {
     object->hasPendingVelocity = false;
   }
   pending_.clear();
-  if (accumulator_ > HISTORY_WINDOW)
-    return false;
-  record();
-  return true;
+  return accumulator_ <= HISTORY_WINDOW;
 }
 
 void PhysicsWorld::record() {
@@ -489,14 +486,16 @@ void PhysicsWorld::record() {
   const std::vector<RenderObjectData*>& list = listed();
   for (size_t i = 0; i < list.size(); ++i) {
     prefetchAhead(list, i);
-    RenderObjectData& object = *list[i];
-    b2Body& body = *object.body;
-    if (!awake(object))
-      continue;
-    object.history[historySlot_] = Pose{body.GetPosition().x, body.GetPosition().y, angleOf(body)};
-    if (object.isBird && body.GetMass() != 0.f)
-      body.SetBullet(true);
+    if (awake(*list[i]))
+      recordPose(*list[i]);
   }
+}
+
+void PhysicsWorld::recordPose(RenderObjectData& object) {
+  b2Body& body = *object.body;
+  object.history[historySlot_] = Pose{body.GetPosition().x, body.GetPosition().y, angleOf(body)};
+  if (object.isBird && body.GetMass() != 0.f)
+    body.SetBullet(true);
 }
 
 void PhysicsWorld::interpolate(RenderObjectData& object, float alpha) const {
@@ -513,7 +512,8 @@ void PhysicsWorld::interpolate(RenderObjectData& object, float alpha) const {
 
 // recorded: the frame's steps recorded the awake objects' poses last, so the
 // newest pose holds the body's angle as it is now.
-void PhysicsWorld::report(RenderObjectData& object, bool recorded, FrameReport& frame) {
+void PhysicsWorld::report(RenderObjectData& object, bool isAwake, bool recorded,
+                          FrameReport& frame) {
   b2Body& body = *object.body;
   ObjectState state;
   state.object = &object;
@@ -539,7 +539,7 @@ void PhysicsWorld::report(RenderObjectData& object, bool recorded, FrameReport& 
     float r = std::min(mass * (object.radius * std::fabs(w) / ROLLING_DIVISOR), 1.f);
     frame.rolling[object.material] = std::max(frame.rolling[object.material], r);
   }
-  object.wasAwake = awake(object);
+  object.wasAwake = isAwake;
   state.angle = recorded && object.wasAwake ? object.history[historySlot_].angle : angleOf(body);
   state.sleeping = !object.wasAwake;
   states_.push_back(state);
@@ -549,7 +549,10 @@ FrameReport PhysicsWorld::advance(float dt) {
   accumulator_ += dt;
   const int64_t start = clock_();
   const int64_t limit = static_cast<int64_t>(STEPPING_TIME_LIMIT * 1e6f);
-  bool recorded = false;
+  // The poses of the last step run are recorded once the steps are over, in
+  // the same walk over the objects as their report; nothing moves them in
+  // between. Those of an earlier step, before the next one.
+  bool owed = false;
   int steps = 0;
   for (; accumulator_ >= STEP; ++steps) {
     // Steps this slow cannot keep up with the clock: the world falls behind
@@ -557,26 +560,32 @@ FrameReport PhysicsWorld::advance(float dt) {
     // the newest recorded pose.
     if (steps > 0 && clock_() - start >= limit) {
       accumulator_ = std::fmod(accumulator_, STEP);
-      if (!recorded)
-        record();
+      owed = true;
       break;
     }
-    recorded = step();
+    if (owed)
+      record();
+    owed = step();
   }
   world_->ClearForces();
 
   FrameReport frame{false, false, false, {0.f, 0.f, 0.f, 0.f}};
   const float alpha = accumulator_ / STEP;
   states_.clear();
+  if (owed)
+    historySlot_ = 1 - historySlot_;
   const std::vector<RenderObjectData*>& list = listed();
   for (size_t i = 0; i < list.size(); ++i) {
     prefetchAhead(list, i);
     RenderObjectData& object = *list[i];
     const bool isAwake = awake(object);
-    if (isAwake)
+    if (isAwake) {
+      if (owed)
+        recordPose(object);
       interpolate(object, alpha);
+    }
     if (isAwake || object.wasAwake)
-      report(object, steps > 0, frame);
+      report(object, isAwake, steps > 0, frame);
   }
   if (!states_.empty())
     scripts_->writeObjects(states_);

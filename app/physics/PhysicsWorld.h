@@ -183,11 +183,14 @@ private:
   void addBody(RenderObjectData& object, const ObjectDef& def, const class b2Shape& shape);
   void checkUnlocked(const char* function) const;
   void dropJoint(int index);
-  // One step; true when it recorded the poses (record).
+  // One step; true when its poses are to be recorded (record).
   bool step();
+  // The poses of the awake objects into the next history slot; recordPose
+  // for one object, once the slot has moved on.
   void record();
+  void recordPose(RenderObjectData& object);
   void interpolate(RenderObjectData& object, float alpha) const;
-  void report(RenderObjectData& object, bool recorded, FrameReport& frame);
+  void report(RenderObjectData& object, bool isAwake, bool recorded, FrameReport& frame);
   // The objects in the table's order, listed again after every change, and
   // those of them with static bodies.
   const std::vector<RenderObjectData*>& listed();
