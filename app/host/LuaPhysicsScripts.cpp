@@ -21,7 +21,7 @@ float multiplierIn(const lua::LuaTable& factors, const char* table, const lang::
 } // namespace
 
 bool LuaPhysicsScripts::hasObject(const RenderObjectData& object) {
-  return objects_.getTable("world").isTable(object.name);
+  return objects_.isTableIn("world", object.name);
 }
 
 bool LuaPhysicsScripts::hasStrength(const RenderObjectData& object) {
@@ -36,9 +36,8 @@ bool LuaPhysicsScripts::defence(const RenderObjectData& object, float& value) {
   return numberIn(object.table, "defence", value);
 }
 
-void LuaPhysicsScripts::setStrength(const RenderObjectData& object, float value) {
-  lua::LuaTable t = object.table;
-  t.setNumber("strength", value);
+void LuaPhysicsScripts::setStrength(RenderObjectData& object, float value) {
+  object.table.setNumber("strength", value);
 }
 
 lang::String LuaPhysicsScripts::material(const RenderObjectData& object) {

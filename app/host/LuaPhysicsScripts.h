@@ -18,7 +18,7 @@ public:
   bool hasStrength(const RenderObjectData& object) override;
   float strength(const RenderObjectData& object) override;
   bool defence(const RenderObjectData& object, float& value) override;
-  void setStrength(const RenderObjectData& object, float value) override;
+  void setStrength(RenderObjectData& object, float value) override;
   lang::String material(const RenderObjectData& object) override;
   lang::String damageFactors(const RenderObjectData& object) override;
   bool usesLegacyCollisionPath(const RenderObjectData& object) override;

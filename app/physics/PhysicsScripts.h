@@ -42,7 +42,7 @@ public:
   virtual float strength(const RenderObjectData& object) = 0;
   // The object's "defence": false when it is not a number.
   virtual bool defence(const RenderObjectData& object, float& value) = 0;
-  virtual void setStrength(const RenderObjectData& object, float value) = 0;
+  virtual void setStrength(RenderObjectData& object, float value) = 0;
   // The object's "material" and "damageFactors" (strings).
   virtual lang::String material(const RenderObjectData& object) = 0;
   virtual lang::String damageFactors(const RenderObjectData& object) = 0;

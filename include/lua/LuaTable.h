@@ -81,6 +81,9 @@ public:
   bool isTable(const char* key) const;
   bool isTable(const lang::String& key) const;
   bool isTable(int index) const;
+  // Whether t[key][inner] is a table, without a handle on t[key]; throws
+  // getTable's message when t[key] is not a table.
+  bool isTableIn(const char* key, const lang::String& inner) const;
   bool isBoolean(const char* key) const;
   bool isBoolean(int index) const;
 

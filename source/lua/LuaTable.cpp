@@ -200,6 +200,13 @@ bool LuaTable::isTable(int index) const {
   return lua_istable(L, -1);
 }
 
+bool LuaTable::isTableIn(const char* key, const lang::String& inner) const {
+  TABLE_FIELD(key);
+  checkField(L, key, LUA_TTABLE);
+  getField(L, inner.c_str());
+  return lua_istable(L, -1);
+}
+
 bool LuaTable::isBoolean(const char* key) const {
   TABLE_FIELD(key);
   return lua_isboolean(L, -1);

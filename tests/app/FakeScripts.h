@@ -56,7 +56,7 @@ public:
     v = of(o).defence;
     return of(o).hasDefence;
   }
-  void setStrength(const RenderObjectData& o, float v) override { of(o).strength = v; }
+  void setStrength(RenderObjectData& o, float v) override { of(o).strength = v; }
   lang::String material(const RenderObjectData& o) override {
     if (of(o).material == "<error>")
       lang::throwException(lang::Exception(lang::Format("material of {0}", o.name)));

@@ -181,6 +181,12 @@ TEST_F(LuaTableTest, QueriesFollowTheInterpretersConversions) {
   EXPECT_FALSE(t.isTable(1));
   EXPECT_FALSE(t.isNumber(1));
   EXPECT_FALSE(t.isBoolean(1));
+  run(t, "world = { box = {}, count = 3 }\n");
+  EXPECT_TRUE(t.isTableIn("world", "box"));
+  EXPECT_FALSE(t.isTableIn("world", "count"));
+  EXPECT_FALSE(t.isTableIn("world", "missing"));
+  EXPECT_EQ(luaError([&] { t.isTableIn("number", "box"); }),
+            "Tried to get value number from table, but type was NUMBER instead of TABLE");
   // Queries do not turn the number into a string in place.
   EXPECT_EQ(lua_gettop(L()), 0);
   EXPECT_EQ(t.getNumber("number"), 5.0f);
