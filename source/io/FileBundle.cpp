@@ -81,6 +81,9 @@ void FileBundle::load(const lang::String& baseDirectory, FileBundle* bundle,
                       const lang::String& indexPath) {
   FileInputStream in(indexPath);
   const int n = in.available();
+  // A file of INT_MAX bytes or more (the count is clamped) is no index.
+  if (n < 0 || n == INT_MAX)
+    throwCorrupted();
   std::unique_ptr<char[]> text(lang::allocateArray<char>(n + 1));
   const int got = in.read(text.get(), n);
   parse(baseDirectory, bundle, text.get(), got);

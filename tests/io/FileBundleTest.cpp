@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -240,6 +242,18 @@ TEST(FileBundleTest, LargeIndexLoads) {
     EXPECT_EQ(text(FileBundle::getDataFile(name)), "data/pack" + std::to_string(i % 7) + ".dat");
   }
   FileBundle::setGlobalBundle(nullptr);
+}
+
+// An index of 2 GiB or more (a sparse file here) is refused before its text
+// is read; its size does not fit the reader's count of bytes.
+TEST(FileBundleTest, IndexTooLargeToReadIsCorrupted) {
+  iotest::TempFolder dir;
+  const std::string path = dir / "bundleIndex.idx";
+  dir.write("bundleIndex.idx", "");
+  ASSERT_EQ(::truncate(path.c_str(), off_t(1) << 31), 0);
+  FileBundle bundle;
+  EXPECT_EQ(thrown<lang::Exception>([&] { FileBundle::load("data", &bundle, path.c_str()); }),
+            "FileBundle corrupted");
 }
 
 } // namespace
