@@ -377,6 +377,47 @@ TEST_F(Draw2DTest, ImageDrawsTakeTheCallersOrTheRegionsTextureCoordinates) {
   EXPECT_TRUE(batch().isEmpty());
 }
 
+// A sprite that joins the batch is stored as the same corners and texture
+// coordinates as one that starts it, also where the arrays grow.
+TEST_F(Draw2DTest, JoiningSpritesAreStoredAsLoneOnes) {
+  image = makeImage(64, 64);
+  auto set = [](RenderState& s) { s.translationX = 3.5f, s.scaleX = 1.5f, s.scaleY = 0.75f; };
+  auto draw = [this](int i) {
+    float x = float(i * 37 % 500), y = float(i * 53 % 700), w = float(16 + i % 5);
+    const float uv[8] = {0.01f * i, 0.5f, 0.25f, 0.02f * i, 0.75f, 1.f, 0.03f * i, 0.125f};
+    if (i % 2)
+      image->draw(nullptr, x, y, w, 12, uv);
+    else
+      image->drawRegion(nullptr, x, y, i % 48, i % 32, 16, 9, w, 12);
+  };
+  const int quads = 100; // past several growths of the arrays
+  context->statistics.reset();
+  std::vector<math::float3> positions;
+  std::vector<math::float2> uv;
+  for (int i = 0; i < quads; ++i) {
+    restart(set);
+    draw(i);
+    ASSERT_EQ(batch().positions().size(), 4) << i;
+    positions.insert(positions.end(), batch().positions().begin(), batch().positions().end());
+    uv.insert(uv.end(), batch().textureCoordinates().begin(), batch().textureCoordinates().end());
+  }
+  restart(set);
+  for (int i = 0; i < quads; ++i)
+    draw(i);
+  ASSERT_EQ(batch().positions().size(), 4 * quads);
+  ASSERT_EQ(batch().textureCoordinates().size(), 4 * quads);
+  for (int i = 0; i < 4 * quads; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(batch().positions()[i].x, positions[i].x);
+    EXPECT_EQ(batch().positions()[i].y, positions[i].y);
+    EXPECT_EQ(batch().positions()[i].z, positions[i].z);
+    EXPECT_EQ(batch().textureCoordinates()[i].x, uv[i].x);
+    EXPECT_EQ(batch().textureCoordinates()[i].y, uv[i].y);
+  }
+  EXPECT_EQ(context->statistics[Context::Statistics::IMAGE_QUADS], 2 * quads);
+  context->drawBatch().clear();
+}
+
 // With angle 0 the image draws ignore the matrix and pivot; quads touching
 // the top border are kept, those touching the bottom border are not.
 TEST_F(Draw2DTest, ScreenAlignedImageDrawsUseOnlyTranslationAndScale) {

@@ -209,10 +209,11 @@ public:
   bool transformToClipSpace(float x, float y, int n, const math::float2* points,
                             math::float3* clip, math::float2* logical) const;
   // The image draws: a width x height textured quad of image at (x, y) with
-  // the texture coordinates of the corners top-left, top-right, bottom-left,
-  // bottom-right; screen-aligned while the render state's angle is 0.
+  // the texture coordinates (u, v) of the corners top-left, top-right,
+  // bottom-left, bottom-right, 8 floats (null for none); screen-aligned while
+  // the render state's angle is 0.
   void drawImageQuad(GL1_Image* image, float x, float y, float width, float height,
-                     const math::float2* textureCoordinates);
+                     const float* textureCoordinates);
   // getSpriteAlphaShader for alpha, else getSpriteShader; a shader already
   // made is answered inline.
   Shader* imageShader(bool alpha) {
@@ -245,6 +246,17 @@ private:
       c = ClipScale{s.scaleX, s.scaleY, w, h, 2.f * s.scaleX / float(w), -2.f * s.scaleY / float(h)};
     return c;
   }
+  // drawImageQuad while the render state's angle is not 0.
+  void drawTransformedImageQuad(GL1_Image* image, float x, float y, float width, float height,
+                                const float* textureCoordinates);
+  // addImageQuad of the screen-aligned quad with the clip-space edges left,
+  // top, right and bottom.
+  void addAlignedImageQuad(GL1_Image* image, float left, float top, float right, float bottom,
+                           const float* textureCoordinates);
+  // Counts and adds the textured quad of image with the clip-space corners
+  // clip to the batch, drawn with imageShader; the batch is flushed first
+  // when the quad may not join it.
+  void addImageQuad(GL1_Image* image, const math::float3* clip, const float* textureCoordinates);
   // getWidth and getHeight without the virtual call.
   int logicalWidth() const { return (orientation_ & 1) ? backBufferHeight_ : backBufferWidth_; }
   int logicalHeight() const { return (orientation_ & 1) ? backBufferWidth_ : backBufferHeight_; }
