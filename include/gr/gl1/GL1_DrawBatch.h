@@ -9,6 +9,7 @@
 #include "math/float4.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace gr {
 
@@ -89,8 +90,8 @@ private:
   // The clip rectangle, reserved fields and alpha factor of current equal the copy's.
   bool sharesComparedState(const RenderState& current) const {
     const RenderState& s = state_;
-    return current.clipRect[0] == s.clipRect[0] && current.clipRect[1] == s.clipRect[1] &&
-           current.clipRect[2] == s.clipRect[2] && current.clipRect[3] == s.clipRect[3] &&
+    // Integers compare as their bytes: the clip rectangle in one piece.
+    return std::memcmp(current.clipRect, s.clipRect, sizeof s.clipRect) == 0 &&
            current.reservedFlagA == s.reservedFlagA && current.reservedModeA == s.reservedModeA &&
            current.reservedModeB == s.reservedModeB && current.reservedFlagB == s.reservedFlagB &&
            current.reservedModeC == s.reservedModeC && current.reservedValue == s.reservedValue &&
