@@ -511,6 +511,30 @@ TEST_F(Draw2DTest, NothingIsDrawnOnAScreenWithoutArea) {
   }
 }
 
+// The clip mapping follows the logical screen through resizes and turns.
+TEST_F(Draw2DTest, SpritesFollowTheLogicalScreen) {
+  image = makeImage(16, 16);
+  struct Case {
+    const char* what;
+    int width, height, quarterTurns;
+    Corner far; // c3 of a 400 x 150 sprite at the origin
+  };
+  const Case cases[] = {
+      {"800 x 600", 800, 600, 0, {0, 0.5f}},
+      {"resized to 400 x 300", 400, 300, 0, {1, 0}},
+      {"a quarter turn: 300 x 400", 400, 300, 1, {400 * 2 / 300.f - 1, 0.25f}},
+      {"back", 800, 600, 0, {0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    context->resize(c.width, c.height);
+    context->setOrientation(c.quarterTurns);
+    image->drawRegion(nullptr, 0, 0, 0, 0, 16, 16, 400, 150);
+    expectCorners({lastQuad(batch())[3]}, {c.far});
+  }
+  context->drawBatch().clear();
+}
+
 // The batch keeps what it draws alive: an image let go by its holder is
 // drawn at the next flush and goes afterwards.
 TEST_F(Draw2DTest, TheBatchHoldsItsImageAndShaderUntilItIsDrawn) {

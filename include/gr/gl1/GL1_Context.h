@@ -232,19 +232,25 @@ public:
   void setSurfaceShadowing(bool on) { surfaceShadowing_ = on; }
 
 private:
-  // The clip mapping's factors kx = 2 sx / W and ky = -2 sy / H, kept for the
-  // scale and logical size they were made for.
+  // The clip mapping's factors kx = 2 sx / W and ky = -2 sy / H on the
+  // W x H logical screen, kept for the scale they were made for until the
+  // logical screen changes.
   struct ClipScale {
     float scaleX, scaleY;
-    int width, height;
     float kx, ky;
+    bool made; // false: to be made again
   };
-  // The factors for the state's scale on a w x h logical screen (w, h > 0).
-  const ClipScale& clipScaleFor(const RenderState& s, int w, int h) const {
+  // The factors for the state's scale; null while the logical screen has no area.
+  const ClipScale* clipScaleFor(const RenderState& s) const {
     ClipScale& c = clipScale_;
-    if (s.scaleX != c.scaleX || s.scaleY != c.scaleY || w != c.width || h != c.height)
-      c = ClipScale{s.scaleX, s.scaleY, w, h, 2.f * s.scaleX / float(w), -2.f * s.scaleY / float(h)};
-    return c;
+    if (!c.made || s.scaleX != c.scaleX || s.scaleY != c.scaleY) {
+      int w = logicalWidth(), h = logicalHeight();
+      if (w <= 0 || h <= 0)
+        return nullptr;
+      c = ClipScale{s.scaleX, s.scaleY, 2.f * s.scaleX / float(w), -2.f * s.scaleY / float(h),
+                    true};
+    }
+    return &c;
   }
   // drawImageQuad while the render state's angle is not 0.
   void drawTransformedImageQuad(GL1_Image* image, float x, float y, float width, float height,
@@ -265,7 +271,7 @@ private:
 
   lang::Array<GL1_Texture*> textures_; // not counted
   GL1_DrawBatch drawBatch_{this};
-  mutable ClipScale clipScale_{1.f, 1.f, 0, 0, 0.f, 0.f};
+  mutable ClipScale clipScale_{1.f, 1.f, 0.f, 0.f, false};
   // End of 2-D batch, textures and images
 };
 

@@ -70,13 +70,12 @@ bool GL1_Context::intersectsClipSpace(int n, const math::float3* v) {
 
 bool GL1_Context::transformToClipSpace(float x, float y, int n, const math::float2* points,
                                        math::float3* clip, math::float2* logical) const {
-  int w = getWidth(), h = getHeight();
-  // A minimised window has no logical screen to map onto.
-  if (w <= 0 || h <= 0)
-    return false;
   const RenderState& s = renderState_;
-  const ClipScale& k = clipScaleFor(s, w, h);
-  const float kx = k.kx, ky = k.ky;
+  // A minimised window has no logical screen to map onto.
+  const ClipScale* k = clipScaleFor(s);
+  if (!k)
+    return false;
+  const float kx = k->kx, ky = k->ky;
   float ox = x + s.translationX + s.pivotX;
   float oy = y + s.translationY + s.pivotY;
   for (int i = 0; i < n; ++i) {
@@ -168,11 +167,10 @@ void GL1_Context::drawImageQuad(GL1_Image* image, float x, float y, float width,
     return;
   }
   // Screen-aligned: only translation and scale apply.
-  int w = logicalWidth(), h = logicalHeight();
-  if (w <= 0 || h <= 0)
+  const ClipScale* k = clipScaleFor(s);
+  if (!k)
     return;
-  const ClipScale& k = clipScaleFor(s, w, h);
-  const float kx = k.kx, ky = k.ky;
+  const float kx = k->kx, ky = k->ky;
   float x0 = x + s.translationX, y0 = y + s.translationY;
   float left = x0 * kx - 1.f, right = (x0 + width) * kx - 1.f;
   float top = y0 * ky + 1.f, bottom = (y0 + height) * ky + 1.f;
