@@ -44,6 +44,17 @@ math::float4 colourOf(uint32_t colour) {
 inline float minOf(float a, float b) { return a < b || b != b ? a : b; }
 inline float maxOf(float a, float b) { return a > b || b != b ? a : b; }
 
+// minOf and maxOf of a and b, one comparison deciding both unless one is NaN.
+inline void order(float a, float b, float& low, float& high) {
+  if (a <= b) {
+    low = a, high = b;
+  } else if (b < a) {
+    low = b, high = a;
+  } else {
+    low = minOf(a, b), high = maxOf(a, b);
+  }
+}
+
 // Truncation toward zero, kept within int (NaN gives 0).
 int truncate(float v) {
   if (!(v > -2147483648.f))
@@ -174,8 +185,9 @@ void GL1_Context::drawImageQuad(GL1_Image* image, float x, float y, float width,
   float x0 = x + s.translationX, y0 = y + s.translationY;
   float left = x0 * kx - 1.f, right = (x0 + width) * kx - 1.f;
   float top = y0 * ky + 1.f, bottom = (y0 + height) * ky + 1.f;
-  float minX = minOf(left, right), maxX = maxOf(left, right);
-  float minY = minOf(top, bottom), maxY = maxOf(top, bottom);
+  float minX, maxX, minY, maxY;
+  order(left, right, minX, maxX);
+  order(top, bottom, minY, maxY);
   if (maxX < -1.f || minX >= 1.f || minY > 1.f || maxY <= -1.f)
     return;
   // The quad joins the batch here while its shader is made; any other case,
