@@ -511,6 +511,33 @@ TEST_F(Draw2DTest, NothingIsDrawnOnAScreenWithoutArea) {
   }
 }
 
+// A screen-aligned quad with a NaN edge is kept or dropped by its other edge
+// on that axis; one with both edges of an axis NaN is kept.
+TEST_F(Draw2DTest, ScreenAlignedImageDrawsWithNaNEdges) {
+  struct Case {
+    const char* what;
+    float x, y, w, h;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"NaN width, on screen", 100, 0, NAN, 10, true},
+      {"NaN width, right of the screen", 900, 0, NAN, 10, false},
+      {"NaN width, ending left of the screen", -20, 0, NAN, 10, false},
+      {"NaN height, below the screen", 0, 700, 10, NAN, false},
+      {"NaN height, on screen", 0, 100, 10, NAN, true},
+      {"NaN x", NAN, 0, 10, 10, true},
+      {"NaN y, x off screen", 900, NAN, 10, 10, false},
+  };
+  image = makeImage(16, 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    image->drawRegion(nullptr, c.x, c.y, 0, 0, 16, 16, c.w, c.h);
+    EXPECT_EQ(batch().isEmpty(), !c.kept);
+  }
+  context->drawBatch().clear();
+}
+
 // The clip mapping follows the logical screen through resizes and turns.
 TEST_F(Draw2DTest, SpritesFollowTheLogicalScreen) {
   image = makeImage(16, 16);
