@@ -54,9 +54,12 @@ public:
       return nullptr;
     math::float3* corners = positions_.addSlots(4);
     if (textureCoordinates) {
+      // Read whole before the writes: the two cannot overlap.
+      float t[8];
+      std::memcpy(t, textureCoordinates, sizeof t);
       math::float2* uv = textureCoordinates_.addSlots(4);
       for (int i = 0; i < 4; ++i)
-        uv[i] = math::float2(textureCoordinates[2 * i], textureCoordinates[2 * i + 1]);
+        uv[i] = math::float2(t[2 * i], t[2 * i + 1]);
     }
     return corners;
   }
