@@ -44,6 +44,9 @@ public:
   void add(const T& x);
   // Appends copies of the n items, which lie outside this array.
   void add(const T* items, int n);
+  // Appends n elements T() (n >= 0) and answers the first, for the caller to
+  // write: the slots past the end hold T() already, so none is written here.
+  T* addSlots(int n);
   // Removes element i, keeping the order of the rest.
   void removeAt(int i);
   // Size 0; the capacity stays.
@@ -191,6 +194,18 @@ void Array<T>::add(const T* items, int n) {
   for (int i = 0; i < n; ++i)
     data_[size_ + i] = items[i];
   size_ += n;
+}
+
+template <class T>
+T* Array<T>::addSlots(int n) {
+  if (n > capacity_ - size_) {
+    if (n > INT_MAX - size_)
+      throwOutOfMemory();
+    setCapacity(size_ + n);
+  }
+  T* slots = data_ + size_;
+  size_ += n;
+  return slots;
 }
 
 template <class T>

@@ -377,6 +377,47 @@ TEST_F(Draw2DTest, ImageDrawsTakeTheCallersOrTheRegionsTextureCoordinates) {
   EXPECT_TRUE(batch().isEmpty());
 }
 
+// A sprite that joins the batch is stored as the same corners and texture
+// coordinates as one that starts it, also where the arrays grow.
+TEST_F(Draw2DTest, JoiningSpritesAreStoredAsLoneOnes) {
+  image = makeImage(64, 64);
+  auto set = [](RenderState& s) { s.translationX = 3.5f, s.scaleX = 1.5f, s.scaleY = 0.75f; };
+  auto draw = [this](int i) {
+    float x = float(i * 37 % 500), y = float(i * 53 % 700), w = float(16 + i % 5);
+    const float uv[8] = {0.01f * i, 0.5f, 0.25f, 0.02f * i, 0.75f, 1.f, 0.03f * i, 0.125f};
+    if (i % 2)
+      image->draw(nullptr, x, y, w, 12, uv);
+    else
+      image->drawRegion(nullptr, x, y, i % 48, i % 32, 16, 9, w, 12);
+  };
+  const int quads = 100; // past several growths of the arrays
+  context->statistics.reset();
+  std::vector<math::float3> positions;
+  std::vector<math::float2> uv;
+  for (int i = 0; i < quads; ++i) {
+    restart(set);
+    draw(i);
+    ASSERT_EQ(batch().positions().size(), 4) << i;
+    positions.insert(positions.end(), batch().positions().begin(), batch().positions().end());
+    uv.insert(uv.end(), batch().textureCoordinates().begin(), batch().textureCoordinates().end());
+  }
+  restart(set);
+  for (int i = 0; i < quads; ++i)
+    draw(i);
+  ASSERT_EQ(batch().positions().size(), 4 * quads);
+  ASSERT_EQ(batch().textureCoordinates().size(), 4 * quads);
+  for (int i = 0; i < 4 * quads; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(batch().positions()[i].x, positions[i].x);
+    EXPECT_EQ(batch().positions()[i].y, positions[i].y);
+    EXPECT_EQ(batch().positions()[i].z, positions[i].z);
+    EXPECT_EQ(batch().textureCoordinates()[i].x, uv[i].x);
+    EXPECT_EQ(batch().textureCoordinates()[i].y, uv[i].y);
+  }
+  EXPECT_EQ(context->statistics[Context::Statistics::IMAGE_QUADS], 2 * quads);
+  context->drawBatch().clear();
+}
+
 // With angle 0 the image draws ignore the matrix and pivot; quads touching
 // the top border are kept, those touching the bottom border are not.
 TEST_F(Draw2DTest, ScreenAlignedImageDrawsUseOnlyTranslationAndScale) {
@@ -468,6 +509,57 @@ TEST_F(Draw2DTest, NothingIsDrawnOnAScreenWithoutArea) {
     state().angle = 0;
     EXPECT_TRUE(batch().isEmpty());
   }
+}
+
+// A screen-aligned quad with a NaN edge is kept or dropped by its other edge
+// on that axis; one with both edges of an axis NaN is kept.
+TEST_F(Draw2DTest, ScreenAlignedImageDrawsWithNaNEdges) {
+  struct Case {
+    const char* what;
+    float x, y, w, h;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"NaN width, on screen", 100, 0, NAN, 10, true},
+      {"NaN width, right of the screen", 900, 0, NAN, 10, false},
+      {"NaN width, ending left of the screen", -20, 0, NAN, 10, false},
+      {"NaN height, below the screen", 0, 700, 10, NAN, false},
+      {"NaN height, on screen", 0, 100, 10, NAN, true},
+      {"NaN x", NAN, 0, 10, 10, true},
+      {"NaN y, x off screen", 900, NAN, 10, 10, false},
+  };
+  image = makeImage(16, 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    image->drawRegion(nullptr, c.x, c.y, 0, 0, 16, 16, c.w, c.h);
+    EXPECT_EQ(batch().isEmpty(), !c.kept);
+  }
+  context->drawBatch().clear();
+}
+
+// The clip mapping follows the logical screen through resizes and turns.
+TEST_F(Draw2DTest, SpritesFollowTheLogicalScreen) {
+  image = makeImage(16, 16);
+  struct Case {
+    const char* what;
+    int width, height, quarterTurns;
+    Corner far; // c3 of a 400 x 150 sprite at the origin
+  };
+  const Case cases[] = {
+      {"800 x 600", 800, 600, 0, {0, 0.5f}},
+      {"resized to 400 x 300", 400, 300, 0, {1, 0}},
+      {"a quarter turn: 300 x 400", 400, 300, 1, {400 * 2 / 300.f - 1, 0.25f}},
+      {"back", 800, 600, 0, {0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    context->resize(c.width, c.height);
+    context->setOrientation(c.quarterTurns);
+    image->drawRegion(nullptr, 0, 0, 0, 0, 16, 16, 400, 150);
+    expectCorners({lastQuad(batch())[3]}, {c.far});
+  }
+  context->drawBatch().clear();
 }
 
 // The batch keeps what it draws alive: an image let go by its holder is

@@ -112,6 +112,26 @@ TEST(ArrayTest, ResizeForOverwrite) {
   EXPECT_EQ(0, none.size());
 }
 
+// Added slots hold default values until written, also after growth, which
+// keeps the elements before them.
+TEST(ArrayTest, AddSlots) {
+  Array<int> ints(3, 7);
+  int* slots = ints.addSlots(2);
+  EXPECT_EQ(5, ints.size());
+  EXPECT_EQ(&ints[3], slots);
+  EXPECT_EQ(0, slots[0]);
+  EXPECT_EQ(0, slots[1]);
+  slots[1] = 9;
+  slots = ints.addSlots(12);
+  EXPECT_EQ(17, ints.size());
+  EXPECT_EQ(17, ints.capacity());
+  EXPECT_EQ(&ints[5], slots);
+  for (int i = 0; i < 17; ++i)
+    EXPECT_EQ(i < 3 ? 7 : i == 4 ? 9 : 0, ints[i]) << i;
+  EXPECT_EQ(&ints[17], ints.addSlots(0));
+  EXPECT_EQ(17, ints.size());
+}
+
 TEST(ArrayTest, CapacityPastIntMaxThrows) {
   EXPECT_EQ(INT_MAX - 1, lang::grownArrayCapacity(INT_MAX / 2, 0, 1));
   EXPECT_EQ(INT_MAX, lang::grownArrayCapacity(0, INT_MAX, 1));

@@ -209,10 +209,11 @@ public:
   bool transformToClipSpace(float x, float y, int n, const math::float2* points,
                             math::float3* clip, math::float2* logical) const;
   // The image draws: a width x height textured quad of image at (x, y) with
-  // the texture coordinates of the corners top-left, top-right, bottom-left,
-  // bottom-right; screen-aligned while the render state's angle is 0.
+  // the texture coordinates (u, v) of the corners top-left, top-right,
+  // bottom-left, bottom-right, 8 floats (null for none); screen-aligned while
+  // the render state's angle is 0.
   void drawImageQuad(GL1_Image* image, float x, float y, float width, float height,
-                     const math::float2* textureCoordinates);
+                     const float* textureCoordinates);
   // getSpriteAlphaShader for alpha, else getSpriteShader; a shader already
   // made is answered inline.
   Shader* imageShader(bool alpha) {
@@ -231,20 +232,37 @@ public:
   void setSurfaceShadowing(bool on) { surfaceShadowing_ = on; }
 
 private:
-  // The clip mapping's factors kx = 2 sx / W and ky = -2 sy / H, kept for the
-  // scale and logical size they were made for.
+  // The clip mapping's factors kx = 2 sx / W and ky = -2 sy / H on the
+  // W x H logical screen, kept for the scale they were made for until the
+  // logical screen changes.
   struct ClipScale {
     float scaleX, scaleY;
-    int width, height;
     float kx, ky;
+    bool made; // false: to be made again
   };
-  // The factors for the state's scale on a w x h logical screen (w, h > 0).
-  const ClipScale& clipScaleFor(const RenderState& s, int w, int h) const {
+  // The factors for the state's scale; null while the logical screen has no area.
+  const ClipScale* clipScaleFor(const RenderState& s) const {
     ClipScale& c = clipScale_;
-    if (s.scaleX != c.scaleX || s.scaleY != c.scaleY || w != c.width || h != c.height)
-      c = ClipScale{s.scaleX, s.scaleY, w, h, 2.f * s.scaleX / float(w), -2.f * s.scaleY / float(h)};
-    return c;
+    if (!c.made || s.scaleX != c.scaleX || s.scaleY != c.scaleY) {
+      int w = logicalWidth(), h = logicalHeight();
+      if (w <= 0 || h <= 0)
+        return nullptr;
+      c = ClipScale{s.scaleX, s.scaleY, 2.f * s.scaleX / float(w), -2.f * s.scaleY / float(h),
+                    true};
+    }
+    return &c;
   }
+  // drawImageQuad while the render state's angle is not 0.
+  void drawTransformedImageQuad(GL1_Image* image, float x, float y, float width, float height,
+                                const float* textureCoordinates);
+  // addImageQuad of the screen-aligned quad with the clip-space edges left,
+  // top, right and bottom.
+  void addAlignedImageQuad(GL1_Image* image, float left, float top, float right, float bottom,
+                           const float* textureCoordinates);
+  // Counts and adds the textured quad of image with the clip-space corners
+  // clip to the batch, drawn with imageShader; the batch is flushed first
+  // when the quad may not join it.
+  void addImageQuad(GL1_Image* image, const math::float3* clip, const float* textureCoordinates);
   // getWidth and getHeight without the virtual call.
   int logicalWidth() const { return (orientation_ & 1) ? backBufferHeight_ : backBufferWidth_; }
   int logicalHeight() const { return (orientation_ & 1) ? backBufferWidth_ : backBufferHeight_; }
@@ -253,7 +271,7 @@ private:
 
   lang::Array<GL1_Texture*> textures_; // not counted
   GL1_DrawBatch drawBatch_{this};
-  mutable ClipScale clipScale_{1.f, 1.f, 0, 0, 0.f, 0.f};
+  mutable ClipScale clipScale_{1.f, 1.f, 0.f, 0.f, false};
   // End of 2-D batch, textures and images
 };
 

@@ -9,6 +9,7 @@
 #include "math/float4.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace gr {
 
@@ -40,18 +41,27 @@ public:
   bool isCompatible(const RenderState& current, int kind, Shader* shader, Image* image,
                     int lineWidth) const;
   // The sprite case of isCompatible and add in one: when the batch already
-  // holds textured quads of image drawn with shader and the compared fields
-  // of current equal its copy, appends the quad's 4 corners and texture
-  // coordinates (null for none) and answers true; otherwise adds nothing.
-  bool joinTexturedQuad(const RenderState& current, Shader* shader, Image* image,
-                        const math::float3* positions, const math::float2* textureCoordinates) {
+  // holds textured quads of image drawn with shader, the compared fields of
+  // current equal its copy and the arrays have room without growing, appends
+  // a quad with the corners' 8 texture coordinates (u, v each; null for
+  // none) and answers its 4 position slots for the caller to write;
+  // otherwise adds nothing and answers null.
+  math::float3* joinTexturedQuad(const RenderState& current, Shader* shader, Image* image,
+                                 const float* textureCoordinates) {
     if (kind_ != TEXTURED_QUADS || image != image_.get() || shader != shader_.get() || isEmpty() ||
-        !sharesComparedState(current))
-      return false;
-    positions_.add(positions, 4);
-    if (textureCoordinates)
-      textureCoordinates_.add(textureCoordinates, 4);
-    return true;
+        !sharesComparedState(current) || !hasRoom(positions_) ||
+        (textureCoordinates && !hasRoom(textureCoordinates_)))
+      return nullptr;
+    math::float3* corners = positions_.addSlots(4);
+    if (textureCoordinates) {
+      // Read whole before the writes: the two cannot overlap.
+      float t[8];
+      std::memcpy(t, textureCoordinates, sizeof t);
+      math::float2* uv = textureCoordinates_.addSlots(4);
+      for (int i = 0; i < 4; ++i)
+        uv[i] = math::float2(t[2 * i], t[2 * i + 1]);
+    }
+    return corners;
   }
   // Appends one line (2 positions) or quad (4 corners, kinds 1 and 2) with as
   // many texture coordinates and colours as are given. The
@@ -76,11 +86,15 @@ public:
   const lang::Array<math::float4>& colours() const { return colours_; }
 
 private:
+  // The array takes a quad's 4 vertices within its capacity.
+  template <class T> static bool hasRoom(const lang::Array<T>& a) {
+    return a.capacity() - a.size() >= 4;
+  }
   // The clip rectangle, reserved fields and alpha factor of current equal the copy's.
   bool sharesComparedState(const RenderState& current) const {
     const RenderState& s = state_;
-    return current.clipRect[0] == s.clipRect[0] && current.clipRect[1] == s.clipRect[1] &&
-           current.clipRect[2] == s.clipRect[2] && current.clipRect[3] == s.clipRect[3] &&
+    // Integers compare as their bytes: the clip rectangle in one piece.
+    return std::memcmp(current.clipRect, s.clipRect, sizeof s.clipRect) == 0 &&
            current.reservedFlagA == s.reservedFlagA && current.reservedModeA == s.reservedModeA &&
            current.reservedModeB == s.reservedModeB && current.reservedFlagB == s.reservedFlagB &&
            current.reservedModeC == s.reservedModeC && current.reservedValue == s.reservedValue &&

@@ -165,6 +165,7 @@ void GL1_Context::setOrientation(int quarterTurns) {
   if (quarterTurns == orientation_ || quarterTurns < 0 || quarterTurns > 3)
     return;
   orientation_ = quarterTurns;
+  clipScale_.made = false;
   Rect r = {0, 0, getWidth(), getHeight()};
   setViewport(r);
 }
@@ -202,6 +203,7 @@ void GL1_Context::resize(int width, int height) {
     return;
   backBufferWidth_ = width;
   backBufferHeight_ = height;
+  clipScale_.made = false;
   Rect r = {0, 0, getWidth(), getHeight()};
   setViewport(r);
 }

@@ -22,6 +22,16 @@ void quadCorners(float w, float h, math::float2 out[4]) {
   out[3] = math::float2(w, h);
 }
 
+// The clip-space corners of the screen-aligned rectangle from (left, top) to
+// (right, bottom), in the order of quadCorners.
+inline void rectangleCorners(float left, float top, float right, float bottom,
+                             math::float3 out[4]) {
+  out[0] = math::float3(left, top, clipZ);
+  out[1] = math::float3(right, top, clipZ);
+  out[2] = math::float3(left, bottom, clipZ);
+  out[3] = math::float3(right, bottom, clipZ);
+}
+
 // A colour word as red, green, blue, alpha, each 0 to 255.
 math::float4 colourOf(uint32_t colour) {
   float rgba[4];
@@ -33,6 +43,17 @@ math::float4 colourOf(uint32_t colour) {
 // std::fmin and std::fmax, inline: a NaN gives way to the other value.
 inline float minOf(float a, float b) { return a < b || b != b ? a : b; }
 inline float maxOf(float a, float b) { return a > b || b != b ? a : b; }
+
+// minOf and maxOf of a and b, one comparison deciding both unless one is NaN.
+inline void order(float a, float b, float& low, float& high) {
+  if (a <= b) {
+    low = a, high = b;
+  } else if (b < a) {
+    low = b, high = a;
+  } else {
+    low = minOf(a, b), high = maxOf(a, b);
+  }
+}
 
 // Truncation toward zero, kept within int (NaN gives 0).
 int truncate(float v) {
@@ -60,13 +81,12 @@ bool GL1_Context::intersectsClipSpace(int n, const math::float3* v) {
 
 bool GL1_Context::transformToClipSpace(float x, float y, int n, const math::float2* points,
                                        math::float3* clip, math::float2* logical) const {
-  int w = getWidth(), h = getHeight();
-  // A minimised window has no logical screen to map onto.
-  if (w <= 0 || h <= 0)
-    return false;
   const RenderState& s = renderState_;
-  const ClipScale& k = clipScaleFor(s, w, h);
-  const float kx = k.kx, ky = k.ky;
+  // A minimised window has no logical screen to map onto.
+  const ClipScale* k = clipScaleFor(s);
+  if (!k)
+    return false;
+  const float kx = k->kx, ky = k->ky;
   float ox = x + s.translationX + s.pivotX;
   float oy = y + s.translationY + s.pivotY;
   for (int i = 0; i < n; ++i) {
@@ -151,41 +171,66 @@ void GL1_Context::drawImage(Image* image, const math::float4& mapping, int x, in
 }
 
 void GL1_Context::drawImageQuad(GL1_Image* image, float x, float y, float width, float height,
-                                const math::float2* textureCoordinates) {
-  math::float3 clip[4];
+                                const float* textureCoordinates) {
   const RenderState& s = renderState_;
-  if (s.angle == 0.f) {
-    // Screen-aligned: only translation and scale apply.
-    int w = logicalWidth(), h = logicalHeight();
-    if (w <= 0 || h <= 0)
-      return;
-    const ClipScale& k = clipScaleFor(s, w, h);
-    const float kx = k.kx, ky = k.ky;
-    float x0 = x + s.translationX, y0 = y + s.translationY;
-    float left = x0 * kx - 1.f, right = (x0 + width) * kx - 1.f;
-    float top = y0 * ky + 1.f, bottom = (y0 + height) * ky + 1.f;
-    float minX = minOf(left, right), maxX = maxOf(left, right);
-    float minY = minOf(top, bottom), maxY = maxOf(top, bottom);
-    if (maxX < -1.f || minX >= 1.f || minY > 1.f || maxY <= -1.f)
-      return;
-    clip[0] = math::float3(left, top, clipZ);
-    clip[1] = math::float3(right, top, clipZ);
-    clip[2] = math::float3(left, bottom, clipZ);
-    clip[3] = math::float3(right, bottom, clipZ);
-  } else {
-    math::float2 corners[4];
-    quadCorners(width, height, corners);
-    if (!transformToClipSpace(x, y, 4, corners, clip, nullptr) || !intersectsClipSpace(4, clip))
-      return;
+  if (s.angle != 0.f) {
+    drawTransformedImageQuad(image, x, y, width, height, textureCoordinates);
+    return;
   }
+  // Screen-aligned: only translation and scale apply.
+  const ClipScale* k = clipScaleFor(s);
+  if (!k)
+    return;
+  const float kx = k->kx, ky = k->ky;
+  float x0 = x + s.translationX, y0 = y + s.translationY;
+  float left = x0 * kx - 1.f, right = (x0 + width) * kx - 1.f;
+  float top = y0 * ky + 1.f, bottom = (y0 + height) * ky + 1.f;
+  float minX, maxX, minY, maxY;
+  order(left, right, minX, maxX);
+  order(top, bottom, minY, maxY);
+  if (maxX < -1.f || minX >= 1.f || minY > 1.f || maxY <= -1.f)
+    return;
+  // The quad joins the batch here while its shader is made; any other case,
+  // and a batch to be grown, takes the call.
+  Shader* shader = image->hasAlpha() ? spriteAlphaShader_.get() : spriteShader_.get();
+  math::float3* corners =
+      shader ? drawBatch_.joinTexturedQuad(s, shader, image, textureCoordinates) : nullptr;
+  if (!corners) {
+    addAlignedImageQuad(image, left, top, right, bottom, textureCoordinates);
+    return;
+  }
+  statistics[Statistics::IMAGE_QUADS] += 1;
+  rectangleCorners(left, top, right, bottom, corners);
+}
+
+void GL1_Context::drawTransformedImageQuad(GL1_Image* image, float x, float y, float width,
+                                           float height, const float* textureCoordinates) {
+  math::float2 corners[4];
+  quadCorners(width, height, corners);
+  math::float3 clip[4];
+  if (transformToClipSpace(x, y, 4, corners, clip, nullptr) && intersectsClipSpace(4, clip))
+    addImageQuad(image, clip, textureCoordinates);
+}
+
+void GL1_Context::addAlignedImageQuad(GL1_Image* image, float left, float top, float right,
+                                      float bottom, const float* textureCoordinates) {
+  math::float3 clip[4];
+  rectangleCorners(left, top, right, bottom, clip);
+  addImageQuad(image, clip, textureCoordinates);
+}
+
+void GL1_Context::addImageQuad(GL1_Image* image, const math::float3* clip,
+                               const float* textureCoordinates) {
   Shader* shader = imageShader(image->hasAlpha());
   statistics[Statistics::IMAGE_QUADS] += 1;
-  if (drawBatch_.joinTexturedQuad(s, shader, image, clip, textureCoordinates))
-    return;
-  if (!drawBatch_.isCompatible(s, GL1_DrawBatch::TEXTURED_QUADS, shader, image, 1))
+  math::float2 uv[4];
+  if (textureCoordinates)
+    for (int i = 0; i < 4; ++i)
+      uv[i] = math::float2(textureCoordinates[2 * i], textureCoordinates[2 * i + 1]);
+  if (!drawBatch_.isCompatible(renderState_, GL1_DrawBatch::TEXTURED_QUADS, shader, image, 1))
     drawBatch_.flush();
-  drawBatch_.add(nullptr, shader, GL1_DrawBatch::TEXTURED_QUADS, clip, textureCoordinates, image,
-                 1);
+  drawBatch_.add(nullptr, shader, GL1_DrawBatch::TEXTURED_QUADS, clip,
+                 textureCoordinates ? uv : nullptr, image, 1);
 }
 
 void GL1_Context::flushBatch() { drawBatch_.flush(); }

@@ -37,11 +37,7 @@ void GL1_Image::draw(Context*, float x, float y, float width, float height,
   GL1_Context* c = context();
   if (!c || !textureCoordinates)
     return;
-  const math::float2 uv[4] = {math::float2(textureCoordinates[0], textureCoordinates[1]),
-                              math::float2(textureCoordinates[2], textureCoordinates[3]),
-                              math::float2(textureCoordinates[4], textureCoordinates[5]),
-                              math::float2(textureCoordinates[6], textureCoordinates[7])};
-  c->drawImageQuad(this, x, y, width, height, uv);
+  c->drawImageQuad(this, x, y, width, height, textureCoordinates);
 }
 
 void GL1_Image::drawRegion(Context*, float x, float y, int sourceX, int sourceY, int sourceWidth,
@@ -52,8 +48,7 @@ void GL1_Image::drawRegion(Context*, float x, float y, int sourceX, int sourceY,
   float tw = float(texture_->getWidth()), th = float(texture_->getHeight());
   float left = float(sourceX) / tw, top = float(sourceY) / th;
   float right = float(sourceX + sourceWidth) / tw, bottom = float(sourceY + sourceHeight) / th;
-  const math::float2 uv[4] = {math::float2(left, top), math::float2(right, top),
-                              math::float2(left, bottom), math::float2(right, bottom)};
+  const float uv[8] = {left, top, right, top, left, bottom, right, bottom};
   c->drawImageQuad(this, x, y, width, height, uv);
 }
 
