@@ -3,19 +3,32 @@
 
 make_bundle.py SRC OUT [options] NAME...
 
-Each NAME (a path relative to SRC, '/' separated) is appended to one of the
-data files OUT/pack0.dat ... OUT/pack<N-1>.dat, in turn, with no gap, and
-OUT/bundleIndex.idx gets the record "pack<i>.dat,NAME,offset,size" for it.
+  SRC    the folder that holds the loose files: a game's data folder
+  OUT    the folder to write; it becomes the packed game's data folder, the
+         one the configuration script's "datapath" names (made when missing)
+  NAME   a file to pack, as a path relative to SRC with '/' separators; the
+         game opens it by the same path relative to its data folder
 
-  --parts N        number of data files (default 1)
-  --crlf           end the index lines in "\\r\\n"
-  --double-comma   separate the data file and the file name by ",,"
-  --repeat NAME    list NAME twice: first with the byte range of another
-                   packed file, then with its own (the later record counts)
-  --backslash      write the file names with '\\' separators
-  --index FILE     index file name (default bundleIndex.idx)
+Each NAME is appended to one of the data files OUT/pack0.dat ...
+OUT/pack<N-1>.dat, in turn, with no gap, and OUT/bundleIndex.idx gets the
+record "pack<i>.dat,NAME,offset,size" for it. Nothing else is written; the
+tool prints one line "packed <files> <data files>".
 
-Prints one line "packed <files> <data files>".
+At start the engine reads bundleIndex.idx from the data folder. From then on
+every file the game opens in its data folder (scripts, pictures, sounds,
+resource files, levels) comes from the packs when the index lists it, else
+from the folder. Without the index every file is read loose. The
+configuration script is read before, so it stays a loose file; it may lie in
+OUT itself. For example, the minimal game of docs/scripting.md:
+
+    python3 tools/make_bundle.py build/release/app/minimal build/release/app/packed \\
+      scripts/starLimits.lua scripts/loadlist.lua scripts/gamelogic.lua
+    sed 's/datapath = "minimal"/datapath = "packed"/' docs/minimal/config.lua \\
+      > build/release/app/packed/config.lua
+    build/release/app/trebuchet packed/config.lua
+
+The options below make the index in the other forms the engine reads (for
+its tests).
 """
 import argparse
 import os
@@ -23,16 +36,22 @@ import sys
 
 
 def main(argv):
-    ap = argparse.ArgumentParser()
-    ap.add_argument("src")
-    ap.add_argument("out")
-    ap.add_argument("names", nargs="+")
-    ap.add_argument("--parts", type=int, default=1)
-    ap.add_argument("--crlf", action="store_true")
-    ap.add_argument("--double-comma", action="store_true")
-    ap.add_argument("--repeat")
-    ap.add_argument("--backslash", action="store_true")
-    ap.add_argument("--index", default="bundleIndex.idx")
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n", 1)[1],
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("src", help="the folder of the loose files")
+    ap.add_argument("out", help="the data folder to write")
+    ap.add_argument("names", nargs="+", help="the files to pack, relative to SRC")
+    ap.add_argument("--parts", type=int, default=1, help="number of data files (default 1)")
+    ap.add_argument("--crlf", action="store_true", help='end the index lines in "\\r\\n"')
+    ap.add_argument("--double-comma", action="store_true",
+                    help='separate the data file and the file name by ",,"')
+    ap.add_argument("--repeat", metavar="NAME",
+                    help="list NAME twice: first with the byte range of another packed file, "
+                         "then with its own (the later record counts)")
+    ap.add_argument("--backslash", action="store_true",
+                    help="write the file names with '\\' separators")
+    ap.add_argument("--index", default="bundleIndex.idx",
+                    help="index file name (default bundleIndex.idx)")
     args = ap.parse_args(argv)
     if args.parts < 1:
         ap.error("--parts must be at least 1")

@@ -42,6 +42,33 @@ Lists that carry a count ("sprites", "composites", "parts", "glyphs", the
 LDAT and LIDS "strings") take "<list>_count" beside them to store another
 count (for example "sprites_count": -1). Numbers missing from an object are 0.
 Strings are stored as an s16 byte count and UTF-8.
+
+What the engine makes of the fields:
+  - A sheet's or font's "image" is a file name relative to the folder of the
+    resource file itself, not to the data folder: "images/HUD.dat" naming
+    "hud.png" loads images/hud.png.
+  - A sprite's x, y, width and height cut it from the image, in pixels; its
+    pivotX and pivotY are measured from the sprite's own top-left corner.
+    The engine draws a sprite at its own pixel size (a game object's sprite
+    is never stretched to the object's body).
+  - A glyph's "baseline" is the baseline's row counted from the glyph's top:
+    a glyph of height 8 standing on the baseline has baseline 8, a comma of
+    height 4 that reaches 2 rows below it has baseline 2. A glyph's width is
+    also its advance; "tracking" is added after every drawn glyph (not
+    counted by res.getStringWidth); "leading" is the font's extra line
+    spacing (res.getFontLeading).
+  - Pictures must have premultiplied alpha (each colour channel already
+    multiplied by the alpha): the engine blends source plus destination
+    times one minus the source's alpha, so a straight-alpha picture shows
+    too bright wherever it is partly transparent. Half-transparent red is
+    "80000080", not "ff000080".
+  - Write the chunked form ("chunks") for new files: it carries a version,
+    the sample's files use it, and it is the only form a composite sprite
+    set has. The legacy forms (no header) are read too, for older sheets,
+    fonts and text sets.
+
+docs/scripting.md ("Resource files") has a worked example,
+docs/examples/hud.json, which CTest's minimal_game_plays builds and loads.
 """
 
 import json

@@ -1,27 +1,35 @@
--- Three boxes fall onto the ground; a click drops one more at the mouse,
--- Escape quits. Unattended (TREBUCHET_HEADLESS=1) it quits once all rests.
+-- Three boxes fall onto the ground and a ball rolls into them; a click
+-- drops one more box at the mouse, Escape quits. Unattended
+-- (TREBUCHET_HEADLESS=1) it quits once all rests.
 local G = _G
 local PX = 20           -- screen pixels per world unit
 local GROUND = 480      -- screen row of world y = 0 (y grows downward)
-local count, frames = 0, 0
+local count, frames, hits = 0, 0, 0
 
 local function drop(x, y)
   count = count + 1
   createBox("box" .. count, "", x, y, 2, 2, 1, 0.6, 0.1, true, false, 1)
+  objects.world["box" .. count].material = "wood"   -- the ball may touch it
 end
 
 function updateValues() end            -- after gamelogic.lua has run
 function createStartUpAssets()         -- once, before the first frame
   objects.world, objects.joints = {}, {}
   scoreTable = {blocks = {score = 0}}  -- raised by block damage
+  blockTable = {damageFactors = {ball = {damageMultiplier = {}, velocityMultiplier = {}}}}
   setBGColor(40, 60, 90)
   createBox("ground", "", 20, 1, 40, 2, 0, 0.8, 0, true, false, 0)
+  objects.world.ground.material = "stone"
+  setLevelLimits(0, 0, 40, 0)          -- else all away from x = 0 is "frozen"
   drop(17, -8); drop(20, -11); drop(23, -14)
+  createCircle("ball", "", 5, -3, 0.5, 2, 0.5, 0.2, true, 1)  -- a projectile
+  objects.world.ball.damageFactors = "ball"
+  setVelocity("ball", 15, 0)
   setPhysicsEnabled(true)
 end
 function removeBlocks() end            -- after every physics step
 function blockCollision(a, b, damage, damaged) end
-function birdCollision(a, b, impact, damage) end
+function birdCollision(a, b, impact, damage) hits = hits + 1 end
 function gamePaused() setPhysicsEnabled(false) end
 function gameResumed() setPhysicsEnabled(true) end
 function resolutionChanged(width, height) end
@@ -34,22 +42,24 @@ function update(dt)
     drop(cursor.x / PX, (cursor.y - GROUND) / PX)
   end
   drawRect(0.3, 0.5, 0.2, 1, 0, GROUND, screenWidth, screenHeight, false)
-  for name in G.pairs(objects.world) do
-    if name ~= "ground" then
-      local x1, y1 = getWorldPoint(name, 1, 1)
-      for _, c in G.ipairs({{-1, 1}, {-1, -1}, {1, -1}, {1, 1}}) do
-        local x2, y2 = getWorldPoint(name, c[1], c[2])
-        drawLine2D(x1 * PX, GROUND + y1 * PX, x2 * PX, GROUND + y2 * PX, 2, 240, 200, 120, 255)
-        x1, y1 = x2, y2
-      end
-    end
+  local function line(name, x1, y1, x2, y2)    -- body-local points
+    x1, y1 = getWorldPoint(name, x1, y1)
+    x2, y2 = getWorldPoint(name, x2, y2)
+    drawLine2D(x1 * PX, GROUND + y1 * PX, x2 * PX, GROUND + y2 * PX, 2, 240, 200, 120, 255)
   end
+  for i = 1, count do
+    local name = "box" .. i
+    line(name, 1, 1, -1, 1); line(name, -1, 1, -1, -1)
+    line(name, -1, -1, 1, -1); line(name, 1, -1, 1, 1)
+  end
+  line("ball", -0.5, 0, 0.5, 0); line("ball", 0, -0.5, 0, 0.5)
   if not hasAwakeObjects and G.os.getenv("TREBUCHET_HEADLESS") == "1" then
     for i = 1, count do
       local box = objects.world["box" .. i]
-      print(G.string.format("minimal: box%d rests at %.2f %.2f\n", i, box.x, box.y))
+      print(G.string.format("minimal: box%d rests at %.2f %.2f, frozen %s\n",
+                            i, box.x, box.y, G.tostring(box.frozen == true)))
     end
-    print("minimal: at rest after " .. frames .. " frames\n")
+    print("minimal: at rest after " .. frames .. " frames, " .. hits .. " hits\n")
     requestExit()
   end
 end
