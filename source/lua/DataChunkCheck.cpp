@@ -68,6 +68,13 @@ void checkFunction(const char* name, const Proto* p) {
   // less than twice that.
   const long long tableLimit = 2LL * MAXSTACK * p->sizecode;
   std::vector<bool> called(static_cast<size_t>(p->sizep), false);
+  // The registers that hold a constant (LOADK): the operands of arithmetic
+  // on constants past the first 256, which no RK operand reaches. With no
+  // jump the code runs in its order, so this holds at each instruction.
+  std::vector<bool> constant(p->maxstacksize, false);
+  auto isConstant = [&](int rk) {
+    return ISK(rk) || (rk < p->maxstacksize && constant[static_cast<size_t>(rk)]);
+  };
   bool open = false; // the instruction before was a call of open result count
   for (int pc = 0; pc < p->sizecode; ++pc) {
     Instruction i = p->code[pc];
@@ -91,7 +98,7 @@ void checkFunction(const char* name, const Proto* p) {
     case OP_DIV:
     case OP_MOD:
     case OP_POW:
-      if (!ISK(GETARG_B(i)) || !ISK(GETARG_C(i)))
+      if (!isConstant(GETARG_B(i)) || !isConstant(GETARG_C(i)))
         refuse(name, p, pc, "arithmetic on a variable");
       break;
     case OP_SETLIST:
@@ -137,6 +144,18 @@ void checkFunction(const char* name, const Proto* p) {
     default:
       break;
     }
+    // What the instruction wrote: register A, for LOADNIL up to B, for a
+    // function and its call (whose frame lies above A) every register from A.
+    int first = GETARG_A(i), last = first;
+    bool loaded = op == OP_LOADK || (op == OP_MOVE && isConstant(GETARG_B(i)));
+    if (op == OP_LOADNIL)
+      last = GETARG_B(i);
+    else if (op == OP_CLOSURE)
+      last = p->maxstacksize - 1;
+    else if (op == OP_SETTABLE || op == OP_SETGLOBAL || op == OP_SETLIST || op == OP_RETURN)
+      last = first - 1;
+    for (int r = first; r <= last && r < p->maxstacksize; ++r)
+      constant[static_cast<size_t>(r)] = loaded;
   }
 }
 

@@ -14,7 +14,8 @@ namespace lua {
 //   LOADK, LOADBOOL (without its skip), LOADNIL, MOVE, GETUPVAL, GETGLOBAL,
 //   SETGLOBAL, SETTABLE, NEWTABLE (sizes bounded by the code), SETLIST,
 //   RETURN (of fixed count);
-//   ADD, SUB, MUL, DIV, MOD, POW of two constants; UNM;
+//   ADD, SUB, MUL, DIV, MOD, POW of two constants (past the first 256, as
+//   LOADK loaded them into registers); UNM;
 //   a function defined and called in place, once, with no arguments
 //   ("(function() ... end)()", as a table too large for one function's
 //   constants is written): CLOSURE and the CALL of its register right after.

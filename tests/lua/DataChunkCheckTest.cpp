@@ -69,7 +69,8 @@ TEST_F(DataChunk, RefusesWhatDoesMoreThanAssignConstants) {
       {"an and", "x = y and 1", "(a jump)", 1},
       {"a length", "x = #\"abc\"", "(a length)", 1},
       {"a not", "x = not y", "(a not)", 1},
-      {"arithmetic on a variable", "local a = 1 x = a + 1", "(arithmetic on a variable)", 1},
+      {"arithmetic on a local that held a constant", "local a = 1 a = {} x = a + 1",
+       "(arithmetic on a variable)", 1},
       {"arithmetic on a global", "x = 1 y = x * x", "(arithmetic on a variable)", 1},
       {"an upvalue assignment", "local t (function() t = 1 end)()", "(an upvalue)", 1},
   };
@@ -93,10 +94,14 @@ TEST_F(DataChunk, RefusesWhatDoesMoreThanAssignConstants) {
 }
 
 // Constants, nested constructors, keys in brackets, assignments between
-// globals and locals, the writer's 1/0, -1/0 and 0/0 (and -(1/0)), the
-// parts of a large table, and a list ending in one, load.
+// globals and locals, the writer's 1/0, -1/0 and 0/0 (and -(1/0)), also
+// past the first 256 constants (which arithmetic reaches through registers),
+// the parts of a large table, and a list ending in one, load.
 TEST_F(DataChunk, LoadsConstantsTablesAndAssignments) {
-  const char* const text = R"(volume = 0.5
+  std::string many;
+  for (int i = 0; i < 300; ++i)
+    many += "k" + std::to_string(i) + " = " + std::to_string(i) + ".5\n";
+  const std::string text = many + R"(volume = 0.5
 name = "ab"
 on, off = true, false
 none = nil
@@ -137,6 +142,7 @@ parts = {1, 2, (function() local t = {};
   EXPECT_EQ(data.getTable("copy").getTable("a").getNumber("b"), 0.5f);
   EXPECT_EQ(data.getTable("copy").getTable("y").getNumber("x"), 7.f);
   EXPECT_EQ(data.getTable("parts").getTable(3).getNumber("name"), 1.f);
+  EXPECT_EQ(data.getNumber("k299"), 299.5f);
 }
 
 // What the engine writes loads as data in a second, a table large enough to
