@@ -105,9 +105,14 @@ void checkFunction(const char* name, const Proto* p) {
       // B 0: the values up to the top that the call before left.
       if (GETARG_B(i) == 0 && !afterOpenCall)
         refuse(name, p, pc, "a list of open length");
-      // C 0: the batch number is the next word, no instruction.
-      if (GETARG_C(i) == 0 && ++pc >= p->sizecode)
-        refuse(name, p, pc - 1, "a list of open length");
+      // C 0: the batch number is the next word, no instruction. A batch
+      // takes instructions to load: its number, as the array's size, is
+      // bounded by the code too.
+      if (GETARG_C(i) == 0) {
+        if (pc + 1 >= p->sizecode || p->code[pc + 1] > static_cast<Instruction>(p->sizecode))
+          refuse(name, p, pc, "a table larger than its code");
+        ++pc;
+      }
       break;
     case OP_RETURN:
       if (GETARG_B(i) == 0)

@@ -147,16 +147,18 @@ parts = {1, 2, (function() local t = {};
 
 // What the engine writes loads as data in a second, a table large enough to
 // be written in parts included (here as a list's last item, which takes all
-// the results of its call).
+// the results of its call), and a list too long to number its batches of 50
+// in an operand.
 TEST_F(DataChunk, LoadsWhatTheWriterWrites) {
   lua::LuaTable source(&state);
   run(source, R"(
     settings = {volume = 0.5, language = "de", audioEnabled = true, played = 1/0}
     highscores = {}
     for i = 1, 20 do highscores["level" .. i] = {score = i * 1000, stars = i % 4} end
-    local big = {}
+    local big, long = {}, {}
     for i = 1, 70000 do big[i] = i + 0.5 end
-    save = {list = {1, 2, big}, flags = {true, false}, n = -1/0, z = 0/0}
+    for i = 1, 30000 do long[i] = -i end
+    save = {list = {1, 2, big}, long = long, flags = {true, false}, n = -1/0, z = 0/0}
   )");
   for (const char* name : {"settings", "highscores", "save"}) {
     SCOPED_TRACE(name);
@@ -169,6 +171,10 @@ TEST_F(DataChunk, LoadsWhatTheWriterWrites) {
     ASSERT_EQ(load(back, out.text, &seconds), "(no exception)");
     EXPECT_LT(seconds, 1.0);
     EXPECT_EQ(back.size(), source.getTable(name).size());
+    if (std::string(name) == "save") {
+      EXPECT_EQ(back.getTable("list").getTable(3).getNumber(70000), 70000.5f);
+      EXPECT_EQ(back.getTable("long").getNumber(30000), -30000.f);
+    }
   }
 }
 
