@@ -164,8 +164,9 @@ TEST_F(DataChunk, LoadsWhatTheWriterWrites) {
     SCOPED_TRACE(name);
     support::MemoryOutputStream out;
     source.getTable(name).write(out, 0, false);
-    if (std::string(name) == "save")
+    if (std::string(name) == "save") {
       EXPECT_NE(out.text.find("(function()"), std::string::npos) << "written in parts";
+    }
     lua::LuaTable back(&state);
     double seconds = 0;
     ASSERT_EQ(load(back, out.text, &seconds), "(no exception)");
