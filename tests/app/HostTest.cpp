@@ -23,7 +23,15 @@ namespace {
 
 using apptest::GameFixture;
 
-class Host : public GameFixture {};
+class Host : public GameFixture {
+protected:
+  // start(), in seconds.
+  double timedStart() {
+    auto begin = std::chrono::steady_clock::now();
+    start();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  }
+};
 
 TEST_F(Host, BackgroundColourClampsAndTruncates) {
   start();
@@ -445,9 +453,7 @@ TEST_F(Host, PerUserFilesThatDoMoreThanAssignConstantsAreKeptAside) {
       ::unlink((user / "settings.lua").c_str());
       user.write(name, c.file);
       log.clear();
-      auto begin = std::chrono::steady_clock::now();
-      start();
-      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.0);
+      EXPECT_LT(timedStart(), support::DATA_FILE_SECONDS);
       EXPECT_EQ(c.file, user.read(std::string(name) + ".corrupt"));
       EXPECT_EQ(1, log.countContaining(std::string(name) + " does not load, kept aside as"));
       EXPECT_EQ(1, log.countContaining(".corrupt: Error while compiling Lua: " + (user / name)));
@@ -480,9 +486,7 @@ TEST_F(Host, PerUserFilesTheEngineWritesLoad) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     log.clear();
-    auto begin = std::chrono::steady_clock::now();
-    start();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.0);
+    EXPECT_LT(timedStart(), support::DATA_FILE_SECONDS);
     EXPECT_EQ(0, log.countContaining("does not load"));
     EXPECT_EQ("0.25 de inf 20000 70000.5 false",
               eval("settings.volume .. ' ' .. settings.language .. ' ' .. settings.played .. ' ' .. "

@@ -81,7 +81,7 @@ TEST_F(DataChunk, RefusesWhatDoesMoreThanAssignConstants) {
     std::string error = load(data, c.text, &seconds);
     EXPECT_EQ(error, "Error while compiling Lua: settings.lua:" + std::to_string(c.line) + ": " +
                          REFUSED + " " + c.refusal);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, support::DATA_FILE_SECONDS);
     EXPECT_EQ(data.size(), 0) << "nothing of it ran";
   }
   EXPECT_EQ(support::comparingFile().size(), 255u);
@@ -128,7 +128,7 @@ parts = {1, 2, (function() local t = {};
   lua::LuaTable data(&state);
   double seconds = 0;
   ASSERT_EQ(load(data, text, &seconds), "(no exception)");
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(seconds, support::DATA_FILE_SECONDS);
   EXPECT_EQ(data.getNumber("volume"), 0.5f);
   EXPECT_EQ(scripttest::text(data.getString("name")), "ab");
   EXPECT_TRUE(data.getBoolean("on"));
@@ -170,7 +170,7 @@ TEST_F(DataChunk, LoadsWhatTheWriterWrites) {
     lua::LuaTable back(&state);
     double seconds = 0;
     ASSERT_EQ(load(back, out.text, &seconds), "(no exception)");
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, support::DATA_FILE_SECONDS);
     EXPECT_EQ(back.size(), source.getTable(name).size());
     if (std::string(name) == "save") {
       EXPECT_EQ(back.getTable("list").getTable(3).getNumber(70000), 70000.5f);

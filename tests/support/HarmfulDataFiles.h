@@ -7,6 +7,15 @@
 
 namespace support {
 
+// The seconds a per-user file may take to load or be refused: a second, as
+// what its size bounds takes far less; more under the sanitizers, whose
+// build runs the large files' compiler several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const double DATA_FILE_SECONDS = 3.0;
+#else
+const double DATA_FILE_SECONDS = 1.0;
+#endif
+
 // Straight-line doubling of the string s, count times.
 inline std::string stringDoubling(int count) {
   std::string text;
