@@ -35,8 +35,8 @@ protected:
 };
 
 // Refused before any of it runs, with what it does and where: the doubling
-// string that then compares itself (64 MB, 23 ms a comparison, 10 hours to
-// the old instruction limit), the 1 GiB string, loops, calls, a function
+// string that then compares itself (64 MB, 23 ms a comparison: 10 million
+// instructions take 10 hours), the 1 GiB string, loops, calls, a function
 // kept or called twice, and every way a value is read back or computed.
 TEST_F(DataChunk, RefusesWhatDoesMoreThanAssignConstants) {
   const struct {
