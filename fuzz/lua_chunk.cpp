@@ -98,7 +98,7 @@ void roundTrip(lua::LuaState& state, const uint8_t* p, const uint8_t* end) {
   }
   lua::LuaTable back(&state);
   support::MemoryInputStream in("fuzz.lua", out.text);
-  back.compileSource(in); // must load
+  back.compileData(in); // must load, as data
   fuzz::check(fuzz::dumpOf(state, back) == fuzz::dumpOf(state, top));
 }
 

@@ -1,8 +1,10 @@
 // Level files and the saved Lua files (settings, high scores, what the
 // scripts save): Lua source run into a fresh table, as the game reads them
-// (source only, here with bounded memory and instructions). A table that
-// loaded and that the writer accepts is written as a file and loaded back,
-// which must load and give a table of equal data.
+// (source only, here with bounded memory and instructions), and as a
+// per-user file (data: refused unless it only assigns constants, and then
+// run without an instruction bound, so that a loop let through hangs). A
+// table that loaded and that the writer accepts is written as a file and
+// loaded back as data, which must load and give a table of equal data.
 #include <cstdint>
 #include <string>
 
@@ -15,9 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::quietLogs();
   if (size > 1 << 16)
     return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  {
+    fuzz::BoundedLua user;
+    lua::LuaTable settings(&user.state());
+    user.compileData(settings, bytes, "settings.lua");
+  }
   fuzz::BoundedLua lua;
   lua::LuaTable level(&lua.state());
-  if (!lua.compileSource(level, std::string(reinterpret_cast<const char*>(data), size), "level.lua"))
+  if (!lua.compileSource(level, bytes, "level.lua"))
     return 0;
 
   support::MemoryOutputStream out;
@@ -30,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // could outgrow the bounds that the data itself kept.
   if (out.text.size() > 1 << 20)
     return 0;
-  // A written file has no loops: it loads without an instruction bound, in
-  // an interpreter of its own.
+  // A written file only assigns constants: it loads as data, in an
+  // interpreter of its own.
   fuzz::BoundedLua reload;
   lua::LuaTable back(&reload.state());
-  fuzz::check(reload.compileSource(back, out.text, "saved.lua", 0));
+  fuzz::check(reload.compileData(back, out.text, "saved.lua"));
   fuzz::check(fuzz::dumpOf(reload.state(), back) == fuzz::dumpOf(lua.state(), level));
   return 0;
 }

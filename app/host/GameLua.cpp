@@ -30,16 +30,12 @@
 #include <box2d/box2d.h>
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
 
 namespace {
 
-// The instructions a per-user file may run: a base and more for each byte.
-const long long USER_FILE_INSTRUCTIONS = 10000000;
-const long long USER_FILE_INSTRUCTIONS_PER_BYTE = 8;
 // Names tried for keeping a broken per-user file aside.
 const int MAX_CORRUPT_COPIES = 100;
 
@@ -199,9 +195,9 @@ lua::LuaTable GameLua::readAppDataTable(const lang::String& fileName) {
   }
   lua::LuaTable filled(state);
   try {
-    // Data, not a program: a file that runs for long (an endless loop) counts as broken.
-    long long limit = USER_FILE_INSTRUCTIONS + USER_FILE_INSTRUCTIONS_PER_BYTE * in->available();
-    filled.compileSource(*in, limit < INT_MAX ? static_cast<int>(limit) : INT_MAX);
+    // Data, not a program: a file that does more than assign constants (a
+    // loop, a call, a concatenation) counts as broken.
+    filled.compileData(*in);
     return filled;
   } catch (const lang::Throwable& e) {
     lang::String path = in->toString();

@@ -74,10 +74,10 @@ public:
   // update(dt, dt) and advances the particles.
   void update(float dt);
 
-  // A table filled by running the per-user file (source only, with an
-  // instruction limit). A missing file gives the empty table. A file that
-  // does not run (or runs past the limit) is kept aside under the first free
-  // name of name + ".corrupt", ".corrupt.1", ... (logged), so that saving
+  // A table filled by running the per-user file as data (source that only
+  // assigns constants: LuaTable::compileData). A missing file gives the
+  // empty table. A file that is refused or does not run is kept aside under
+  // the first free name of name + ".corrupt", ".corrupt.1", ... (logged), so that saving
   // over it loses nothing, and the empty table is returned. A file that
   // exists but does not open (no permission, a folder, a named pipe) or
   // cannot be kept aside gives the empty table and is never saved over

@@ -78,6 +78,13 @@ public:
     return run([&] { table.compileSource(in); }, instructions);
   }
 
+  // The same as data (a per-user file), with no instruction bound: what the
+  // check lets through runs each instruction at most once.
+  bool compileData(lua::LuaTable& table, const std::string& bytes, const char* name) {
+    support::MemoryInputStream in(name, bytes);
+    return run([&] { table.compileData(in); }, 0);
+  }
+
 private:
   static void* alloc(void* ud, void* p, size_t osize, size_t nsize) {
     BoundedLua* b = static_cast<BoundedLua*>(ud);

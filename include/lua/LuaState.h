@@ -31,8 +31,9 @@ struct MethodBinding {
 // Main thread only.
 class LuaState : public lang::Object {
 public:
-  // How compile treats a precompiled (binary) chunk.
-  enum ChunkPolicy { ACCEPT_PRECOMPILED, SOURCE_ONLY };
+  // What compile accepts: any chunk, source only, or source that only
+  // assigns constants (data: a per-user file).
+  enum ChunkPolicy { ACCEPT_PRECOMPILED, SOURCE_ONLY, DATA };
 
   // Throws lua::LuaException "Failed to initialized Lua interpreter".
   LuaState();
@@ -70,14 +71,14 @@ public:
 
   // Loads count bytes of in as a chunk named name and runs it; with an
   // environment the chunk's globals are that table's fields. SOURCE_ONLY
-  // refuses a precompiled chunk. An instruction limit above 0 runs the
-  // chunk as data: no string methods (no library function is reachable but
-  // through the environment), no interruption by a stop signal, and a run
-  // that executes more instructions stops with the lua::LuaException "Error
-  // while running Lua: {0}: more than {1} instructions" (the interpreter's
-  // hooks are put back afterwards). A read error of the stream passes through.
+  // refuses a precompiled chunk. DATA does too, and refuses before it runs
+  // a chunk that does more than assign constants (checkDataChunk in
+  // DataChunkCheck.h: no loop, no call, no field read, so that it runs in
+  // time and memory that grow with its size); its environment must have no
+  // metatable. Bounded so, data runs without interruption by a stop signal.
+  // A read error of the stream passes through.
   void compile(const LuaTable* environment, io::InputStream& in, int count, const lang::String& name,
-               ChunkPolicy policy = ACCEPT_PRECOMPILED, int instructionLimit = 0);
+               ChunkPolicy policy = ACCEPT_PRECOMPILED);
 
   // Calls the function below the nargs arguments on top of the stack, like
   // lua_call. A failure restores the interpreter's call records and throws:
@@ -116,8 +117,6 @@ private:
   static LuaState& nativeState(lua_State* L);
 
   static int panic(lua_State* L);
-  // The count hook of a data chunk's run: notes the limit and stops the chunk.
-  static void stopAtLimit(lua_State* L, lua_Debug* ar);
   // call() without the mark of a running script.
   void protectedCall(int nargs, int nresults);
   static int errorFunction(lua_State* L);
@@ -137,7 +136,6 @@ private:
   LuaTable globals_;
   std::exception_ptr pendingError_;
   lang::String pendingText_;
-  bool limitReached_; // set by stopAtLimit during a data chunk's run
 };
 
 // Makes a native call's thread the one that the state's stack operations

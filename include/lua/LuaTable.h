@@ -100,8 +100,10 @@ public:
   // Runs the stream's Lua source with this table as its environment.
   void compile(io::InputStream& in);
   // The same, refusing precompiled chunks: for files from outside the program.
-  // With an instruction limit above 0 a run past it throws (LuaState::compile).
-  void compileSource(io::InputStream& in, int instructionLimit = 0);
+  void compileSource(io::InputStream& in);
+  // The same, refusing too source that does more than assign constants
+  // (LuaState::DATA): for the per-user files. The table must have no metatable.
+  void compileData(io::InputStream& in);
 
   // Calls the function t[name] with the arguments and no results, through
   // LuaState::call: numbers (float, double, int), booleans and strings

@@ -8,7 +8,7 @@
 #include "lua/Profiler.h"
 #include "platform/Heap.h"
 #include "platform/StopSignals.h"
-#include "DataChunkRun.h"
+#include "DataChunkCheck.h"
 #include "RunningScript.h"
 #include "StackSlots.h"
 #include "lualib.h"
@@ -92,7 +92,7 @@ int typeAt(lua_State* L, int index) {
 
 } // namespace
 
-LuaState::LuaState() : main_(lua_newstate(allocate, nullptr)), L_(main_), limitReached_(false) {
+LuaState::LuaState() : main_(lua_newstate(allocate, nullptr)), L_(main_) {
   if (!main_)
     throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
   platform::setStopListener(&RunningScript::interrupt);
@@ -220,19 +220,13 @@ const char* LuaState::getTypeName(int type) {
   return type >= 0 && type < 9 ? kNames[type] : "INVALID";
 }
 
-void LuaState::stopAtLimit(lua_State* L, lua_Debug*) {
-  if (LuaState* state = getCallContext(L, nullptr))
-    state->limitReached_ = true;
-  luaL_error(L, "instruction limit reached");
-}
-
 void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
-                       const lang::String& name, ChunkPolicy policy, int instructionLimit) {
+                       const lang::String& name, ChunkPolicy policy) {
   LuaStackRestore restore(L_);
   ChunkReader reader;
   reader.in = &in;
   reader.remaining = count;
-  reader.sourceOnly = policy == SOURCE_ONLY;
+  reader.sourceOnly = policy != ACCEPT_PRECOMPILED;
   reader.first = true;
   reader.refused = false;
   int status = lua_load(L_, readChunk, &reader, name.c_str());
@@ -251,22 +245,14 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
     checkType(-1, LUA_TTABLE);
     lua_setfenv(L_, -2);
   }
-  if (instructionLimit <= 0) {
+  if (policy != DATA) {
     call(0, 0);
     return;
   }
-  // Bounded as it is, a data chunk is not interrupted: a stop signal waits
-  // for its end, so that it never counts as broken for that.
-  DataChunkRun run(L_, stopAtLimit, instructionLimit);
-  limitReached_ = false;
-  try {
-    protectedCall(0, 0);
-  } catch (const LuaException&) {
-    if (!limitReached_)
-      throw;
-    throw LuaException(lang::Format("Error while running Lua: {0}: more than {1} instructions",
-                                    name, lang::String(std::to_string(instructionLimit).c_str())));
-  }
+  // Bounded by its size, a data chunk is not interrupted: a stop signal
+  // waits for its end, so that it never counts as broken for that.
+  checkDataChunk(L_, name.c_str());
+  protectedCall(0, 0);
 }
 
 void LuaState::call(int nargs, int nresults) {

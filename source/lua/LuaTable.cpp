@@ -262,10 +262,14 @@ void LuaTable::compile(io::InputStream& in) {
   state_->compile(this, in, in.available(), in.toString());
 }
 
-void LuaTable::compileSource(io::InputStream& in, int instructionLimit) {
+void LuaTable::compileSource(io::InputStream& in) {
   lua();
-  state_->compile(this, in, in.available(), in.toString(), LuaState::SOURCE_ONLY,
-                  instructionLimit);
+  state_->compile(this, in, in.available(), in.toString(), LuaState::SOURCE_ONLY);
+}
+
+void LuaTable::compileData(io::InputStream& in) {
+  lua();
+  state_->compile(this, in, in.available(), in.toString(), LuaState::DATA);
 }
 
 LuaTable::Iterator::Iterator(const LuaTable& table)

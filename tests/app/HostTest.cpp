@@ -4,10 +4,12 @@
 
 #include "gr/RenderState.h"
 #include "physics/PhysicsWorld.h"
+#include "support/HarmfulDataFiles.h"
 #include "support/Shell.h"
 
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <grp.h>
@@ -21,7 +23,15 @@ namespace {
 
 using apptest::GameFixture;
 
-class Host : public GameFixture {};
+class Host : public GameFixture {
+protected:
+  // start(), in seconds.
+  double timedStart() {
+    auto begin = std::chrono::steady_clock::now();
+    start();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  }
+};
 
 TEST_F(Host, BackgroundColourClampsAndTruncates) {
   start();
@@ -386,16 +396,16 @@ TEST_F(Host, PerUserFilesThatCannotBeReadAreNeverSavedOver) {
 
 // A broken per-user file goes to the first free name of name.corrupt,
 // name.corrupt.1, ...; with none free it stays and is not saved over.
-// Files are data: one that runs without end counts as broken.
+// Files are data: one with a loop counts as broken.
 TEST_F(Host, BrokenPerUserFilesTakeAFreeNameOrStay) {
   ::mkdir((user / "settings.lua.corrupt").c_str(), 0700);
   user.write("settings.lua", "while true do end");
   start();
   EXPECT_EQ("while true do end", user.read("settings.lua.corrupt.1"));
   EXPECT_EQ(1, log.countContaining("settings.lua does not load, kept aside as"));
-  EXPECT_EQ(1, log.countContaining("settings.lua.corrupt.1: Error while running Lua: "));
-  EXPECT_NE(std::string::npos, log.text().find("settings.lua: more than 10000136 instructions"))
-      << "a limit of 10 million and 8 a byte";
+  EXPECT_EQ(1, log.countContaining("settings.lua.corrupt.1: Error while compiling Lua: "));
+  EXPECT_NE(std::string::npos,
+            log.text().find("settings.lua:1: refused: it does more than assign constants (a jump)"));
   ASSERT_EQ("", run("settings.volume = 0.5"));
   stop();
   EXPECT_EQ("volume = 0.5\n", user.read("settings.lua"));
@@ -418,25 +428,71 @@ TEST_F(Host, BrokenPerUserFilesTakeAFreeNameOrStay) {
   EXPECT_EQ("volume = = 1", user.read("settings.lua"));
 }
 
-// A per-user file reaches no library function while it loads, so none can
-// hold the start: one that calls a string method is broken, kept aside, and
-// the defaults are used. The 100-byte pattern ran for hours where it could.
-TEST_F(Host, PerUserFilesThatCallStringMethodsAreBroken) {
-  const char* const files[] = {
-      "volume = 0.5 name = (\"x\"):upper()",
-      "volume = 1 local s = (\"a\"):rep(40) local p = (\"a?\"):rep(40) .. s ok = s:find(p)",
+// A per-user file that does more than assign constants is refused before
+// it runs, at once, kept aside, and the defaults used; the settings save
+// afterwards. Today's bound by instructions left the first two loading for
+// hours and into 2 GB, and the 1 GiB string once loaded stopped every save.
+TEST_F(Host, PerUserFilesThatDoMoreThanAssignConstantsAreKeptAside) {
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"255 bytes that compare a 64 MB string", support::comparingFile()},
+      {"390 bytes that build a 1 GiB string", support::gibStringFile()},
+      {"an endless loop", "while true do end"},
+      {"a call", "volume = 0.5 print(\"x\")"},
+      {"a string method", "x = (\"a\"):rep(9)"},
+      {"a pattern that backtracks",
+       "volume = 1 local s = (\"a\"):rep(40) local p = (\"a?\"):rep(40) .. s ok = s:find(p)"},
+      {"a nested function", "volume = 0.5 f = function() while true do end end"},
   };
-  for (const char* file : files) {
-    SCOPED_TRACE(file);
-    ::unlink((user / "settings.lua.corrupt").c_str());
-    user.write("settings.lua", file);
+  for (const char* name : {"settings.lua", "highscores.lua"})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.what);
+      ::unlink((user / (std::string(name) + ".corrupt")).c_str());
+      ::unlink((user / "settings.lua").c_str());
+      user.write(name, c.file);
+      log.clear();
+      EXPECT_LT(timedStart(), support::DATA_FILE_SECONDS);
+      EXPECT_EQ(c.file, user.read(std::string(name) + ".corrupt"));
+      EXPECT_EQ(1, log.countContaining(std::string(name) + " does not load, kept aside as"));
+      EXPECT_EQ(1, log.countContaining(".corrupt: Error while compiling Lua: " + (user / name)));
+      EXPECT_NE(std::string::npos, log.text().find(": refused: it does more than assign constants ("));
+      EXPECT_EQ("nil nil", eval("_G.tostring(settings.volume) .. ' ' .. _G.tostring(highscores.x)"));
+      EXPECT_EQ("aa", eval("('a'):rep(2)")) << "the scripts keep the string methods";
+      ASSERT_EQ("", run("settings.volume = 0.25"));
+      log.clear();
+      stop();
+      EXPECT_EQ(0, log.countContaining("not saved"));
+      EXPECT_EQ("volume = 0.25\n", user.read("settings.lua"));
+      ::unlink((user / "highscores.lua").c_str());
+    }
+}
+
+// What the engine writes loads at the next start, at once: the settings, the
+// high scores, and a save large enough to be written in parts.
+TEST_F(Host, PerUserFilesTheEngineWritesLoad) {
+  start();
+  ASSERT_EQ("", run("settings.volume = 0.25 settings.language = 'de' settings.played = 1/0 "
+                    "for i = 1, 20 do highscores['level' .. i] = {score = i * 1000, stars = i % 4} end "
+                    "saveLuaFile('highscores.lua', 'highscores', true) "
+                    "local big = {} for i = 1, 70000 do big[i] = i + 0.5 end "
+                    "large = {list = {1, 2, big}, flags = {true, false}, none = 0/0} "
+                    "saveLuaFile('large.lua', 'large', true)"));
+  stop();
+  // The large save as a per-user file.
+  user.write("highscores.lua", user.read("highscores.lua") + user.read("large.lua"));
+  ASSERT_NE(std::string::npos, user.read("highscores.lua").find("(function()")) << "in parts";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
     log.clear();
-    start();
-    EXPECT_EQ(file, user.read("settings.lua.corrupt"));
-    EXPECT_EQ(1, log.countContaining("settings.lua does not load, kept aside as"));
-    EXPECT_NE(std::string::npos, log.text().find("attempt to index a string value"));
-    EXPECT_EQ("nil", eval("_G.tostring(settings.volume)"));
-    EXPECT_EQ("aa", eval("('a'):rep(2)")) << "the scripts keep the string methods";
+    EXPECT_LT(timedStart(), support::DATA_FILE_SECONDS);
+    EXPECT_EQ(0, log.countContaining("does not load"));
+    EXPECT_EQ("0.25 de inf 20000 70000.5 false",
+              eval("settings.volume .. ' ' .. settings.language .. ' ' .. settings.played .. ' ' .. "
+                   "highscores.level20.score .. ' ' .. highscores.list[3][70000] .. ' ' .. "
+                   "_G.tostring(highscores.flags[2])"));
+    ASSERT_EQ("", run("saveLuaFile('highscores.lua', 'highscores', true)"));
     stop();
   }
 }

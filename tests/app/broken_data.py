@@ -245,14 +245,24 @@ CASES = [
          ["settings.lua cannot be read and is kept", "not saved over", "first frame"], rc=0),
     Case("settings.lua that runs without end",
          lambda r: r.write(os.path.join(r.user, "settings.lua"), "while true do end"),
-         ["settings.lua.corrupt", "instructions", "first frame"], rc=0),
+         ["settings.lua.corrupt", "refused: it does more than assign constants (a jump)",
+          "first frame"], rc=0),
+    # 255 bytes that double a string to 64 MB and compare it with itself
+    # without end (23 ms a comparison): no bound by instructions ends it.
+    Case("settings.lua that compares a 64 MB string",
+         lambda r: r.write(os.path.join(r.user, "settings.lua"),
+                           ('local s="0123456789abcdef" ' + "s=s..s " * 22 +
+                            "while not(s<s)do end\n--").ljust(255, "-")),
+         ["settings.lua.corrupt", "refused: it does more than assign constants (a concatenation)",
+          "first frame"], rc=0),
     # A string method in a per-user file: the 100-byte pattern backtracks
     # for hours where it can run.
     Case("settings.lua with a pattern that backtracks",
          lambda r: r.write(os.path.join(r.user, "settings.lua"),
                            'volume = 1 local s = ("a"):rep(40) local p = ("a?"):rep(40) .. s '
                            'ok = s:find(p)'),
-         ["settings.lua.corrupt", "attempt to index a string value", "first frame"], rc=0),
+         ["settings.lua.corrupt", "refused: it does more than assign constants (a call)",
+          "first frame"], rc=0),
     Case("highscores.lua a folder", lambda r: (os.remove(os.path.join(r.user, "highscores.lua")),
                                                 os.mkdir(os.path.join(r.user, "highscores.lua"))),
          ["first frame"], rc=0),

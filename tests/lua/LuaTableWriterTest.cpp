@@ -127,7 +127,7 @@ protected:
 
     lua::LuaTable back(&state);
     support::MemoryInputStream in("data.lua", source);
-    back.compileSource(in);
+    back.compileData(in);
     std::string expected = dumpOf(t);
     EXPECT_EQ(dumpOf(back), expected) << what << "\n" << source;
 

@@ -1,0 +1,36 @@
+#ifndef LUA_DATACHUNKCHECK_H
+#define LUA_DATACHUNKCHECK_H
+
+#include "lua.h"
+
+namespace lua {
+
+// Checks the chunk compiled from source on top of L's stack (a function, left
+// there) as data, to be run in an environment without metatable: it may only assign constants, build tables and do
+// arithmetic between two constants (1/0, 0/0), as the table writer's output
+// does, so that it runs each instruction at most once and its time and
+// memory grow with its size. Allowed, in the chunk and in each function in
+// it:
+//   LOADK, LOADBOOL (without its skip), LOADNIL, MOVE, GETUPVAL, GETGLOBAL,
+//   SETGLOBAL, SETTABLE, NEWTABLE (sizes bounded by the code), SETLIST,
+//   RETURN (of fixed count);
+//   ADD, SUB, MUL, DIV, MOD, POW of two constants (past the first 256, as
+//   LOADK loaded them into registers); UNM;
+//   a function defined and called in place, once, with no arguments
+//   ("(function() ... end)()", as a table too large for one function's
+//   constants is written): CLOSURE and the CALL of its register right after.
+// No jump, loop, test or comparison, no other call, no concatenation, length
+// or not, no field read (GETTABLE, SELF: the strings' methods stay out of
+// reach), no upvalue write, no vararg. With no jump, code runs straight; a
+// function runs only from the call after its CLOSURE, and each function has
+// one, so each runs at most once; and as the compiler reads no register it
+// has not written since, no function value is kept. Every value is one the
+// chunk made, so no metamethod runs either.
+//
+// Throws lua::LuaException "Error while compiling Lua: {name}:{line}: refused:
+// it does more than assign constants ({what})" for anything else.
+void checkDataChunk(lua_State* L, const char* name);
+
+} // namespace lua
+
+#endif
