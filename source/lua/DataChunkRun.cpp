@@ -5,8 +5,7 @@
 namespace lua {
 
 DataChunkRun::DataChunkRun(lua_State* L, lua_Hook atLimit, int limit)
-    : L_(L), hook_(lua_gethook(L)), mask_(lua_gethookmask(L)), count_(lua_gethookcount(L)),
-      string_(LUA_NOREF), metatable_(LUA_NOREF) {
+    : L_(L), limit_(L, limit, atLimit), string_(LUA_NOREF), metatable_(LUA_NOREF) {
   // All strings share one metatable; a string kept in the registry gives
   // the way back to it. What allocates comes before the metatable goes.
   lua_pushliteral(L, "");
@@ -18,11 +17,9 @@ DataChunkRun::DataChunkRun(lua_State* L, lua_Hook atLimit, int limit)
     lua_setmetatable(L, -2);
   }
   lua_pop(L, 1);
-  lua_sethook(L, atLimit, LUA_MASKCOUNT, limit);
 }
 
 DataChunkRun::~DataChunkRun() {
-  lua_sethook(L_, hook_, mask_, count_);
   if (metatable_ != LUA_NOREF) {
     lua_rawgeti(L_, LUA_REGISTRYINDEX, string_);
     lua_rawgeti(L_, LUA_REGISTRYINDEX, metatable_);

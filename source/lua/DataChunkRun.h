@@ -2,6 +2,7 @@
 #define LUA_DATACHUNKRUN_H
 
 #include "lua.h"
+#include "ThreadHooks.h"
 
 namespace lua {
 
@@ -9,8 +10,8 @@ namespace lua {
 // the length of the scope: a count hook that fires once limit instructions
 // have run, and no string methods. The chunk's environment is then all it
 // reaches: no library function, whose time no hook bounds (a string pattern
-// can backtrack for hours), can be called. The hook and the strings'
-// metatable that were set before come back at the end.
+// can backtrack for hours), can be called. A stop signal waits for the end
+// of the run, and the strings' metatable comes back then.
 class DataChunkRun {
 public:
   DataChunkRun(lua_State* L, lua_Hook atLimit, int limit);
@@ -21,9 +22,7 @@ public:
 
 private:
   lua_State* L_;
-  lua_Hook hook_;
-  int mask_;
-  int count_;
+  hooks::CountLimit limit_;
   int string_;    // registry references: a string and the strings' metatable
   int metatable_;
 };

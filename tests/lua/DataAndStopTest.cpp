@@ -1,22 +1,71 @@
-// Chunks run as data (per-user files) and scripts stopped by a signal.
+// Chunks run as data (per-user files), scripts stopped by a signal, and the
+// hook that serves both and the profiler at once. A stop stays pending until
+// the process ends, so each stop runs in a child process of its own.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <string>
 
 #include "ScriptTestSupport.h"
 #include "lauxlib.h"
+#include "lua/InterruptedException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "platform/StopSignals.h"
+#include "support/InChild.h"
+#include "support/LogCapture.h"
 #include "support/MemoryStreams.h"
+#include "support/TempFolder.h"
+
+#include <unistd.h>
 
 using scripttest::luaError;
 using scripttest::run;
+using support::exitedWith;
+using support::inChild;
 
 namespace {
 
 const int LIMIT = 1000000;
+// The limit of loadData: a few tenths of a second of instructions.
+const int LONG_LIMIT = 100000000;
+
+// SIGTERM in milliseconds, to the process.
+void stopIn(int millis) {
+  sigevent event = {};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGTERM;
+  timer_t timer;
+  ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+  itimerspec when = {};
+  when.it_value.tv_nsec = millis * 1000000L;
+  ASSERT_EQ(timer_settime(timer, 0, &when, nullptr), 0);
+}
+
+int countCalls(lua_State* L) {
+  lua_pushnumber(L, lua_tonumber(L, 1) + 1);
+  return 1;
+}
+
+// The error of loadData's last run, "" when it loaded.
+std::string s_dataError;
+
+// loadData(text[, millis]): runs text as data under LONG_LIMIT, SIGTERM
+// arriving millis after its start; notes its error in s_dataError.
+int loadData(lua_State* L) {
+  return lua::LuaState::callNative(L, [](lua::LuaState& state, lua_State* L) -> int {
+    std::string text = lua_tostring(L, 1);
+    if (lua_isnumber(L, 2))
+      stopIn(static_cast<int>(lua_tonumber(L, 2)));
+    lua::LuaTable data(&state);
+    support::MemoryInputStream in("data.lua", text);
+    s_dataError = luaError([&] { data.compileSource(in, LONG_LIMIT); });
+    if (s_dataError == "(no exception)")
+      s_dataError.clear();
+    return 0;
+  });
+}
 
 class DataAndStop : public ::testing::Test {
 protected:
@@ -27,19 +76,58 @@ protected:
     return luaError([&] { data.compileSource(in, LIMIT); });
   }
 
+  // A table with the natives stop (SIGTERM now), count, loadData, and
+  // pcall, coroutine and profiler.
+  lua::LuaTable scriptTable() {
+    lua_State* L = state.lua();
+    lua::LuaTable env(&state);
+    state.pushTable(&env);
+    lua_pushcfunction(L, [](lua_State*) -> int {
+      std::raise(SIGTERM);
+      return 0;
+    });
+    lua_setfield(L, -2, "stop");
+    lua_pushcfunction(L, countCalls);
+    lua_setfield(L, -2, "count");
+    lua_pushcfunction(L, loadData);
+    lua_setfield(L, -2, "loadData");
+    for (const char* name : {"pcall", "coroutine", "profiler"}) {
+      lua_getglobal(L, name);
+      lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+    return env;
+  }
+
+  // The exception that running text in env ends with: "interrupted: " and
+  // its message for a stop, else what luaError gives.
+  std::string stopped(lua::LuaTable& env, const std::string& text) {
+    try {
+      run(env, text);
+    } catch (const lua::InterruptedException& e) {
+      return std::string("interrupted: ") + e.getMessageText().c_str();
+    } catch (const lua::LuaException& e) {
+      return e.getMessageText().c_str();
+    }
+    return "(no exception)";
+  }
+
+  // After a stop: no hook is left on the main thread, coroutines run
+  // through, and the stop was asked for.
+  void expectUsable(lua::LuaTable& env) {
+    EXPECT_EQ(lua_gethook(state.lua()), nullptr);
+    EXPECT_EQ(lua_gethookmask(state.lua()), 0);
+    run(env, "n = 0 coroutine.wrap(function() for i = 1, 1000 do n = n + 1 end end)()");
+    EXPECT_EQ(env.getNumber("n"), 1000.f);
+    EXPECT_TRUE(platform::stopRequested());
+  }
+
   lua::LuaState state;
 };
 
-int countCalls(lua_State* L) {
-  lua_pushnumber(L, lua_tonumber(L, 1) + 1);
-  return 1;
-}
-
-void countHook(lua_State*, lua_Debug*) {}
-
 // Data reaches no library function: the strings' methods are out of reach
 // while it runs (a pattern that backtracks would hold the start for hours),
-// and back for scripts afterwards, as is the hook that was set before.
+// and back for scripts afterwards.
 TEST_F(DataAndStop, DataReachesNoStringMethods) {
   const struct {
     const char* what;
@@ -55,7 +143,6 @@ TEST_F(DataAndStop, DataReachesNoStringMethods) {
       {"a loop", "while true do end", "settings.lua: more than 1000000 instructions"},
       {"plain data", "volume = 0.5 name = \"a\" .. \"b\" list = {1, 2, {x = 3}}", nullptr},
   };
-  lua_sethook(state.lua(), countHook, LUA_MASKCOUNT, 77);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error = dataError(c.text);
@@ -63,46 +150,106 @@ TEST_F(DataAndStop, DataReachesNoStringMethods) {
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
     else
       EXPECT_EQ(error, "(no exception)");
-    EXPECT_EQ(lua_gethook(state.lua()), countHook);
-    EXPECT_EQ(lua_gethookcount(state.lua()), 77);
+    EXPECT_EQ(lua_gethook(state.lua()), nullptr);
     lua::LuaTable script(&state);
     run(script, "x = (\"a\"):rep(3)");
     EXPECT_EQ(scripttest::text(script.getString("x")), "aaa");
   }
 }
 
-// A stop signal while a script runs raises "interrupted" in it, also where
-// the script catches errors, and the interpreter stays usable; the stop is
+// A stop signal while a script runs raises "interrupted" in the thread that
+// runs then, the main one or a coroutine at any depth, and in each thread it
+// returns to, also where the script catches errors; the call ends with a
+// lua::InterruptedException and the interpreter stays usable. The stop is
 // taken, so the signal's default action does not end the process.
-TEST_F(DataAndStop, AStopSignalInterruptsTheRunningScript) {
-  platform::catchStopSignals();
-  lua_State* L = state.lua();
-  lua::LuaTable env(&state);
-  state.pushTable(&env);
-  lua_pushcfunction(L, [](lua_State*) -> int {
-    std::raise(SIGTERM);
-    return 0;
-  });
-  lua_setfield(L, -2, "stop");
-  lua_pushcfunction(L, countCalls);
-  lua_setfield(L, -2, "count");
-  lua_getglobal(L, "pcall");
-  lua_setfield(L, -2, "pcall");
-  lua_pop(L, 1);
+TEST_F(DataAndStop, AStopInterruptsTheThreadThatRuns) {
   const char* const loops[] = {
       "stop() while true do end",
       "stop() while true do pcall(function() while true do end end) end",
       "local n = 0 while true do n = count(n) if n == 1000 then stop() end end",
+      "coroutine.wrap(function() stop() while true do end end)()",
+      "local co = coroutine.create(function() stop() while true do end end)\n"
+      "while true do coroutine.resume(co) end",
+      "coroutine.wrap(function() coroutine.wrap(function() stop() while true do end end)() end)()",
+      "coroutine.wrap(function()\n"
+      "  while true do pcall(coroutine.wrap(function() stop() while true do end end)) end\n"
+      "end)()",
+      // Made before the stop, which arrives in it after many resumes.
+      "local n = 0\n"
+      "local co = coroutine.wrap(function()\n"
+      "  while true do n = n + 1 if n == 100 then stop() end coroutine.yield() end\n"
+      "end)\n"
+      "while true do pcall(co) end",
   };
   for (const char* loop : loops) {
     SCOPED_TRACE(loop);
-    std::string error = luaError([&] { run(env, loop); });
-    EXPECT_EQ(error, "[string \"test.lua\"]:1: interrupted (call stack not available)");
-    EXPECT_EQ(lua_gethook(L), nullptr);
-    run(env, "n = 0 for i = 1, 1000 do n = n + 1 end");
-    EXPECT_EQ(env.getNumber("n"), 1000.f);
+    int status = inChild([&] {
+      platform::catchStopSignals();
+      lua::LuaTable env = scriptTable();
+      std::string error = stopped(env, loop);
+      EXPECT_EQ(error.find("interrupted: "), 0u) << error;
+      EXPECT_NE(error.find(": interrupted"), std::string::npos) << error;
+      expectUsable(env);
+    }, 10);
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
   }
-  EXPECT_TRUE(platform::stopRequested());
+}
+
+// A stop that arrives while data runs waits for its end: the data runs
+// under its own limit still and never counts as broken for the stop; the
+// script around it is interrupted afterwards.
+TEST_F(DataAndStop, AStopWaitsForTheDataThatRuns) {
+  const struct {
+    const char* data;
+    const char* error;
+  } cases[] = {
+      {"n = 0 for i = 1, 3000 do for j = 1, 3000 do n = n + 1 end end", ""},
+      {"while true do end", "data.lua: more than 100000000 instructions"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    int status = inChild([&] {
+      platform::catchStopSignals();
+      lua::LuaTable env = scriptTable();
+      s_dataError = "(not run)";
+      std::string text = std::string("loadData('") + c.data + "', 20)\n"
+                         "for i = 1, 1000 do for j = 1, 10000 do end end\n"
+                         "finished = true";
+      std::string error = stopped(env, text);
+      EXPECT_EQ(error.find("interrupted: "), 0u) << error;
+      if (*c.error)
+        EXPECT_NE(s_dataError.find(c.error), std::string::npos) << s_dataError;
+      else
+        EXPECT_EQ(s_dataError, "");
+      EXPECT_FALSE(env.isBoolean("finished"));
+      expectUsable(env);
+    }, 20);
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
+  }
+}
+
+// The profiler keeps timing the calls of its thread after data ran and
+// after a stop ended a call: neither takes its hook away.
+TEST_F(DataAndStop, TheProfilerOutlastsDataAndStops) {
+  support::TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  int status = inChild([&] {
+    support::LogCapture quiet;
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    platform::catchStopSignals();
+    lua::LuaTable env = scriptTable();
+    run(env, "profiler.start('run') function afterData() end loadData('x = 1') afterData()");
+    EXPECT_EQ(s_dataError, "");
+    EXPECT_EQ(stopped(env, "stop() while true do end").find("interrupted: "), 0u);
+    // Another line: the profiler tells functions apart by where they are defined.
+    run(env, "\nfunction afterStop() end afterStop() profiler.stop()");
+    std::string profile = dir.read("lprof_run.out");
+    for (const char* called : {"afterData", "afterStop"})
+      EXPECT_NE(profile.find(std::string("\t") + called + "\t"), std::string::npos)
+          << called << " not in\n" << profile;
+    EXPECT_EQ(lua_gethook(state.lua()), nullptr);
+  });
+  EXPECT_TRUE(exitedWith(status, 0)) << status;
 }
 
 } // namespace
