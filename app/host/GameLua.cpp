@@ -19,6 +19,7 @@
 #include "lang/Debug.h"
 #include "lang/Exception.h"
 #include "levels/SavedLuaFile.h"
+#include "lua/InterruptedException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
@@ -257,6 +258,8 @@ void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& pat
     lua::LuaTable made(table().state());
     made.compile(in);
     table().setTable(tableName, &made);
+  } catch (const lua::InterruptedException&) {
+    throw; // a stop, not a file that does not load
   } catch (const lang::Exception& e) {
     debugPrint("Unable to load lua file %s\n", fullPath.c_str());
     e.report();
@@ -274,6 +277,8 @@ void GameLua::reloadGameLogic(const lang::String& fullPath) {
       try {
         io::FileInputStream in(fullPath);
         table().compile(in);
+      } catch (const lua::InterruptedException&) {
+        throw;
       } catch (const lang::Exception&) {
         debugPrint("Unable to load lua file %s\n", fullPath.c_str());
         throw;
@@ -281,6 +286,8 @@ void GameLua::reloadGameLogic(const lang::String& fullPath) {
     }
     table().call("updateValues");
     gameLogicLoaded_ = true;
+  } catch (const lua::InterruptedException&) {
+    throw;
   } catch (const lang::Exception& e) {
     e.report();
   }
