@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <ctime>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -31,18 +30,6 @@ const int LIMIT = 1000000;
 // The limit of loadData: a few tenths of a second of instructions.
 const int LONG_LIMIT = 100000000;
 
-// SIGTERM in milliseconds, to the process.
-void stopIn(int millis) {
-  sigevent event = {};
-  event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = SIGTERM;
-  timer_t timer;
-  ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
-  itimerspec when = {};
-  when.it_value.tv_nsec = millis * 1000000L;
-  ASSERT_EQ(timer_settime(timer, 0, &when, nullptr), 0);
-}
-
 int countCalls(lua_State* L) {
   lua_pushnumber(L, lua_tonumber(L, 1) + 1);
   return 1;
@@ -57,7 +44,7 @@ int loadData(lua_State* L) {
   return lua::LuaState::callNative(L, [](lua::LuaState& state, lua_State* L) -> int {
     std::string text = lua_tostring(L, 1);
     if (lua_isnumber(L, 2))
-      stopIn(static_cast<int>(lua_tonumber(L, 2)));
+      support::signalIn(SIGTERM, static_cast<int>(lua_tonumber(L, 2)));
     lua::LuaTable data(&state);
     support::MemoryInputStream in("data.lua", text);
     s_dataError = luaError([&] { data.compileSource(in, LONG_LIMIT); });

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,19 @@ inline bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXIT
 
 // Whether status is that of a child that the signal ended.
 inline bool endedBy(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+
+// Sends signal to the process in millis milliseconds (a one-shot timer).
+inline void signalIn(int signal, int millis) {
+  sigevent event = {};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = signal;
+  timer_t timer;
+  ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+  itimerspec when = {};
+  when.it_value.tv_sec = millis / 1000;
+  when.it_value.tv_nsec = (millis % 1000) * 1000000L;
+  ASSERT_EQ(timer_settime(timer, 0, &when, nullptr), 0);
+}
 
 } // namespace support
 
