@@ -56,9 +56,10 @@ private:
 // no stop is taken.
 int resume(lua_State* L) {
   lua_State* co = lua_tothread(L, 1);
+  luaL_argcheck(L, co, 1, "coroutine expected");
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
-  if (co && s_running.load() == L) {
+  if (s_running.load() == L) {
     Resumed resumed(L, co);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
   } else {
@@ -92,6 +93,7 @@ int resumeWrapped(lua_State* L) {
 // coroutine.wrap: a coroutine of coroutine.create (upvalue 1) in a
 // function that resumes it through resume (upvalue 2).
 int wrap(lua_State* L) {
+  luaL_argcheck(L, lua_isfunction(L, 1) && !lua_iscfunction(L, 1), 1, "Lua function expected");
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
   lua_call(L, lua_gettop(L) - 1, 1);

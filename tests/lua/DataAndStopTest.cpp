@@ -182,6 +182,45 @@ TEST_F(DataAndStop, AStopInterruptsTheThreadThatRuns) {
   }
 }
 
+// Without a stop, coroutine.resume and coroutine.wrap (the engine's, which
+// note the thread they resume) give what the base library's give.
+TEST_F(DataAndStop, CoroutinesActAsTheBaseLibrarysDo) {
+  const struct {
+    const char* script;
+    const char* result;
+  } cases[] = {
+      {"local co = coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2 end)\n"
+       "local _, x = coroutine.resume(co, 1, 2) local _, y = coroutine.resume(co, 5)\n"
+       "local ok, e = coroutine.resume(co)\n"
+       "result = x .. ' ' .. y .. ' ' .. tostring(ok) .. ' ' .. e",
+       "3 10 false cannot resume dead coroutine"},
+      {"local f = coroutine.wrap(function(a) while true do a = coroutine.yield(a + 1) end end)\n"
+       "result = f(1) .. ' ' .. f(10)",
+       "2 11"},
+      {"result = select(2, pcall(coroutine.wrap(function() local t = nil return t.x end)))",
+       "[string \"test.lua\"]:1: attempt to index local 't' (a nil value)"},
+      {"local f = coroutine.wrap(function() local t = nil return t.x end)\n"
+       "result = select(2, pcall(function() f() end))",
+       "[string \"test.lua\"]:2: [string \"test.lua\"]:1: attempt to index local 't' (a nil value)"},
+      {"result = select(2, pcall(coroutine.resume, 5))",
+       "bad argument #1 to '?' (coroutine expected)"},
+      {"result = select(2, pcall(function() coroutine.wrap(print) end))",
+       "[string \"test.lua\"]:1: bad argument #1 to 'wrap' (Lua function expected)"},
+  };
+  lua::LuaTable env = scriptTable();
+  state.pushTable(&env);
+  for (const char* name : {"select", "tostring", "print"}) {
+    lua_getglobal(state.lua(), name);
+    lua_setfield(state.lua(), -2, name);
+  }
+  lua_pop(state.lua(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    run(env, c.script);
+    EXPECT_EQ(scripttest::text(env.getString("result")), c.result);
+  }
+}
+
 // A stop that arrives while data runs waits for its end: the data runs
 // under its own limit still and never counts as broken for the stop; the
 // script around it is interrupted afterwards.
