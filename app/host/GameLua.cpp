@@ -19,6 +19,7 @@
 #include "lang/Debug.h"
 #include "lang/Exception.h"
 #include "levels/SavedLuaFile.h"
+#include "lua/InterruptedException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
@@ -199,6 +200,8 @@ lua::LuaTable GameLua::readAppDataTable(const lang::String& fileName) {
     // loop, a call, a concatenation) counts as broken.
     filled.compileData(*in);
     return filled;
+  } catch (const lua::InterruptedException&) {
+    throw; // a stop, not a broken file
   } catch (const lang::Throwable& e) {
     lang::String path = in->toString();
     in.reset();
@@ -253,6 +256,8 @@ void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& pat
     lua::LuaTable made(table().state());
     made.compile(in);
     table().setTable(tableName, &made);
+  } catch (const lua::InterruptedException&) {
+    throw; // a stop, not a file that does not load
   } catch (const lang::Exception& e) {
     debugPrint("Unable to load lua file %s\n", fullPath.c_str());
     e.report();
@@ -270,6 +275,8 @@ void GameLua::reloadGameLogic(const lang::String& fullPath) {
       try {
         io::FileInputStream in(fullPath);
         table().compile(in);
+      } catch (const lua::InterruptedException&) {
+        throw;
       } catch (const lang::Exception&) {
         debugPrint("Unable to load lua file %s\n", fullPath.c_str());
         throw;
@@ -277,6 +284,8 @@ void GameLua::reloadGameLogic(const lang::String& fullPath) {
     }
     table().call("updateValues");
     gameLogicLoaded_ = true;
+  } catch (const lua::InterruptedException&) {
+    throw;
   } catch (const lang::Exception& e) {
     e.report();
   }

@@ -86,12 +86,15 @@ public:
   // Runs the script path (resolved in the data directory, bundle-aware) in
   // a new table stored under tableName, or in the host's own table for the
   // empty name. A failure is logged ("Unable to load lua file %s\n") and
-  // reported (Abort ends the program); otherwise it returns normally.
+  // reported (Abort ends the program); otherwise it returns normally. A
+  // stop signal that interrupts the script is no failure: its
+  // lua::InterruptedException passes.
   void loadLuaFile(const lang::String& tableName, const lang::String& path);
   // Runs the file at fullPath in the host's table when it was modified later
   // than the last file this loader ran (a file whose status cannot be read
   // is not), then calls updateValues and marks the game logic loaded. A
-  // failure is reported and leaves the mark as it was.
+  // failure is reported and leaves the mark as it was; a stop signal's
+  // lua::InterruptedException passes.
   void reloadGameLogic(const lang::String& fullPath);
 
   // Levels and saved Lua files (GameLua_levels.cpp). Names that a script
@@ -102,7 +105,8 @@ public:
   // and particles.lua of the script path into blockTable and particleTable
   // and runs the data folder's name + ".lua" (source only) in a new table,
   // stored as loadedObjects. A level that does not load is logged ("Unable
-  // to load level.\n") and leaves no loadedObjects. Collisions are ignored
+  // to load level.\n") and leaves no loadedObjects; one interrupted by a
+  // stop signal throws its lua::InterruptedException. Collisions are ignored
   // until it returns, also when it throws.
   void loadLevel(const lang::String& name);
   // The level made from the objects table (savedLevel) as the data folder's

@@ -9,6 +9,7 @@
 #include "lang/Debug.h"
 #include "levels/SavedLevel.h"
 #include "levels/SavedLuaFile.h"
+#include "lua/InterruptedException.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RollingSounds.h"
 #include "platform/File.h"
@@ -55,6 +56,8 @@ void GameLua::loadLevel(const lang::String& name) {
     io::FileInputStream in(io::PathName(owner_.getPath(name + ".lua")).path());
     level.compileSource(in);
     table().setTable("loadedObjects", &level);
+  } catch (const lua::InterruptedException&) {
+    throw;
   } catch (...) {
     // The objects of the level before are gone: so is their description.
     debugNotice("Unable to load level.\n");

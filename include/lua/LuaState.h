@@ -86,7 +86,9 @@ public:
   // "error", or for the interpreter's own errors a lua::LuaException of its
   // message followed by " (call stack not available)". A stop signal (SIGINT,
   // SIGTERM) while the outermost such call runs raises the error
-  // "interrupted" in the script, which ends the call that way.
+  // "interrupted" in the thread that runs (the call's, or a coroutine it
+  // resumed); every call that ends once a stop was taken, whatever ended
+  // it, throws a lua::InterruptedException.
   void call(int nargs, int nresults);
 
   // Appends "\nCall stack:\n", up to ten "source(line)\n" lines and "(end)\n",

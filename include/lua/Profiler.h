@@ -12,8 +12,9 @@ constexpr const char* PROFILER_LIBRARY = "profiler";
 //   profiler.start([name])  starts timing calls of the calling thread (and of
 //                           coroutines it creates); returns true
 //   profiler.pause()        suspends timing; profiler.resume() continues it
-//   profiler.stop()         writes "lprof_<name>.out" in the working folder
-//                           and returns true
+//   profiler.stop()         ends the timing (from any thread), writes
+//                           "lprof_<name>.out" in the working folder and
+//                           returns true
 // name defaults to "lua" and may not hold a path separator. Misuse (stop
 // without start, start twice, a bad name, an unwritable file) returns nil and
 // an error text. The file has a header line and then one tab-separated line

@@ -9,12 +9,14 @@ namespace platform {
 // (true) when it can end what runs now (a script that never returns).
 typedef bool (*StopListener)();
 
-// Installs the handler of both signals in front of the one in place. It
-// notes the request, tells the listener, then lets the replaced handler act
-// as before: a function (the window system's, which makes a quit message of
-// the signal) is called and ours put back in front of it; the default action
-// (ending the process) runs only when the listener did not take the stop.
-// Later calls do nothing.
+// Installs the handler of both signals in front of the one in place, but
+// for a signal that is ignored (as the parent set it), which stays ignored.
+// It notes the request, tells the listener, then lets the replaced handler
+// act as before: a function (the window system's, which makes a quit
+// message of the signal) is called; the default action (ending the
+// process) runs only when the listener did not take the stop. The stop is
+// then pending until the process ends: the next SIGINT or SIGTERM ends it at
+// once with the signal's default action. Later calls do nothing.
 void catchStopSignals();
 
 // The listener of every later stop (null: none).

@@ -3,6 +3,7 @@
 #include "io/InputStream.h"
 #include "lang/Format.h"
 #include "lauxlib.h"
+#include "lua/InterruptedException.h"
 #include "lua/LuaException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/Profiler.h"
@@ -106,6 +107,7 @@ LuaState::LuaState() : main_(lua_newstate(allocate, nullptr)), L_(main_) {
     openLibrary(luaopen_string, LUA_STRLIBNAME);
     openLibrary(luaopen_math, LUA_MATHLIBNAME);
     openLibrary(openProfiler, PROFILER_LIBRARY);
+    RunningScript::trackCoroutines(L_);
 
     LuaStackRestore restore(L_);
     lua_pushlightuserdata(L_, this);
@@ -249,15 +251,33 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
     call(0, 0);
     return;
   }
-  // Bounded by its size, a data chunk is not interrupted: a stop signal
-  // waits for its end, so that it never counts as broken for that.
+  // Bounded by its size, a data chunk needs no stop of its own. One that a
+  // stop ends (while a script loads it) ends as a stop, not as broken data.
   checkDataChunk(L_, name.c_str());
-  protectedCall(0, 0);
+  try {
+    protectedCall(0, 0);
+  } catch (const lang::Throwable& e) {
+    if (!RunningScript::interrupted())
+      throw;
+    throw InterruptedException(e.getMessage());
+  }
 }
 
 void LuaState::call(int nargs, int nresults) {
   RunningScript running(L_);
-  protectedCall(nargs, nresults);
+  try {
+    protectedCall(nargs, nresults);
+  } catch (const InterruptedException&) {
+    throw;
+  } catch (const lang::Throwable& e) {
+    // Whatever ended the call once a stop was taken (the error "interrupted",
+    // or that of a native it unwound), it ends as a stop.
+    if (!RunningScript::interrupted())
+      throw;
+    throw InterruptedException(e.getMessage());
+  }
+  if (RunningScript::interrupted())
+    throw InterruptedException(lang::Format("interrupted"));
 }
 
 void LuaState::protectedCall(int nargs, int nresults) {

@@ -11,6 +11,7 @@
 
 #include "lauxlib.h"
 #include "platform/Clock.h"
+#include "ThreadHooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,10 @@ public:
   bool running = false;
   bool paused = false;
   std::string name;
+  // The thread that started it, kept from collection by a registry
+  // reference while its calls are timed.
+  lua_State* thread = nullptr;
+  int threadRef = LUA_NOREF;
 
   void start(const std::string& fileName) {
     reset();
@@ -242,16 +247,29 @@ int start(lua_State* L) {
   } catch (const std::exception&) {
     return fail(L, "not enough memory");
   }
-  lua_sethook(L, hook, LUA_MASKCALL | LUA_MASKRET, 0);
+  lua_pushthread(L);
+  p->threadRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  p->thread = L;
+  hooks::setCallHook(L, hook);
   lua_pushboolean(L, 1);
   return 1;
+}
+
+// Ends the call events of the thread that started p.
+void release(lua_State* L, Profiler* p) {
+  if (!p->thread)
+    return;
+  hooks::setCallHook(p->thread, nullptr);
+  luaL_unref(L, LUA_REGISTRYINDEX, p->threadRef);
+  p->thread = nullptr;
+  p->threadRef = LUA_NOREF;
 }
 
 int stop(lua_State* L) {
   Profiler* p = profilerOf(L);
   if (!p || !p->running)
     return fail(L, "profiler not started");
-  lua_sethook(L, nullptr, 0, 0);
+  release(L, p);
   std::string error;
   bool ok;
   try {
@@ -285,7 +303,9 @@ int resume(lua_State* L) {
 }
 
 int collect(lua_State* L) {
-  static_cast<Profiler*>(lua_touserdata(L, 1))->~Profiler();
+  Profiler* p = static_cast<Profiler*>(lua_touserdata(L, 1));
+  release(L, p);
+  p->~Profiler();
   return 0;
 }
 

@@ -7,11 +7,13 @@ namespace lua {
 
 // Marks the engine's outermost call into a script for the stop signals
 // (SIGINT, SIGTERM), as the stand-alone interpreter does: a stop that
-// arrives while the call runs sets a hook that raises the error
-// "interrupted" at the script's next instruction, and at every one after it
-// (a pcall in a loop cannot swallow it), until the call returns to the
-// engine, which unwinds as from any script error. The hook is cleared then.
-// Main thread only.
+// arrives while the call runs has the thread that runs then (the call's, or
+// a coroutine it resumed) raise the error "interrupted" at its next event,
+// and at every one after it (a pcall in a loop cannot swallow it). The stop
+// goes with the running thread: into a coroutine that is resumed, back to
+// the resumer when it yields, returns or fails. When the call returns to
+// the engine, which unwinds as from any script error, the threads' hooks
+// are what their other requests ask again. Main thread only.
 class RunningScript {
 public:
   explicit RunningScript(lua_State* L);
@@ -20,9 +22,16 @@ public:
   RunningScript(const RunningScript&) = delete;
   RunningScript& operator=(const RunningScript&) = delete;
 
+  // Whether a stop has been taken in the marked call that runs now.
+  static bool interrupted();
+
   // The stop signals' listener (async-signal-safe): interrupts the marked
   // call; false when none runs.
   static bool interrupt();
+
+  // Makes coroutine.resume and coroutine.wrap of L's global "coroutine"
+  // note the thread they resume.
+  static void trackCoroutines(lua_State* L);
 
 private:
   lua_State* L_; // null inside an outer marked call

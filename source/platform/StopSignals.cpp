@@ -15,6 +15,8 @@ std::atomic<bool> s_requested(false);
 std::atomic<bool> s_installed(false);
 // The handlers that were in place, by the index of their signal in kSignals.
 struct sigaction s_replaced[2];
+// Whether ours is in front of the signal's (not when it was ignored).
+bool s_caught[2];
 
 void onStop(int signal, siginfo_t* info, void* context);
 
@@ -26,26 +28,43 @@ void putInFront(int signal) {
   ::sigaction(signal, &ours, nullptr);
 }
 
+void setDefault(int signal) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+// A stop is pending until the process ends: the next one takes the default
+// action, as the stand-alone interpreter has it.
+void endAtTheNext() {
+  for (int i = 0; i < 2; ++i)
+    if (s_caught[i])
+      setDefault(kSignals[i]);
+}
+
 void onStop(int signal, siginfo_t* info, void* context) {
   int savedErrno = errno;
-  s_requested.store(true);
+  if (s_requested.exchange(true)) {
+    // The second stop, in the first one's handler: delivered, with the
+    // default action, once this handler returns.
+    setDefault(signal);
+    ::raise(signal);
+    errno = savedErrno;
+    return;
+  }
   StopListener listener = s_listener.load();
   bool taken = listener && listener();
   const struct sigaction& replaced = s_replaced[signal == SIGINT ? 0 : 1];
   if (replaced.sa_flags & SA_SIGINFO) {
     replaced.sa_sigaction(signal, info, context);
-    putInFront(signal);
   } else if (replaced.sa_handler == SIG_DFL) {
-    if (!taken) {
-      // Delivered, with the default action, once this handler returns.
-      ::sigaction(signal, &replaced, nullptr);
+    if (!taken)
       ::raise(signal);
-    }
-  } else if (replaced.sa_handler != SIG_IGN) {
-    // It may have put itself back in place (signal(2) in it, as SDL's does).
+  } else {
     replaced.sa_handler(signal);
-    putInFront(signal);
   }
+  endAtTheNext();
   errno = savedErrno;
 }
 
@@ -56,7 +75,10 @@ void catchStopSignals() {
     return;
   for (int i = 0; i < 2; ++i) {
     ::sigaction(kSignals[i], nullptr, &s_replaced[i]);
-    putInFront(kSignals[i]);
+    // One the parent set to be ignored (a background job's SIGINT) stays so.
+    s_caught[i] = (s_replaced[i].sa_flags & SA_SIGINFO) || s_replaced[i].sa_handler != SIG_IGN;
+    if (s_caught[i])
+      putInFront(kSignals[i]);
   }
 }
 

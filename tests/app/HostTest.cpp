@@ -3,8 +3,11 @@
 #include "GameFixture.h"
 
 #include "gr/RenderState.h"
+#include "lua/InterruptedException.h"
 #include "physics/PhysicsWorld.h"
+#include "platform/StopSignals.h"
 #include "support/HarmfulDataFiles.h"
+#include "support/InChild.h"
 #include "support/Shell.h"
 
 #include <box2d/box2d.h>
@@ -198,6 +201,53 @@ TEST_F(Host, FailingStartUpAssetsEndTheStartWithTheCallStack) {
     std::string text = e.getMessageText().c_str();
     EXPECT_NE(std::string::npos, text.find("no assets")) << text;
     EXPECT_NE(std::string::npos, text.find("gamelogic.lua(")) << text;
+  }
+}
+
+// A stop signal that interrupts a script the loaders run is no failure of
+// the script: it passes them (no box, no "Unable to load") and ends the
+// start, or the load of a level. Each case in a child process: a stop stays
+// pending until the process ends.
+TEST_F(Host, AStopPassesTheScriptLoaders) {
+  const struct {
+    const char* file; // "level": the level file that loadLevel runs
+    const char* added;
+  } cases[] = {
+      {"starLimits.lua", "while true do end\n"},
+      {"loadlist.lua", "while true do end\n"},
+      {"gamelogic.lua", "while true do end\n"},
+      {"gamelogic.lua", "function updateValues() while true do end end\n"},
+      {"level", "while true do end\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.added);
+    int status = support::inChild([&] {
+      bool level = std::string(c.file) == "level";
+      if (level) {
+        data.write("level.lua", c.added);
+        scripts["blocks.lua"] = "blocks = {}\n";
+        scripts["particles.lua"] = "particles = {}\n";
+      } else {
+        scripts[c.file] += c.added;
+      }
+      platform::catchStopSignals();
+      try {
+        if (level)
+          start();
+        support::signalIn(SIGTERM, 50);
+        if (level)
+          app->scriptHost()->loadLevel("level");
+        else
+          start();
+        ADD_FAILURE() << "not stopped";
+      } catch (const lua::InterruptedException& e) {
+        EXPECT_NE(std::string(e.getMessageText().c_str()).find("interrupted"), std::string::npos);
+      }
+      for (const auto& box : boxes.boxes())
+        ADD_FAILURE() << "a box: " << box.text;
+      EXPECT_EQ(0, log.countContaining("Unable to load"));
+    });
+    EXPECT_TRUE(support::exitedWith(status, 0)) << status;
   }
 }
 

@@ -12,9 +12,10 @@ ends by itself in time with the expected exit code and log lines, without a
 signal or a sanitizer report, and when the per-user files still load in
 stock lua5.1 (or were kept aside whole as name.corrupt); on a per-user
 folder where saving fails, when every file in it is byte for byte what it
-was. A case with a stop signal sends it once the log shows the case's line;
-the run must then end within STOP_TIMEOUT seconds. --table prints the cases
-and the line each run ended on, as a Markdown table.
+was. A case with stop signals sends each once the log shows its line; the
+run must then end within STOP_TIMEOUT seconds. Every run starts with SIGINT
+and SIGTERM at their default action, or ignored where the case says so.
+--table prints the cases and the line each run ended on, as a Markdown table.
 
 The script ends with 1 when a case failed or lua5.1 is missing, else with
 77 (CTest's skip) when a case could not run here (its data is missing, or
@@ -43,22 +44,24 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 
 class Case:
     def __init__(self, name, damage, expect, rc=1, needs=None, mount=None, level=None,
-                 saved=None, unset=(), stop=None, frames=None):
+                 saved=None, unset=(), stop=(), frames=None, ignored=(), absent=()):
         self.name = name
         self.level = level          # the level the sample starts at once
         self.damage = damage        # function(Run)
         self.expect = expect        # log lines (substrings) that must appear; {file} is
                                     # the damaged file as the game names it
-        self.rc = rc                # exit code
+        self.rc = rc                # exit code; -N: ended by signal N
         self.needs = needs          # glob (in the data folder) the case needs
         self.mount = mount          # None, "ro" or "full": the per-user folder on a small tmpfs
         # A Lua condition on the settings.lua saved at the end; the damaged
         # file loads, so it is not kept aside.
         self.saved = saved
         self.unset = unset          # environment variables the run goes without
-        # (signal, log text): the signal sent once the log shows the text.
+        # (signal, log text), ...: each signal sent once the log shows its text.
         self.stop = stop
         self.frames = frames        # frames the sample plays before it quits
+        self.ignored = ignored      # signals the run inherits ignored
+        self.absent = absent        # log texts that must not appear
 
 
 class Run:
@@ -270,13 +273,34 @@ CASES = [
     # the normal way: the settings are saved, playtime included.
     Case("an update that never returns, SIGTERM", lambda r: loop_in_update(r),
          ["looping", "stopped by a signal", "interrupted"], rc=0,
-         saved='launches == 1 and type(playtime) == "number"', stop=(signal.SIGTERM, "looping")),
+         saved='launches == 1 and type(playtime) == "number"', stop=[(signal.SIGTERM, "looping")]),
     Case("an update that never returns, SIGINT", lambda r: loop_in_update(r),
          ["looping", "stopped by a signal", "interrupted"], rc=0,
-         saved='launches == 1 and type(playtime) == "number"', stop=(signal.SIGINT, "looping")),
+         saved='launches == 1 and type(playtime) == "number"', stop=[(signal.SIGINT, "looping")]),
+    Case("an update that loops in a coroutine, SIGTERM", lambda r: loop_in_update(r, COROUTINE),
+         ["looping", "stopped by a signal", "interrupted"], rc=0,
+         saved='launches == 1 and type(playtime) == "number"', stop=[(signal.SIGTERM, "looping")]),
+    # The first stop ends update; the shut-down's calculatePlaytime, which runs
+    # after it, loops too: the second ends the run at once, as SIGINT ends a
+    # program, and nothing is saved.
+    Case("an update and calculatePlaytime that loop in coroutines, SIGINT twice",
+         lambda r: (loop_in_update(r, COROUTINE), loop_in_playtime(r)),
+         ["looping", "stopped by a signal", "interrupted", "playtime looping"], rc=-signal.SIGINT,
+         stop=[(signal.SIGINT, "looping"), (signal.SIGINT, "playtime looping")]),
+    # No box during the start-up scripts either: the stop ends the start.
+    Case("an updateValues that never returns, SIGTERM", lambda r: loop_in_update_values(r),
+         ["looping", "stopped by a signal", "interrupted"], rc=0, absent=["message box"],
+         saved='launches == nil and type(playtime) == "number"', stop=[(signal.SIGTERM, "looping")]),
     Case("SIGTERM between frames", lambda r: None,
          ["first frame"], rc=0, saved='launches == 1 and type(playtime) == "number"',
-         stop=(signal.SIGTERM, "first frame presented"), frames=1000000),
+         stop=[(signal.SIGTERM, "first frame presented")], frames=1000000),
+    # A background job of a shell without job control: SIGINT stays ignored,
+    # also while a script runs; SIGTERM still ends the run.
+    Case("SIGINT ignored by the parent, then SIGTERM", lambda r: busy_in_update(r),
+         ["busy", "still running", "first frame"], rc=0, absent=["interrupted"],
+         saved='launches == 1 and type(playtime) == "number"',
+         stop=[(signal.SIGINT, "busy"), (signal.SIGTERM, "still running")], frames=1000000,
+         ignored=(signal.SIGINT,)),
     Case("the per-user folder read-only", lambda r: None,
          ["settings.lua not saved", "first frame"], rc=0, mount="ro"),
     Case("the per-user folder full", lambda r: None,
@@ -284,50 +308,102 @@ CASES = [
 ]
 
 
-def loop_in_update(run):
-    """The third frame's update loops without end."""
+COROUTINE = "G.coroutine.wrap(function() while true do end end)()"
+
+
+def append_to_game_logic(run, text):
     with open(run.path("scripts", "gamelogic.lua"), "a") as f:
-        f.write("\nlocal sampleUpdate = update\n"
-                "function update(dt)\n"
-                "  sampleUpdate(dt)\n"
-                "  if frames == 3 then\n"
-                "    log(\"looping\")\n"
-                "    while true do end\n"
-                "  end\n"
-                "end\n")
+        f.write("\n" + text)
 
 
-def run_stopped(command, cwd, env, stop):
-    """Runs the command, sends stop's signal once its output shows stop's
-    text and waits STOP_TIMEOUT seconds for its end. The output and the exit
-    code; None for a run that did not end."""
-    sig, text = stop
+def loop_in_update(run, loop="while true do end"):
+    """The third frame's update loops without end."""
+    append_to_game_logic(run, "local sampleUpdate = update\n"
+                              "function update(dt)\n"
+                              "  sampleUpdate(dt)\n"
+                              "  if frames == 3 then\n"
+                              "    log(\"looping\")\n"
+                              "    %s\n"
+                              "  end\n"
+                              "end\n" % loop)
+
+
+def loop_in_playtime(run):
+    append_to_game_logic(run, "function calculatePlaytime()\n"
+                              "  log(\"playtime looping\")\n"
+                              "  %s\n"
+                              "end\n" % COROUTINE)
+
+
+def loop_in_update_values(run):
+    append_to_game_logic(run, "local sampleUpdateValues = updateValues\n"
+                              "function updateValues()\n"
+                              "  sampleUpdateValues()\n"
+                              "  log(\"looping\")\n"
+                              "  while true do end\n"
+                              "end\n")
+
+
+def busy_in_update(run):
+    """The third frame's update keeps the script running for 2 s."""
+    append_to_game_logic(run, "local sampleUpdate = update\n"
+                              "function update(dt)\n"
+                              "  sampleUpdate(dt)\n"
+                              "  if frames == 3 then\n"
+                              "    log(\"busy\")\n"
+                              "    local start = G.os.clock()\n"
+                              "    while G.os.clock() - start < 2 do end\n"
+                              "    log(\"still running\")\n"
+                              "  end\n"
+                              "end\n")
+
+
+def with_signals(ignored):
+    """A preexec_fn: SIGINT and SIGTERM at their default action, but those
+    ignored."""
+    def set_up():
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            signal.signal(sig, signal.SIG_IGN if sig in ignored else signal.SIG_DFL)
+    return set_up
+
+
+def run_stopped(command, cwd, env, stop, ignored):
+    """Runs the command, sends each of stop's signals once its output shows
+    the signal's text and waits STOP_TIMEOUT seconds for its end. The output
+    and the exit code; None for a run that did not end."""
     p = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE,
-                         stderr=subprocess.STDOUT)
+                         stderr=subprocess.STDOUT, preexec_fn=with_signals(ignored))
     lines = []
-    seen = threading.Event()
+    changed = threading.Condition()
 
     def read():
         for line in p.stdout:
-            lines.append(line)
-            if text.encode() in line:
-                seen.set()
-        seen.set()
+            with changed:
+                lines.append(line)
+                changed.notify_all()
+        with changed:
+            lines.append(None)
+            changed.notify_all()
+
+    def shown(text):
+        return None in lines or any(line and text.encode() in line for line in lines)
 
     reader = threading.Thread(target=read)
     reader.start()
     ended = True
-    seen.wait(TIMEOUT)
-    if p.poll() is None:
-        p.send_signal(sig)
-        try:
-            p.wait(STOP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
-            ended = False
+    for sig, text in stop:
+        with changed:
+            changed.wait_for(lambda: shown(text), TIMEOUT)
+        if p.poll() is None:
+            p.send_signal(sig)
+    try:
+        p.wait(STOP_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+        ended = False
     reader.join()
-    return b"".join(lines), p.returncode if ended else None
+    return b"".join(line for line in lines if line), p.returncode if ended else None
 
 
 def can_mount(work):
@@ -424,13 +500,14 @@ def run_case(case, args, work, mount_ok):
     if case.mount:
         command = ["unshare", "-rm", "sh", "-c", mount_script(case.mount, run.user), "sh", exe]
     if case.stop:
-        raw, returncode = run_stopped(command, root, env, case.stop)
+        raw, returncode = run_stopped(command, root, env, case.stop, case.ignored)
         if returncode is None:
             return "failed", "no end within %d s of the signal" % STOP_TIMEOUT
     else:
         try:
             p = subprocess.run(command, cwd=root, env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, timeout=TIMEOUT)
+                               stderr=subprocess.STDOUT, timeout=TIMEOUT,
+                               preexec_fn=with_signals(case.ignored))
         except subprocess.TimeoutExpired:
             return "failed", "no end within %d s" % TIMEOUT
         raw, returncode = p.stdout, p.returncode
@@ -441,16 +518,20 @@ def run_case(case, args, work, mount_ok):
     last = last_line(out, expect)
 
     problems = []
-    if returncode < 0:
-        problems.append("killed by signal %d" % -returncode)
-    elif returncode != case.rc:
-        problems.append("exit code %d, expected %d" % (returncode, case.rc))
+    if returncode != case.rc:
+        problems.append("killed by signal %d" % -returncode if returncode < 0 else
+                        "exit code %d" % returncode)
+        problems[-1] += ", expected " + ("signal %d" % -case.rc if case.rc < 0 else
+                                         "exit code %d" % case.rc)
     for mark in SANITIZER_MARKS:
         if mark in out:
             problems.append("sanitizer report: " + mark)
     for line in expect:
         if line not in out:
             problems.append("no log line with: " + line)
+    for text in case.absent:
+        if text in out:
+            problems.append("a log line with: " + text)
     # A mounted per-user folder was copied out before the mount went away.
     user = os.path.join(root, "after") if case.mount else run.user
     for name in seeded:

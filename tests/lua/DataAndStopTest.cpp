@@ -1,4 +1,6 @@
-// Scripts stopped by a signal.
+// Scripts stopped by a signal, in whichever thread runs, and the hook that
+// serves the stop and the profiler at once. A stop stays pending until
+// the process ends, so each stop runs in a child process of its own.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -6,58 +8,196 @@
 
 #include "ScriptTestSupport.h"
 #include "lauxlib.h"
+#include "lua/InterruptedException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "platform/StopSignals.h"
+#include "support/InChild.h"
+#include "support/LogCapture.h"
 #include "support/MemoryStreams.h"
+#include "support/TempFolder.h"
+
+#include <unistd.h>
 
 using scripttest::luaError;
 using scripttest::run;
+using support::exitedWith;
+using support::inChild;
 
 namespace {
-
-class DataAndStop : public ::testing::Test {
-protected:
-  lua::LuaState state;
-};
 
 int countCalls(lua_State* L) {
   lua_pushnumber(L, lua_tonumber(L, 1) + 1);
   return 1;
 }
 
-// A stop signal while a script runs raises "interrupted" in it, also where
-// the script catches errors, and the interpreter stays usable; the stop is
-// taken, so the signal's default action does not end the process.
-TEST_F(DataAndStop, AStopSignalInterruptsTheRunningScript) {
-  platform::catchStopSignals();
-  lua_State* L = state.lua();
-  lua::LuaTable env(&state);
-  state.pushTable(&env);
-  lua_pushcfunction(L, [](lua_State*) -> int {
-    std::raise(SIGTERM);
+// The error of loadData's last run, "" when it loaded.
+std::string s_dataError;
+
+// loadData(text): runs text as a per-user file; notes its error in
+// s_dataError.
+int loadData(lua_State* L) {
+  return lua::LuaState::callNative(L, [](lua::LuaState& state, lua_State* L) -> int {
+    std::string text = lua_tostring(L, 1);
+    lua::LuaTable data(&state);
+    support::MemoryInputStream in("data.lua", text);
+    s_dataError = luaError([&] { data.compileData(in); });
+    if (s_dataError == "(no exception)")
+      s_dataError.clear();
     return 0;
   });
-  lua_setfield(L, -2, "stop");
-  lua_pushcfunction(L, countCalls);
-  lua_setfield(L, -2, "count");
-  lua_getglobal(L, "pcall");
-  lua_setfield(L, -2, "pcall");
-  lua_pop(L, 1);
+}
+
+class DataAndStop : public ::testing::Test {
+protected:
+  // A table with the natives stop (SIGTERM now), count, loadData, and
+  // pcall, coroutine and profiler.
+  lua::LuaTable scriptTable() {
+    lua_State* L = state.lua();
+    lua::LuaTable env(&state);
+    state.pushTable(&env);
+    lua_pushcfunction(L, [](lua_State*) -> int {
+      std::raise(SIGTERM);
+      return 0;
+    });
+    lua_setfield(L, -2, "stop");
+    lua_pushcfunction(L, countCalls);
+    lua_setfield(L, -2, "count");
+    lua_pushcfunction(L, loadData);
+    lua_setfield(L, -2, "loadData");
+    for (const char* name : {"pcall", "coroutine", "profiler"}) {
+      lua_getglobal(L, name);
+      lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+    return env;
+  }
+
+  // The exception that running text in env ends with: "interrupted: " and
+  // its message for a stop, else what luaError gives.
+  std::string stopped(lua::LuaTable& env, const std::string& text) {
+    try {
+      run(env, text);
+    } catch (const lua::InterruptedException& e) {
+      return std::string("interrupted: ") + e.getMessageText().c_str();
+    } catch (const lua::LuaException& e) {
+      return e.getMessageText().c_str();
+    }
+    return "(no exception)";
+  }
+
+  // After a stop: no hook is left on the main thread, coroutines run
+  // through, and the stop was asked for.
+  void expectUsable(lua::LuaTable& env) {
+    EXPECT_EQ(lua_gethook(state.lua()), nullptr);
+    EXPECT_EQ(lua_gethookmask(state.lua()), 0);
+    run(env, "n = 0 coroutine.wrap(function() for i = 1, 1000 do n = n + 1 end end)()");
+    EXPECT_EQ(env.getNumber("n"), 1000.f);
+    EXPECT_TRUE(platform::stopRequested());
+  }
+
+  lua::LuaState state;
+};
+
+// A stop signal while a script runs raises "interrupted" in the thread that
+// runs then, the main one or a coroutine at any depth, and in each thread it
+// returns to, also where the script catches errors; the call ends with a
+// lua::InterruptedException and the interpreter stays usable. The stop is
+// taken, so the signal's default action does not end the process.
+TEST_F(DataAndStop, AStopInterruptsTheThreadThatRuns) {
   const char* const loops[] = {
       "stop() while true do end",
       "stop() while true do pcall(function() while true do end end) end",
       "local n = 0 while true do n = count(n) if n == 1000 then stop() end end",
+      "coroutine.wrap(function() stop() while true do end end)()",
+      "local co = coroutine.create(function() stop() while true do end end)\n"
+      "while true do coroutine.resume(co) end",
+      "coroutine.wrap(function() coroutine.wrap(function() stop() while true do end end)() end)()",
+      "coroutine.wrap(function()\n"
+      "  while true do pcall(coroutine.wrap(function() stop() while true do end end)) end\n"
+      "end)()",
+      // Made before the stop, which arrives in it after many resumes.
+      "local n = 0\n"
+      "local co = coroutine.wrap(function()\n"
+      "  while true do n = n + 1 if n == 100 then stop() end coroutine.yield() end\n"
+      "end)\n"
+      "while true do pcall(co) end",
   };
   for (const char* loop : loops) {
     SCOPED_TRACE(loop);
-    std::string error = luaError([&] { run(env, loop); });
-    EXPECT_EQ(error, "[string \"test.lua\"]:1: interrupted (call stack not available)");
-    EXPECT_EQ(lua_gethook(L), nullptr);
-    run(env, "n = 0 for i = 1, 1000 do n = n + 1 end");
-    EXPECT_EQ(env.getNumber("n"), 1000.f);
+    int status = inChild([&] {
+      platform::catchStopSignals();
+      lua::LuaTable env = scriptTable();
+      std::string error = stopped(env, loop);
+      EXPECT_EQ(error.find("interrupted: "), 0u) << error;
+      EXPECT_NE(error.find(": interrupted"), std::string::npos) << error;
+      expectUsable(env);
+    }, 10);
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
   }
-  EXPECT_TRUE(platform::stopRequested());
+}
+
+// Without a stop, coroutine.resume and coroutine.wrap (the engine's, which
+// note the thread they resume) give what the base library's give.
+TEST_F(DataAndStop, CoroutinesActAsTheBaseLibrarysDo) {
+  const struct {
+    const char* script;
+    const char* result;
+  } cases[] = {
+      {"local co = coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2 end)\n"
+       "local _, x = coroutine.resume(co, 1, 2) local _, y = coroutine.resume(co, 5)\n"
+       "local ok, e = coroutine.resume(co)\n"
+       "result = x .. ' ' .. y .. ' ' .. tostring(ok) .. ' ' .. e",
+       "3 10 false cannot resume dead coroutine"},
+      {"local f = coroutine.wrap(function(a) while true do a = coroutine.yield(a + 1) end end)\n"
+       "result = f(1) .. ' ' .. f(10)",
+       "2 11"},
+      {"result = select(2, pcall(coroutine.wrap(function() local t = nil return t.x end)))",
+       "[string \"test.lua\"]:1: attempt to index local 't' (a nil value)"},
+      {"local f = coroutine.wrap(function() local t = nil return t.x end)\n"
+       "result = select(2, pcall(function() f() end))",
+       "[string \"test.lua\"]:2: [string \"test.lua\"]:1: attempt to index local 't' (a nil value)"},
+      {"result = select(2, pcall(coroutine.resume, 5))",
+       "bad argument #1 to '?' (coroutine expected)"},
+      {"result = select(2, pcall(function() coroutine.wrap(print) end))",
+       "[string \"test.lua\"]:1: bad argument #1 to 'wrap' (Lua function expected)"},
+  };
+  lua::LuaTable env = scriptTable();
+  state.pushTable(&env);
+  for (const char* name : {"select", "tostring", "print"}) {
+    lua_getglobal(state.lua(), name);
+    lua_setfield(state.lua(), -2, name);
+  }
+  lua_pop(state.lua(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    run(env, c.script);
+    EXPECT_EQ(scripttest::text(env.getString("result")), c.result);
+  }
+}
+
+// The profiler keeps timing the calls of its thread after data ran and
+// after a stop ended a call: neither takes its hook away.
+TEST_F(DataAndStop, TheProfilerOutlastsDataAndStops) {
+  support::TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  int status = inChild([&] {
+    support::LogCapture quiet;
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    platform::catchStopSignals();
+    lua::LuaTable env = scriptTable();
+    run(env, "profiler.start('run') function afterData() end loadData('x = 1') afterData()");
+    EXPECT_EQ(s_dataError, "");
+    EXPECT_EQ(stopped(env, "stop() while true do end").find("interrupted: "), 0u);
+    // Another line: the profiler tells functions apart by where they are defined.
+    run(env, "\nfunction afterStop() end afterStop() profiler.stop()");
+    std::string profile = dir.read("lprof_run.out");
+    for (const char* called : {"afterData", "afterStop"})
+      EXPECT_NE(profile.find(std::string("\t") + called + "\t"), std::string::npos)
+          << called << " not in\n" << profile;
+    EXPECT_EQ(lua_gethook(state.lua()), nullptr);
+  });
+  EXPECT_TRUE(exitedWith(status, 0)) << status;
 }
 
 } // namespace

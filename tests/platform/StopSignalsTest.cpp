@@ -1,27 +1,17 @@
 // SIGINT and SIGTERM in front of the handler in place, each case in a child
-// process of its own (the handlers stay installed).
+// process of its own (the handlers stay installed, a stop stays pending).
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/StopSignals.h"
+#include "support/InChild.h"
+
+using support::endedBy;
+using support::exitedWith;
+using support::inChild;
 
 namespace {
-
-// The wait status of a child that runs body and exits with 0.
-int inChild(const std::function<void()>& body) {
-  pid_t child = ::fork();
-  if (child == 0) {
-    body();
-    ::_exit(0);
-  }
-  int status = -1;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
-  return status;
-}
 
 volatile sig_atomic_t s_listened = 0;
 volatile sig_atomic_t s_replacedCalls = 0;
@@ -43,50 +33,91 @@ void windowSystemHandler(int signal) {
 }
 
 TEST(StopSignals, TheHandlerInPlaceActsAsBefore) {
-  // With the default action in place: the process ends unless the stop is taken.
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
+    // With the default action in place: the process ends unless the stop is taken.
     int status = inChild([signal] {
       platform::setStopListener(declines);
       platform::catchStopSignals();
       std::raise(signal);
-      ::_exit(3);
+      ADD_FAILURE() << "not ended by the signal";
     });
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_TRUE(endedBy(status, signal)) << status;
 
     status = inChild([signal] {
       platform::setStopListener(takes);
       platform::catchStopSignals();
       platform::catchStopSignals();
-      if (platform::stopRequested())
-        ::_exit(4);
+      EXPECT_FALSE(platform::stopRequested());
       std::raise(signal);
-      std::raise(signal);
-      ::_exit(s_listened == 2 && platform::stopRequested() ? 0 : 5);
+      EXPECT_EQ(s_listened, 1);
+      EXPECT_TRUE(platform::stopRequested());
     });
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
+
+    // A handler of the window system's is called behind ours.
+    status = inChild([signal] {
+      std::signal(signal, windowSystemHandler);
+      platform::setStopListener(declines);
+      platform::catchStopSignals();
+      std::raise(signal);
+      EXPECT_EQ(s_listened, 1);
+      EXPECT_EQ(s_replacedCalls, 1);
+    });
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
   }
+}
 
-  // A handler of the window system's stays called, every time, behind ours.
-  int status = inChild([] {
-    std::signal(SIGTERM, windowSystemHandler);
-    platform::setStopListener(declines);
-    platform::catchStopSignals();
-    for (int i = 0; i < 3; ++i)
-      std::raise(SIGTERM);
-    ::_exit(s_listened == 3 && s_replacedCalls == 3 ? 0 : 6);
-  });
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+// The first stop is pending until the process ends: the second, of either
+// signal, ends it with that signal's default action, whatever handled the
+// first (a listener that took it, the window system's handler).
+TEST(StopSignals, ASecondStopEndsTheProcess) {
+  const struct {
+    int first, second;
+    bool windowSystem;
+  } cases[] = {
+      {SIGINT, SIGINT, false},  {SIGTERM, SIGTERM, false}, {SIGINT, SIGTERM, false},
+      {SIGTERM, SIGINT, false}, {SIGINT, SIGINT, true},    {SIGTERM, SIGINT, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " then " << c.second
+                                    << (c.windowSystem ? " behind the window system" : ""));
+    int status = inChild([&c] {
+      if (c.windowSystem) {
+        std::signal(SIGINT, windowSystemHandler);
+        std::signal(SIGTERM, windowSystemHandler);
+      }
+      platform::setStopListener(takes);
+      platform::catchStopSignals();
+      std::raise(c.first);
+      EXPECT_EQ(s_listened, 1);
+      std::raise(c.second);
+      ADD_FAILURE() << "not ended by the second signal";
+    });
+    EXPECT_TRUE(endedBy(status, c.second)) << status;
+  }
+}
 
-  // An ignored signal stays ignored.
-  status = inChild([] {
-    std::signal(SIGINT, SIG_IGN);
-    platform::setStopListener(declines);
-    platform::catchStopSignals();
-    std::raise(SIGINT);
-    ::_exit(s_listened == 1 ? 0 : 7);
-  });
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+// A signal the parent set to be ignored stays so (no stop, no listener);
+// the other one still stops.
+TEST(StopSignals, AnIgnoredSignalStaysIgnored) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    int other = signal == SIGINT ? SIGTERM : SIGINT;
+    int status = inChild([signal, other] {
+      std::signal(signal, SIG_IGN);
+      platform::setStopListener(takes);
+      platform::catchStopSignals();
+      std::raise(signal);
+      std::raise(signal);
+      EXPECT_EQ(s_listened, 0);
+      EXPECT_FALSE(platform::stopRequested());
+      std::raise(other);
+      EXPECT_EQ(s_listened, 1);
+      EXPECT_TRUE(platform::stopRequested());
+    });
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
+  }
 }
 
 } // namespace
