@@ -10,33 +10,35 @@
 // others, set and cleared on the events on which Box2D 2.1 set and cleared
 // it (2.1's b2Body::SetAwake did not skip static bodies):
 //
-// - b2Body::b2Body: a body made awake (bodyDef.awake) is awake, static ones
-//   too.
-// - b2Body::SetType: a body made static is awake.
+// - b2Body::b2Body: a body made awake (bodyDef.awake, as the world makes
+//   every body) is awake, static ones too.
+// - b2Body::SetType: the body is set awake.
 // - b2Body::SetAwake: the scripts' setSleeping sets the state.
 // - b2Contact::Update: a contact that begins or stops touching wakes both
 //   its bodies.
 // - b2ContactFactory::Destroy: a contact destroyed while it has manifold
-//   points wakes both its bodies; b2World::DestroyBody destroys the body's
-//   contacts, and so does 2.4.1's SetType, where 2.1 left them to the
-//   filter of the next step; the broad phase destroys a pair whose boxes no
-//   longer overlap.
+//   points wakes both its bodies. b2World::DestroyBody destroys the body's
+//   contacts, the broad phase destroys a pair whose boxes no longer
+//   overlap, and 2.4.1's SetType destroys the body's contacts (2.1 left
+//   those to the next step's filter, which destroyed a pair of two static
+//   bodies there).
 // - b2World::DestroyJoint, also called by b2World::DestroyBody: wakes both
 //   bodies of the joint.
 // - b2World::Solve: every body that an island reaches (through a touching,
-//   enabled contact or a joint), static ones too, is set awake; and
-//   b2Island::Solve: an island falling asleep puts all its bodies to sleep.
+//   enabled contact or a joint), static ones too, is set awake; so is every
+//   body of a time-of-impact island (b2World::SolveTOI). b2Island::Solve: an
+//   island falling asleep puts all its bodies to sleep.
 //
-// 2.4.1 raises the contact events through the contact listener (EndContact
-// also for a contact destroyed while touching: touching is having points),
-// and the world's other calls go through this class. The islands are read
-// after the step: a static body is awake when a body that reaches it is
-// awake, asleep when a body that reached it fell asleep in the step (a body
-// awake before the step and asleep after it; a body woken in the step starts
-// its sleep time anew), and otherwise as it was. 2.1 solved islands one by
-// one, so a static body under two islands took the state of the last one,
-// asleep for one step when it fell asleep while the other moved on; here an
-// awake island always wins.
+// 2.4.1 reports the contact events to the contact listener (EndContact also
+// for a contact destroyed while touching, touching being having points);
+// the world's other calls that carry events go through this class. The
+// islands are read after the step: a static body is awake when a body that
+// reaches it is awake, asleep when a body that reached it fell asleep in the
+// step (awake before the step and asleep after it: a body woken in the step
+// starts its sleep time anew), and otherwise as it was. 2.1 solved the
+// islands one by one, so a static body under two islands took the state of
+// the last one solved: asleep for the step in which that one fell asleep
+// while the other moved on. Here an awake island wins.
 //
 // A static body's user data holds its index in statics_.
 class StaticAwake {
