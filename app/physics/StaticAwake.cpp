@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <box2d/box2d.h>
+
 namespace {
 
 bool isStatic(const b2Body& body) { return body.GetType() == b2_staticBody; }

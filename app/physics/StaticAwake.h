@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <box2d/box2d.h>
+#include <box2d/b2_body.h>
+
+class b2Contact;
+class b2Joint;
 
 // The awake state of static bodies, which Box2D 2.4.1 keeps only for the
 // others, set and cleared on the events on which Box2D 2.1 set and cleared
