@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 #include <box2d/box2d.h>
 
@@ -120,26 +121,78 @@ void StaticAwake::beforeStep() {
 }
 
 // b2World::Solve and b2Island::Solve, read from the islands after the step:
-// each static body awake with any awake body that reaches it; asleep when a
-// body that reached it is now asleep (its island fell asleep with the static
-// body in it); otherwise as it was.
+// each static body awake with the awake bodies that reach it, asleep when
+// the bodies that reached it are now asleep (their islands fell asleep with
+// the static body in them), otherwise as it was. Reached by both, it takes
+// the state of the island solved last.
 void StaticAwake::afterStep() {
-  auto order = [](const Reach& x, const Reach& y) {
+  auto reachOrder = [](const Reach& x, const Reach& y) {
     return std::less<b2Body*>()(x.body, y.body);
   };
-  std::sort(reached_.begin(), reached_.end(), order);
+  std::sort(reached_.begin(), reached_.end(), reachOrder);
+  Positions positions;
   for (Static& s : statics_) {
     b2Body& body = *s.body;
-    if (anyNeighbour(body, true, [](b2Body& other) { return other.IsAwake(); })) {
-      s.awake = true;
-      continue;
-    }
-    const auto range = std::equal_range(reached_.begin(), reached_.end(), Reach{&body, nullptr}, order);
-    if (range.first != range.second && anyNeighbour(body, true, [&](b2Body& other) {
-          return std::any_of(range.first, range.second,
-                             [&](const Reach& r) { return r.other == &other; });
-        }))
-      s.awake = false;
+    const auto range =
+        std::equal_range(reached_.begin(), reached_.end(), Reach{&body, nullptr}, reachOrder);
+    auto reachedBy = [&](b2Body& other) {
+      return std::any_of(range.first, range.second, [&](const Reach& r) { return r.other == &other; });
+    };
+    bool awake = false, asleep = false;
+    anyNeighbour(body, true, [&](b2Body& other) {
+      if (other.IsAwake())
+        awake = true;
+      else if (!asleep && range.first != range.second && reachedBy(other))
+        asleep = true;
+      return awake && asleep;
+    });
+    if (awake && asleep)
+      s.awake = lastIslandAwake(body, reachedBy, positions);
+    else if (awake || asleep)
+      s.awake = awake;
   }
   reached_.clear();
+}
+
+// b2World::Solve takes as the seed of each island the first awake body of
+// the world's list that no island holds yet, so the islands are solved in
+// the order of their first bodies in the list: of those that reached body,
+// the state of the one whose first body comes last. (The seed of an island
+// that stayed awake is taken as its first body, also when that one only
+// joined it in the step.)
+template <class F>
+bool StaticAwake::lastIslandAwake(b2Body& body, F reachedBy, Positions& positions) {
+  if (positions.empty()) {
+    int i = 0;
+    for (b2Body* b = body.GetWorld()->GetBodyList(); b; b = b->GetNext())
+      positions[b] = i++;
+  }
+  std::unordered_set<b2Body*> seen;
+  std::vector<b2Body*> stack;
+  int last = -1;
+  bool awake = true;
+  anyNeighbour(body, true, [&](b2Body& other) {
+    if (!(other.IsAwake() || reachedBy(other)) || !seen.insert(&other).second)
+      return false;
+    // The island: the bodies, not static, that touch or are joined to
+    // other, and so on.
+    int first = positions[&other];
+    stack.push_back(&other);
+    while (!stack.empty()) {
+      b2Body& b = *stack.back();
+      stack.pop_back();
+      first = std::min(first, positions[&b]);
+      anyNeighbour(b, true, [&](b2Body& next) {
+        if (seen.insert(&next).second)
+          stack.push_back(&next);
+        return false;
+      });
+    }
+    if (first > last) {
+      last = first;
+      awake = other.IsAwake();
+    }
+    return false;
+  });
+  return awake;
 }

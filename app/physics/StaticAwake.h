@@ -2,6 +2,7 @@
 #define APP_PHYSICS_STATICAWAKE_H
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <box2d/b2_body.h>
@@ -39,9 +40,8 @@ class b2Joint;
 // reaches it is awake, asleep when a body that reached it fell asleep in the
 // step (awake before the step and asleep after it: a body woken in the step
 // starts its sleep time anew), and otherwise as it was. 2.1 solved the
-// islands one by one, so a static body under two islands took the state of
-// the last one solved: asleep for the step in which that one fell asleep
-// while the other moved on. Here an awake island wins.
+// islands one by one, so a static body reached by an island that stayed
+// awake and by one that fell asleep takes the state of the one solved last.
 //
 // A static body's user data holds its index in statics_.
 class StaticAwake {
@@ -81,6 +81,7 @@ private:
     b2Body* body;
     b2Body* other;
   };
+  using Positions = std::unordered_map<const b2Body*, int>;
 
   const Static* find(const b2Body& body) const {
     if (body.GetType() != b2_staticBody)
@@ -95,6 +96,9 @@ private:
   void wake(b2Body& body);
   void add(b2Body& body);
   void remove(b2Body& body);
+  // Where each body is in the world's list goes to positions, once.
+  template <class F>
+  static bool lastIslandAwake(b2Body& body, F reachedBy, Positions& positions);
 
   std::vector<Static> statics_;
   std::vector<Reach> reached_;

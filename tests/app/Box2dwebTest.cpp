@@ -57,8 +57,10 @@ std::string box2dweb(std::string& reason) {
   return script;
 }
 
-// A scene in the commands of box2dweb_scene.js; "check <frame> <name>..."
-// lines name the static bodies compared after that frame's step.
+// A scene in the commands of box2dweb_scene.js. "check <frame> <name>..."
+// lines name the static bodies compared after that frame's step; "asleep
+// <from> <to> <name>..." compares the number of frames in that range after
+// which each was asleep.
 struct Scene {
   const char* what;
   const char* text;
@@ -116,7 +118,7 @@ Flags runHere(const std::string& text) {
     } else if (command == "velocity") {
       in >> x >> y;
       world.setVelocity(name.c_str(), math::float2(x, y));
-    } else if (command != "check") {
+    } else if (command != "check" && command != "asleep") {
       ADD_FAILURE() << "unknown command " << command;
     }
   };
@@ -190,14 +192,25 @@ TEST_P(Box2dweb, StaticBodiesAwakeAsThere) {
     std::istringstream in(line);
     std::string command, name;
     int frame;
-    if (!(in >> command) || command != "check" || !(in >> frame))
+    int to = 0;
+    if (!(in >> command >> frame) || (command != "check" && !(command == "asleep" && in >> to)))
       continue;
     while (in >> name) {
-      const std::string k = key(frame, name);
-      ASSERT_TRUE(there.count(k) && here.count(k)) << k;
-      EXPECT_EQ(here[k], there[k]) << "after frame " << frame << ", " << name << " awake\n"
-                                   << "here:  " << series(here, name) << "\n"
-                                   << "there: " << series(there, name);
+      const std::string now = series(here, name), then = series(there, name);
+      ASSERT_GE(std::min(now.size(), then.size()), static_cast<size_t>(std::max(frame, to))) << name;
+      std::string what;
+      bool same;
+      if (command == "check") {
+        what = "after frame " + std::to_string(frame) + ", " + name + " awake";
+        same = now[frame - 1] == then[frame - 1];
+      } else {
+        what = "frames " + std::to_string(frame) + " to " + std::to_string(to) + ", " + name +
+               " asleep";
+        same = std::count(now.begin() + frame - 1, now.begin() + to, '0') ==
+               std::count(then.begin() + frame - 1, then.begin() + to, '0');
+      }
+      EXPECT_TRUE(same) << what << " unlike box2dweb; awake frame by frame from 1:\n"
+                        << "here:  " << now << "\nthere: " << then;
       ++checks;
     }
   }
@@ -249,6 +262,22 @@ INSTANTIATE_TEST_SUITE_P(
                                    "at 150 unjoint j\n"
                                    "check 150 anchor\n"
                                    "check 180 anchor\n"},
+        // The ground asleep for the step in which the island solved last
+        // falls asleep, the ball's island awake: the list is newest first.
+        Scene{"a box coming to rest beside a rolling ball",
+              "box ground 0 1 40 1 0\n"
+              "box box -15 -0.15 1 1 1\n"
+              "circle ball -5 -0.06 0.5 1\n"
+              "frames 40\n"
+              "at 1 velocity ball 3 0\n"
+              "asleep 1 40 ground\n"},
+        Scene{"a ball rolling beside a box coming to rest",
+              "box ground 0 1 40 1 0\n"
+              "circle ball -5 -0.06 0.5 1\n"
+              "box box -15 -0.15 1 1 1\n"
+              "frames 40\n"
+              "at 1 velocity ball 3 0\n"
+              "asleep 1 40 ground\n"},
         Scene{"a ground put to sleep", SLEEPING_GROUND "frames 60\n"
                                                        "at 20 wake ground\n"
                                                        "at 30 sleep post\n"

@@ -469,6 +469,39 @@ TEST(PhysicsFrame, AGroundUnderABodyWokenInTheStepWakesInThatStep) {
   }
 }
 
+// A ground under a box coming to rest and a ball rolling on: Box2D 2.1 set
+// the ground's state from each island in turn, in the order of the bodies'
+// list (newest first), so with the ball made after the box, the box's
+// island came last and put the ground to sleep for the step in which it fell
+// asleep; the ball's island woke it again in the next.
+TEST(PhysicsFrame, AGroundUnderTwoIslandsTakesTheStateOfTheOneSolvedLast) {
+  for (bool ballFirst : {false, true}) {
+    FakeScripts scripts;
+    PhysicsWorld world(&scripts, nullptr);
+    RenderObjectData& ground = world.createBox(def("ground", 0.f, 1.f, 0.f), 40.f, 1.f);
+    auto ball = [&] {
+      world.createCircle(def("ball", -5.f, -(b2_polygonRadius - b2_linearSlop), 1.f), 0.5f);
+      world.setVelocity("ball", math::float2(3.f, 0.f));
+    };
+    if (ballFirst)
+      ball();
+    RenderObjectData& box =
+        world.createBox(def("box", -15.f, -(2 * b2_polygonRadius - b2_linearSlop), 1.f), 1.f, 1.f);
+    if (!ballFirst)
+      ball();
+    std::string asleep;
+    for (int frame = 0; frame < 60; ++frame) {
+      const bool wasAwake = box.body->IsAwake();
+      world.advance(PhysicsWorld::STEP);
+      ASSERT_TRUE(world.find("ball")->body->IsAwake());
+      if (!world.awake(ground))
+        asleep += wasAwake && !box.body->IsAwake() ? "as the box falls asleep " : "later ";
+    }
+    EXPECT_FALSE(box.body->IsAwake());
+    EXPECT_EQ(asleep, ballFirst ? "" : "as the box falls asleep ") << ballFirst;
+  }
+}
+
 // Steps until still has fallen asleep (within 5 s), then 2 s more in which
 // moving stays awake: so must the static object fixed, also as the scripts
 // see it, after every frame.

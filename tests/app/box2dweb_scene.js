@@ -9,7 +9,8 @@
 // first. Commands: box NAME X Y W H DENSITY, circle NAME X Y R DENSITY,
 // joint NAME A B (a distance joint between the origins), frames N,
 // remove NAME, static NAME, unjoint NAME, move NAME X Y, wake NAME,
-// sleep NAME, velocity NAME VX VY. "check" lines are for the C++ side.
+// sleep NAME, velocity NAME VX VY. "check" and "asleep" lines are for the
+// C++ side.
 'use strict';
 
 const Box2D = require(process.argv[2]);
@@ -99,6 +100,7 @@ function run(words) {
       body().SetLinearVelocity(new b2Vec2(n(2), n(3)));
       break;
     case 'check':
+    case 'asleep':
       break;
     default:
       throw new Error('unknown command ' + words[0]);
