@@ -46,7 +46,7 @@ std::string box2dweb(std::string& reason) {
   const std::string part = folder + "." + std::to_string(getpid());
   const std::string out = support::shellOutput(
       "rm -rf '" + part + "' && mkdir -p '" + part + "' && cd '" + part +
-          "' && timeout 120 npm pack --silent " + PACKAGE + " && tar xzf box2dweb-2.1.0.tgz && "
+          "' && timeout 120 npm pack " + PACKAGE + " && tar xzf box2dweb-2.1.0.tgz && "
           "{ mv -T '" + part + "' '" + folder + "' 2>/dev/null || rm -rf '" + part + "'; }",
       &status);
   if (status != 0 || access(script.c_str(), R_OK) != 0) {
