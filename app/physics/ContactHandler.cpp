@@ -7,6 +7,7 @@
 #include "physics/PhysicsScripts.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RenderObjectData.h"
+#include "physics/StaticAwake.h"
 
 namespace {
 
@@ -31,13 +32,10 @@ void ContactHandler::raisePending() {
   }
 }
 
-void ContactHandler::EndContact(b2Contact* contact) {
-  if (!contact->IsTouching())
-    world_.statics().touched(*contact);
-}
+void ContactHandler::EndContact(b2Contact* contact) { statics_.touched(*contact); }
 
 void ContactHandler::BeginContact(b2Contact* contact) {
-  world_.statics().touched(*contact);
+  statics_.touched(*contact);
   if (error_ || world_.levelLoading() || world_.editing())
     return;
   RenderObjectData* a = objectOf(contact->GetFixtureA());

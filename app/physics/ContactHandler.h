@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 class PhysicsWorld;
+class StaticAwake;
 struct RenderObjectData;
 
 // The collision rules of the game's world: which objects may touch
@@ -20,11 +21,11 @@ struct RenderObjectData;
 // raisePending() throws it after the step.
 class ContactHandler : public b2ContactListener, public b2ContactFilter {
 public:
-  explicit ContactHandler(PhysicsWorld& world) : world_(world) {}
+  // statics hears of every contact that begins or ends.
+  ContactHandler(PhysicsWorld& world, StaticAwake& statics) : world_(world), statics_(statics) {}
 
   void BeginContact(b2Contact* contact) override;
-  // A contact that stops touching counts for StaticAwake, as one that
-  // begins does; one destroyed while touching does not.
+  // A contact that stops touching or is destroyed while touching.
   void EndContact(b2Contact* contact) override;
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
 
@@ -47,6 +48,7 @@ private:
   bool ignores(RenderObjectData& object, RenderObjectData& other);
 
   PhysicsWorld& world_;
+  StaticAwake& statics_;
   std::exception_ptr error_;
 };
 

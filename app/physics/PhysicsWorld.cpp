@@ -113,8 +113,8 @@ void tuneSpring(const JointData& record) {
 } // namespace
 
 PhysicsWorld::PhysicsWorld(PhysicsScripts* scripts, const RegistrySource* registry)
-    : scripts_(scripts), registry_(registry), contacts_(new ContactHandler(*this)),
-      world_(new b2World(b2Vec2(0.f, 20.f))), clock_(lang::currentTimeMicros),
+    : scripts_(scripts), registry_(registry), contacts_(new ContactHandler(*this, statics_)),
+      world_(new b2World(b2Vec2(0.f, 20.f))), listedStale_(true), clock_(lang::currentTimeMicros),
       accumulator_(0.f), historySlot_(0),
       levelLimitLeft_(0), levelLimitRight_(0), editing_(false), levelLoading_(false) {
   world_->SetAllowSleeping(true);
@@ -151,7 +151,7 @@ RenderObjectData& PhysicsWorld::addObject(const ObjectDef& def, const char* func
   removeObject(def.name);
   RenderObjectData* object = new RenderObjectData;
   objects_.put(def.name, object);
-  listed_.clear();
+  listedStale_ = true;
   object->name = def.name;
   object->spriteName = def.sprite;
   object->history[0] = object->history[1] = Pose{def.x, def.y, 0.f};
@@ -184,7 +184,7 @@ void PhysicsWorld::addBody(RenderObjectData& object, const ObjectDef& def, const
   object.body = world_->CreateBody(&bodyDef);
   object.body->CreateFixture(&fixture);
   keepMassPositive(*object.body);
-  StaticAwake::set(object, true);
+  statics_.made(*object.body);
 }
 
 RenderObjectData& PhysicsWorld::createBox(const ObjectDef& def, float width, float height) {
@@ -230,12 +230,9 @@ float PhysicsWorld::mass(const RenderObjectData& object) const { return object.b
 void PhysicsWorld::removeObject(const lang::String& name) {
   if (RenderObjectData* object = objects_.get(name)) {
     checkUnlocked("removeObject");
-    // Destroying the body destroys its joints, which wakes their other ends.
-    for (b2JointEdge* e = object->body->GetJointList(); e; e = e->next)
-      StaticAwake::wake(*e->other);
-    world_->DestroyBody(object->body);
+    statics_.destroyBody(*object->body);
     objects_.remove(name);
-    listed_.clear();
+    listedStale_ = true;
     if (object->hasPendingVelocity)
       pending_.erase(std::find(pending_.begin(), pending_.end(), object));
     delete object;
@@ -257,30 +254,23 @@ void PhysicsWorld::dropJoint(int index) {
 void PhysicsWorld::clear() {
   checkUnlocked("loadLevel");
   for (Objects::Iterator it(objects_); it.next();) {
-    world_->DestroyBody(it.value()->body);
+    statics_.destroyBody(*it.value()->body);
     delete it.value();
   }
   objects_.clear();
-  listed_.clear();
+  listedStale_ = true;
   pending_.clear();
   joints_.clear();
 }
 
 const std::vector<RenderObjectData*>& PhysicsWorld::listed() {
-  if (listed_.empty()) {
-    staticList_.clear();
-    for (Objects::Iterator it(objects_); it.next();) {
+  if (listedStale_) {
+    listed_.clear();
+    for (Objects::Iterator it(objects_); it.next();)
       listed_.push_back(it.value());
-      if (it.value()->body->GetType() == b2_staticBody)
-        staticList_.push_back(it.value());
-    }
+    listedStale_ = false;
   }
   return listed_;
-}
-
-const std::vector<RenderObjectData*>& PhysicsWorld::listedStatics() {
-  listed();
-  return staticList_;
 }
 
 // Changing objects.
@@ -336,8 +326,7 @@ float PhysicsWorld::setRotation(RenderObjectData& object, float angle) {
 }
 
 void PhysicsWorld::setSleeping(RenderObjectData& object, bool sleeping) {
-  object.body->SetAwake(!sleeping);
-  StaticAwake::set(object, !sleeping);
+  statics_.setAwake(*object.body, !sleeping);
 }
 
 void PhysicsWorld::setObjectParameter(RenderObjectData& object, int parameter, float value) {
@@ -348,10 +337,8 @@ void PhysicsWorld::setObjectParameter(RenderObjectData& object, int parameter, f
     const b2BodyType type = value == 0.f ? b2_staticBody : b2_dynamicBody;
     if (object.body->GetType() == type)
       return;
-    object.body->SetType(type);
-    listed_.clear();
+    statics_.setType(*object.body, type);
     keepMassPositive(*object.body);
-    StaticAwake::set(object, true);
   }
 }
 
@@ -449,9 +436,7 @@ void PhysicsWorld::destroyJoint(const lang::String& name) {
     if (joints_[i].name == name) {
       if (b2Joint* joint = joints_[i].joint) {
         checkUnlocked("destroyJoint");
-        StaticAwake::wake(*joint->GetBodyA());
-        StaticAwake::wake(*joint->GetBodyB());
-        world_->DestroyJoint(joint);
+        statics_.destroyJoint(*joint);
       }
       dropJoint(i);
       return;
@@ -465,7 +450,7 @@ bool PhysicsWorld::step() {
   for (const JointData& joint : joints_)
     if (joint.joint)
       tuneSpring(joint);
-  statics_.beforeStep(listedStatics());
+  statics_.beforeStep();
   world_->Step(STEP, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   statics_.afterStep();
   accumulator_ -= STEP;

@@ -108,7 +108,7 @@ public:
   float setRotation(RenderObjectData& object, float angle);
   void setSleeping(RenderObjectData& object, bool sleeping);
   // Whether the body is awake, static ones by StaticAwake's rule.
-  static bool awake(const RenderObjectData& object) { return StaticAwake::awake(object); }
+  bool awake(const RenderObjectData& object) const { return statics_.awake(*object.body); }
   // 1: inBirdPass = (value truncated == 1); 2: value 0 static, else dynamic
   // (with mass 1 when its density gives it none); other parameters nothing.
   void setObjectParameter(RenderObjectData& object, int parameter, float value);
@@ -175,7 +175,6 @@ public:
   int historySlot() const { return historySlot_; }
   b2World& world() { return *world_; }
   PhysicsScripts& scripts() { return *scripts_; }
-  StaticAwake& statics() { return statics_; }
   bool locked() const;
 
 private:
@@ -191,21 +190,20 @@ private:
   void recordPose(RenderObjectData& object);
   void interpolate(RenderObjectData& object, float alpha) const;
   void report(RenderObjectData& object, bool isAwake, bool recorded, FrameReport& frame);
-  // The objects in the table's order, listed again after every change, and
-  // those of them with static bodies.
+  // The objects in the table's order, listed again after objects were added
+  // or removed.
   const std::vector<RenderObjectData*>& listed();
-  const std::vector<RenderObjectData*>& listedStatics();
 
   PhysicsScripts* scripts_;
   const RegistrySource* registry_;
+  StaticAwake statics_;
   std::unique_ptr<ContactHandler> contacts_;
   std::unique_ptr<b2World> world_;
   Objects objects_;
-  std::vector<RenderObjectData*> listed_; // empty: not listed since the last change
-  std::vector<RenderObjectData*> staticList_;
+  std::vector<RenderObjectData*> listed_;
+  bool listedStale_; // objects added or removed since listed_ was made
   std::vector<RenderObjectData*> pending_; // those with hasPendingVelocity
   lang::Array<JointData> joints_;
-  StaticAwake statics_;
   Clock clock_;
   // The frame's write-back.
   std::vector<ObjectState> states_;

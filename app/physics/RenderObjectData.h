@@ -37,7 +37,6 @@ struct RenderObjectData {
   float zOrder;
   bool hasPendingVelocity;
   bool wasAwake;
-  bool staticAwake;        // a static body's awake state, kept by StaticAwake
   bool collides;
   bool isBird;
   bool isRound;

@@ -1,47 +1,106 @@
 #ifndef APP_PHYSICS_STATICAWAKE_H
 #define APP_PHYSICS_STATICAWAKE_H
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
-class b2Body;
-class b2Contact;
-struct RenderObjectData;
+#include <box2d/b2_body.h>
 
-// The awake state of static bodies, which Box2D keeps only for the others.
-// A static body is awake when made, when made static, when a contact with it
-// begins or stops touching, when a joint to it is destroyed and when the
-// scripts wake it. A step reaches it when an awake body touches it or is
-// joined to it (Box2D's islands); after the step it is awake while any body
-// touching or joined to it is awake, and asleep once the bodies that reached
-// it have all fallen asleep with their islands. A step that reaches it not
-// at all leaves it as it was. So a ground stays awake while anything on it
-// moves, as in Box2D 2.1, where every body that an island reached, static
-// ones too, was set awake at every step.
+class b2Contact;
+class b2Joint;
+
+// The awake state of static bodies, which Box2D 2.4.1 keeps only for the
+// others, set and cleared on the events on which Box2D 2.1 set and cleared
+// it (2.1's b2Body::SetAwake did not skip static bodies):
+//
+// - b2Body::b2Body: a body made awake (bodyDef.awake, as the world makes
+//   every body) is awake, static ones too.
+// - b2Body::SetType: the body is set awake.
+// - b2Body::SetAwake: the scripts' setSleeping sets the state.
+// - b2Contact::Update: a contact that begins or stops touching wakes both
+//   its bodies.
+// - b2ContactFactory::Destroy: a contact destroyed while it has manifold
+//   points wakes both its bodies. b2World::DestroyBody destroys the body's
+//   contacts, the broad phase destroys a pair whose boxes no longer
+//   overlap, and 2.4.1's SetType destroys the body's contacts (2.1 left
+//   those to the next step's filter, which destroyed a pair of two static
+//   bodies there).
+// - b2World::DestroyJoint, also called by b2World::DestroyBody: wakes both
+//   bodies of the joint.
+// - b2World::Solve: every body that an island reaches (through a touching,
+//   enabled contact or a joint), static ones too, is set awake; so is every
+//   body of a time-of-impact island (b2World::SolveTOI). b2Island::Solve: an
+//   island falling asleep puts all its bodies to sleep.
+//
+// 2.4.1 reports the contact events to the contact listener (EndContact also
+// for a contact destroyed while touching, touching being having points);
+// the world's other calls that carry events go through this class. The
+// islands are read after the step: a static body is awake when a body that
+// reaches it is awake, asleep when a body that reached it fell asleep in the
+// step (awake before the step and asleep after it: a body woken in the step
+// starts its sleep time anew), and otherwise as it was. 2.1 solved the
+// islands one by one, so a static body reached by an island that stayed
+// awake and by one that fell asleep takes the state of the one solved last.
+//
+// A static body's user data holds its index in statics_.
 class StaticAwake {
 public:
-  // Whether the object's body is awake: the state kept here for a static
-  // body, Box2D's for the others.
-  static bool awake(const RenderObjectData& object);
-  // Sets a static object's state; nothing for other bodies.
-  static void set(RenderObjectData& object, bool awake);
-  static void wake(b2Body& body);
+  // Whether the body is awake: the state kept here for a static body,
+  // Box2D's for the others.
+  bool awake(const b2Body& body) const {
+    const Static* s = find(body);
+    return s ? s->awake : body.IsAwake();
+  }
 
-  // A contact began or stopped touching (during a step): its static end
-  // wakes and counts as reached by the other end.
+  // A new body.
+  void made(b2Body& body);
+  // b2Body::SetType.
+  void setType(b2Body& body, b2BodyType type);
+  // b2Body::SetAwake.
+  void setAwake(b2Body& body, bool awake);
+  // b2World::DestroyBody and b2World::DestroyJoint.
+  void destroyBody(b2Body& body);
+  void destroyJoint(b2Joint& joint);
+
+  // From the contact listener: a contact began or stopped touching, or was
+  // destroyed while touching.
   void touched(b2Contact& contact);
 
-  // Around b2World::Step; statics are the world's static objects.
-  void beforeStep(const std::vector<RenderObjectData*>& statics);
+  // Around b2World::Step.
+  void beforeStep();
   void afterStep();
 
 private:
-  void remember(b2Body& body, b2Body& other);
-
+  struct Static {
+    b2Body* body;
+    bool awake;
+  };
   // A static body and a body that reached it in the step.
   struct Reach {
     b2Body* body;
     b2Body* other;
   };
+  using Positions = std::unordered_map<const b2Body*, int>;
+
+  const Static* find(const b2Body& body) const {
+    if (body.GetType() != b2_staticBody)
+      return nullptr;
+    // (2.4.1 has no const GetUserData.)
+    const uintptr_t i = const_cast<b2Body&>(body).GetUserData().pointer;
+    return i < statics_.size() && statics_[i].body == &body ? &statics_[i] : nullptr;
+  }
+  Static* find(const b2Body& body) {
+    return const_cast<Static*>(static_cast<const StaticAwake*>(this)->find(body));
+  }
+  void wake(b2Body& body);
+  void add(b2Body& body);
+  void remove(b2Body& body);
+  // Where each body is in the world's list goes to positions, once.
+  template <class F>
+  static bool lastIslandAwake(b2Body& body, F reachedBy, Positions& positions);
+
+  std::vector<Static> statics_;
   std::vector<Reach> reached_;
 };
 

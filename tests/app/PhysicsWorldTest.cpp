@@ -334,9 +334,9 @@ TEST(PhysicsFrame, ABodyMadeStaticLaterSleepsWithWhatRestsOnIt) {
   world.createBox(def("box", 0.f, -0.1f, 1.f), 1.f, 1.f);
   world.advance(PhysicsWorld::STEP);
   world.setObjectParameter(ground, 2, 0.f);
-  EXPECT_TRUE(PhysicsWorld::awake(ground));
+  EXPECT_TRUE(world.awake(ground));
   ASSERT_LT(framesUntilAsleep(world, "box", 150), 150);
-  EXPECT_FALSE(PhysicsWorld::awake(ground));
+  EXPECT_FALSE(world.awake(ground));
   EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "true");
 }
 
@@ -348,7 +348,7 @@ TEST(PhysicsFrame, StaticObjectsSleepWithWhatRestsOnThem) {
   PhysicsWorld world(&scripts, nullptr);
   RenderObjectData& ground = world.createBox(def("ground", 0.f, 1.f, 0.f), 20.f, 1.f);
   RenderObjectData& post = world.createBox(def("post", 50.f, 1.f, 0.f), 1.f, 1.f);
-  EXPECT_TRUE(PhysicsWorld::awake(ground));
+  EXPECT_TRUE(world.awake(ground));
   world.createBox(def("box", 0.f, -1.f, 1.f), 1.f, 1.f);
   FrameReport frame = world.advance(PhysicsWorld::STEP);
   EXPECT_TRUE(frame.awake);
@@ -358,9 +358,9 @@ TEST(PhysicsFrame, StaticObjectsSleepWithWhatRestsOnThem) {
   // Nothing touches the post: it stays awake until the scripts say otherwise.
   int frames = framesUntilAsleep(world, "box", 150);
   ASSERT_LT(frames, 150);
-  EXPECT_FALSE(PhysicsWorld::awake(ground));
+  EXPECT_FALSE(world.awake(ground));
   EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "true");
-  EXPECT_TRUE(PhysicsWorld::awake(post));
+  EXPECT_TRUE(world.awake(post));
   EXPECT_TRUE(world.advance(PhysicsWorld::STEP).awake);
   world.setSleeping(post, true);
   world.advance(PhysicsWorld::STEP); // written once more, asleep
@@ -372,21 +372,134 @@ TEST(PhysicsFrame, StaticObjectsSleepWithWhatRestsOnThem) {
   // A box dropped onto the sleeping ground wakes it when it lands.
   world.createBox(def("drop", 5.f, -3.f, 1.f), 1.f, 1.f);
   world.advance(PhysicsWorld::STEP);
-  EXPECT_FALSE(PhysicsWorld::awake(ground));
-  for (frames = 0; !PhysicsWorld::awake(ground) && frames < 30; ++frames)
+  EXPECT_FALSE(world.awake(ground));
+  for (frames = 0; !world.awake(ground) && frames < 30; ++frames)
     world.advance(PhysicsWorld::STEP);
   EXPECT_LT(frames, 30);
   EXPECT_GT(world.find("drop")->body->GetPosition().y, -1.f);
 
-  // Removing what rests on it wakes nothing; a body made static is awake.
-  while (PhysicsWorld::awake(ground) && ++frames < 300)
+  // Removing what rests on it wakes it (the contact goes with its points);
+  // a body made static is awake.
+  while (world.awake(ground) && ++frames < 300)
     world.advance(PhysicsWorld::STEP);
   ASSERT_LT(frames, 300);
   world.removeObject("drop");
-  EXPECT_FALSE(PhysicsWorld::awake(ground));
+  EXPECT_TRUE(world.awake(ground));
   RenderObjectData& box = *world.find("box");
   world.setObjectParameter(box, 2, 0.f);
-  EXPECT_TRUE(PhysicsWorld::awake(box));
+  EXPECT_TRUE(world.awake(box));
+}
+
+// A ground and a box resting on it, both asleep.
+struct SleepingGround {
+  FakeScripts scripts;
+  PhysicsWorld world{&scripts, nullptr};
+  RenderObjectData& ground = world.createBox(def("ground", 0.f, 1.f, 0.f), 20.f, 1.f);
+  RenderObjectData& box =
+      world.createBox(def("box", 0.f, -(2 * b2_polygonRadius - b2_linearSlop), 1.f), 1.f, 1.f);
+
+  SleepingGround() {
+    int frames = framesUntilAsleep(world, "box", 150);
+    world.advance(PhysicsWorld::STEP);
+    EXPECT_LT(frames, 150);
+    EXPECT_FALSE(world.awake(ground));
+  }
+};
+
+// A contact destroyed while touching wakes both its bodies, a static one
+// too, whatever destroys it.
+struct DestroyedContactCase {
+  const char* what;
+  std::function<void(SleepingGround&)> destroy;
+};
+
+void PrintTo(const DestroyedContactCase& c, std::ostream* os) { *os << c.what; }
+
+class DestroyedContacts : public ::testing::TestWithParam<DestroyedContactCase> {};
+
+TEST_P(DestroyedContacts, WakeTheGround) {
+  SleepingGround g;
+  GetParam().destroy(g);
+  g.world.advance(PhysicsWorld::STEP);
+  EXPECT_TRUE(g.world.awake(g.ground));
+  EXPECT_EQ(g.scripts.objects["ground"].written["sleeping"], "false");
+  EXPECT_TRUE(g.world.advance(PhysicsWorld::STEP).awake);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ground, DestroyedContacts,
+    ::testing::Values(
+        DestroyedContactCase{"the box removed", [](SleepingGround& g) { g.world.removeObject("box"); }},
+        DestroyedContactCase{"the box made static",
+                             [](SleepingGround& g) {
+                               g.world.setObjectParameter(g.box, 2, 0.f);
+                               EXPECT_TRUE(g.world.awake(g.box));
+                             }},
+        // Moved off the ground and woken: the next step's broad phase drops
+        // the pair, still touching from the step before.
+        DestroyedContactCase{"the box moved away", [](SleepingGround& g) {
+                               g.world.setPosition(g.box, 50.f, -5.f);
+                               g.world.setSleeping(g.box, false);
+                             }}));
+
+// A ball lands on a stack asleep on a sleeping ground: the step whose
+// contact wakes the top box solves the stack's island, which holds the
+// ground, so the ground is awake after that step.
+TEST(PhysicsFrame, AGroundUnderABodyWokenInTheStepWakesInThatStep) {
+  for (int boxes = 1; boxes <= 2; ++boxes) {
+    SleepingGround g;
+    RenderObjectData* bottom = &g.box;
+    if (boxes == 2) {
+      const float y = g.box.body->GetPosition().y - (1.f + 2 * b2_polygonRadius - b2_linearSlop);
+      g.world.createBox(def("top", 0.f, y, 1.f), 1.f, 1.f);
+      ASSERT_LT(framesUntilAsleep(g.world, "top", 150), 150);
+      g.world.advance(PhysicsWorld::STEP);
+      ASSERT_FALSE(g.world.awake(g.ground));
+    }
+    const char* top = boxes == 2 ? "top" : "box";
+    g.world.createCircle(def("ball", 0.f, g.world.find(top)->body->GetPosition().y - 2.f, 1.f), 0.25f);
+    int frames = 0;
+    while (!bottom->body->IsAwake() && ++frames < 60) {
+      g.world.advance(PhysicsWorld::STEP);
+      EXPECT_TRUE(bottom->body->IsAwake() || !g.world.awake(g.ground)) << boxes;
+    }
+    ASSERT_LT(frames, 60) << boxes;
+    EXPECT_TRUE(g.world.awake(g.ground)) << boxes << " boxes, frame " << frames;
+    EXPECT_EQ(g.scripts.objects["ground"].written["sleeping"], "false") << boxes;
+  }
+}
+
+// A ground under a box coming to rest and a ball rolling on: Box2D 2.1 set
+// the ground's state from each island in turn, in the order of the bodies'
+// list (newest first), so with the ball made after the box, the box's
+// island came last and put the ground to sleep for the step in which it fell
+// asleep; the ball's island woke it again in the next.
+TEST(PhysicsFrame, AGroundUnderTwoIslandsTakesTheStateOfTheOneSolvedLast) {
+  for (bool ballFirst : {false, true}) {
+    FakeScripts scripts;
+    PhysicsWorld world(&scripts, nullptr);
+    RenderObjectData& ground = world.createBox(def("ground", 0.f, 1.f, 0.f), 40.f, 1.f);
+    auto ball = [&] {
+      world.createCircle(def("ball", -5.f, -(b2_polygonRadius - b2_linearSlop), 1.f), 0.5f);
+      world.setVelocity("ball", math::float2(3.f, 0.f));
+    };
+    if (ballFirst)
+      ball();
+    RenderObjectData& box =
+        world.createBox(def("box", -15.f, -(2 * b2_polygonRadius - b2_linearSlop), 1.f), 1.f, 1.f);
+    if (!ballFirst)
+      ball();
+    std::string asleep;
+    for (int frame = 0; frame < 60; ++frame) {
+      const bool wasAwake = box.body->IsAwake();
+      world.advance(PhysicsWorld::STEP);
+      ASSERT_TRUE(world.find("ball")->body->IsAwake());
+      if (!world.awake(ground))
+        asleep += wasAwake && !box.body->IsAwake() ? "as the box falls asleep " : "later ";
+    }
+    EXPECT_FALSE(box.body->IsAwake());
+    EXPECT_EQ(asleep, ballFirst ? "" : "as the box falls asleep ") << ballFirst;
+  }
 }
 
 // Steps until still has fallen asleep (within 5 s), then 2 s more in which
@@ -401,7 +514,7 @@ void stayAwakeWhileOneMoves(PhysicsWorld& world, FakeScripts& scripts, RenderObj
   for (frames = 0; frames < 60; ++frames) {
     world.advance(PhysicsWorld::STEP);
     ASSERT_TRUE(moving.body->IsAwake()) << "frame " << frames;
-    ASSERT_TRUE(PhysicsWorld::awake(fixed)) << "frame " << frames;
+    ASSERT_TRUE(world.awake(fixed)) << "frame " << frames;
     ASSERT_EQ(scripts.of(fixed).written["sleeping"], "false") << "frame " << frames;
   }
 }
@@ -425,7 +538,7 @@ TEST(PhysicsFrame, StaticObjectStaysAwakeWhileABodyOnItMoves) {
 
   world.setVelocity("slider", math::float2(0.f, 0.f));
   int frames = 0;
-  for (; PhysicsWorld::awake(ground) && frames < 90; ++frames)
+  for (; world.awake(ground) && frames < 90; ++frames)
     world.advance(PhysicsWorld::STEP);
   EXPECT_LT(frames, 90) << "the ground stayed awake";
   EXPECT_FALSE(slider.body->IsAwake());
@@ -435,7 +548,7 @@ TEST(PhysicsFrame, StaticObjectStaysAwakeWhileABodyOnItMoves) {
   // A push wakes the slider, no contact begins: the step wakes the ground.
   world.applyImpulse("slider", math::float2(1.f, 0.f), math::float2(0.f, 0.f));
   world.advance(PhysicsWorld::STEP);
-  EXPECT_TRUE(PhysicsWorld::awake(ground));
+  EXPECT_TRUE(world.awake(ground));
   EXPECT_EQ(scripts.objects["ground"].written["sleeping"], "false");
 }
 

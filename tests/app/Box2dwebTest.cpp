@@ -1,0 +1,294 @@
+// The awake state of static bodies against box2dweb 2.1.0, a JavaScript
+// port of the Box2D 2.1 line: each scene runs in the game's world and,
+// through app/box2dweb_scene.js, in node with the package, which is fetched
+// with npm pack into the build folder on first use (the test is skipped
+// when npm, the registry or node cannot be had). The port computes in
+// doubles and gives polygons a thinner skin, so bodies settle and sleep a
+// few steps apart: the scenes compare the static bodies' flags at frames
+// that lie well away from such moments.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FakeScripts.h"
+#include "physics/PhysicsWorld.h"
+#include "support/Shell.h"
+
+using apptest::FakeScripts;
+
+namespace {
+
+const char* const PACKAGE = "box2dweb@2.1.0";
+
+// The package's box2d.js, fetched once; empty with why in reason when it
+// cannot be had.
+std::string box2dweb(std::string& reason) {
+  const std::string folder = TREB_BOX2DWEB_FOLDER;
+  const std::string script = folder + "/package/box2d.js";
+  if (access(script.c_str(), R_OK) == 0)
+    return script;
+  int status = 0;
+  const std::string node = support::shellOutput("node --version", &status);
+  if (status != 0) {
+    reason = "node cannot be run: " + node;
+    return std::string();
+  }
+  // Unpacked beside the folder and renamed into place, so that test
+  // processes running at once do not see half a package.
+  const std::string part = folder + "." + std::to_string(getpid());
+  const std::string out = support::shellOutput(
+      "rm -rf '" + part + "' && mkdir -p '" + part + "' && cd '" + part +
+          "' && timeout 120 npm pack " + PACKAGE + " && tar xzf box2dweb-2.1.0.tgz && "
+          "{ mv -T '" + part + "' '" + folder + "' 2>/dev/null || rm -rf '" + part + "'; }",
+      &status);
+  if (status != 0 || access(script.c_str(), R_OK) != 0) {
+    support::shellOutput("rm -rf '" + part + "'");
+    reason = std::string("npm pack ") + PACKAGE + " failed: " + out;
+    return std::string();
+  }
+  return script;
+}
+
+// A scene in the commands of box2dweb_scene.js. "check <frame> <name>..."
+// lines name the static bodies compared after that frame's step; "asleep
+// <from> <to> <name>..." compares the number of frames in that range after
+// which each was asleep.
+struct Scene {
+  const char* what;
+  const char* text;
+};
+
+void PrintTo(const Scene& s, std::ostream* os) { *os << s.what; }
+
+// "<frame> <name>" to its awake flag.
+using Flags = std::map<std::string, bool>;
+
+std::string key(int frame, const std::string& name) { return std::to_string(frame) + " " + name; }
+
+// The scene in the game's world.
+Flags runHere(const std::string& text) {
+  FakeScripts scripts;
+  PhysicsWorld world(&scripts, nullptr);
+  world.setClock([] { return int64_t(0); });
+  std::vector<std::pair<int, std::string>> later;
+  std::vector<std::string> names;
+  int frames = 0;
+  auto run = [&](const std::string& line) {
+    std::istringstream in(line);
+    std::string command, name;
+    in >> command >> name;
+    float x = 0, y = 0, a = 0, b = 0, density = 0;
+    auto made = [&] {
+      if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+      return ObjectDef{name.c_str(), "", x, y, density, 0.5f, 0.f, true, false, 0.f};
+    };
+    if (command == "box") {
+      in >> x >> y >> a >> b >> density;
+      world.createBox(made(), a, b);
+    } else if (command == "circle") {
+      in >> x >> y >> a >> density;
+      world.createCircle(made(), a);
+    } else if (command == "joint") {
+      std::string end1, end2;
+      in >> end1 >> end2;
+      world.createJoint(name.c_str(), end1.c_str(), end2.c_str(), 1.f, 0, nullptr);
+    } else if (command == "frames") {
+      frames = std::stoi(name);
+    } else if (command == "remove") {
+      world.removeObject(name.c_str());
+      names.erase(std::find(names.begin(), names.end(), name));
+    } else if (command == "static") {
+      world.setObjectParameter(world.require("test", name.c_str()), 2, 0.f);
+    } else if (command == "unjoint") {
+      world.destroyJoint(name.c_str());
+    } else if (command == "move") {
+      in >> x >> y;
+      world.setPosition(world.require("test", name.c_str()), x, y);
+    } else if (command == "wake" || command == "sleep") {
+      world.setSleeping(world.require("test", name.c_str()), command == "sleep");
+    } else if (command == "velocity") {
+      in >> x >> y;
+      world.setVelocity(name.c_str(), math::float2(x, y));
+    } else if (command != "check" && command != "asleep") {
+      ADD_FAILURE() << "unknown command " << command;
+    }
+  };
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 3, "at ") == 0) {
+      size_t end = line.find(' ', 3);
+      later.emplace_back(std::stoi(line.substr(3, end - 3)), line.substr(end + 1));
+    } else if (!line.empty()) {
+      run(line);
+    }
+  }
+  Flags flags;
+  for (int frame = 1; frame <= frames; ++frame) {
+    for (const auto& l : later)
+      if (l.first == frame)
+        run(l.second);
+    world.advance(PhysicsWorld::STEP);
+    for (const std::string& name : names)
+      flags[key(frame, name)] = world.awake(*world.find(name.c_str()));
+  }
+  return flags;
+}
+
+// The scene in box2dweb.
+Flags runThere(const std::string& script, const std::string& text, std::string& error) {
+  const std::string file = std::string(TREB_BOX2DWEB_FOLDER) + ".scene." + std::to_string(getpid());
+  FILE* f = std::fopen(file.c_str(), "w");
+  if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0) {
+    error = "cannot write " + file;
+    return Flags();
+  }
+  int status = 0;
+  std::string out = support::shellOutput(
+      "node app/box2dweb_scene.js '" + script + "' < '" + file + "'", &status, false);
+  std::remove(file.c_str());
+  if (status != 0)
+    error = "node failed: " + out;
+  Flags flags;
+  std::istringstream in(out);
+  int frame, awake;
+  std::string name;
+  while (in >> frame >> name >> awake)
+    flags[key(frame, name)] = awake != 0;
+  return flags;
+}
+
+// The flags of one body, frame by frame from 1.
+std::string series(Flags& flags, const std::string& name) {
+  std::string s;
+  for (int frame = 1; flags.count(key(frame, name)); ++frame)
+    s += flags[key(frame, name)] ? '1' : '0';
+  return s;
+}
+
+class Box2dweb : public ::testing::TestWithParam<Scene> {};
+
+TEST_P(Box2dweb, StaticBodiesAwakeAsThere) {
+  std::string reason;
+  const std::string script = box2dweb(reason);
+  if (script.empty())
+    GTEST_SKIP() << reason;
+  const std::string text = GetParam().text;
+  std::string error;
+  Flags there = runThere(script, text, error);
+  ASSERT_TRUE(error.empty()) << error;
+  Flags here = runHere(text);
+  std::istringstream lines(text);
+  int checks = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string command, name;
+    int frame;
+    int to = 0;
+    if (!(in >> command >> frame) || (command != "check" && !(command == "asleep" && in >> to)))
+      continue;
+    while (in >> name) {
+      const std::string now = series(here, name), then = series(there, name);
+      ASSERT_GE(std::min(now.size(), then.size()), static_cast<size_t>(std::max(frame, to))) << name;
+      std::string what;
+      bool same;
+      if (command == "check") {
+        what = "after frame " + std::to_string(frame) + ", " + name + " awake";
+        same = now[frame - 1] == then[frame - 1];
+      } else {
+        what = "frames " + std::to_string(frame) + " to " + std::to_string(to) + ", " + name +
+               " asleep";
+        same = std::count(now.begin() + frame - 1, now.begin() + to, '0') ==
+               std::count(then.begin() + frame - 1, then.begin() + to, '0');
+      }
+      EXPECT_TRUE(same) << what << " unlike box2dweb; awake frame by frame from 1:\n"
+                        << "here:  " << now << "\nthere: " << then;
+      ++checks;
+    }
+  }
+  EXPECT_GT(checks, 0);
+}
+
+// A ground with a box resting on it, asleep from about frame 10, and a post
+// that nothing touches, awake throughout.
+#define SLEEPING_GROUND                                                                            \
+  "box ground 0 1 20 1 0\n"                                                                        \
+  "box box 0 -0.15 1 1 1\n"                                                                        \
+  "box post -50 1 1 1 0\n"                                                                         \
+  "check 40 ground post\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, Box2dweb,
+    ::testing::Values(
+        Scene{"a box removed", SLEEPING_GROUND "frames 90\n"
+                                               "at 60 remove box\n"
+                                               "check 60 ground\n"
+                                               "check 90 ground post\n"},
+        Scene{"a box made static", SLEEPING_GROUND "frames 90\n"
+                                                   "at 60 static box\n"
+                                                   "check 60 ground box\n"
+                                                   "check 90 ground box post\n"},
+        Scene{"a box moved off the ground", SLEEPING_GROUND "frames 90\n"
+                                                            "at 60 move box 30 -5\n"
+                                                            "at 60 wake box\n"
+                                                            "check 60 ground\n"
+                                                            "check 90 ground\n"},
+        Scene{"a ball landing on a stack", SLEEPING_GROUND "box top 0 -1.3 1 1 1\n"
+                                                           "frames 120\n"
+                                                           "at 50 circle ball 0 -3 0.25 1\n"
+                                                           "check 55 ground\n"
+                                                           "check 62 ground\n"
+                                                           "check 64 ground\n"
+                                                           "check 120 ground\n"},
+        Scene{"a box dropped beside one asleep", SLEEPING_GROUND "frames 150\n"
+                                                                 "at 30 box drop 8 -5 1 1 1\n"
+                                                                 "check 45 ground\n"
+                                                                 "check 56 ground\n"
+                                                                 "check 150 ground\n"},
+        Scene{"a joint destroyed", "box anchor 0 -5 1 1 0\n"
+                                   "box bob 0 -3 1 1 1\n"
+                                   "joint j anchor bob\n"
+                                   "frames 180\n"
+                                   "check 20 anchor\n"
+                                   "check 140 anchor\n"
+                                   "at 150 unjoint j\n"
+                                   "check 150 anchor\n"
+                                   "check 180 anchor\n"},
+        // The ground asleep for the step in which the island solved last
+        // falls asleep, the ball's island awake: the list is newest first.
+        Scene{"a box coming to rest beside a rolling ball",
+              "box ground 0 1 40 1 0\n"
+              "box box -15 -0.15 1 1 1\n"
+              "circle ball -5 -0.06 0.5 1\n"
+              "frames 40\n"
+              "at 1 velocity ball 3 0\n"
+              "asleep 1 40 ground\n"},
+        Scene{"a ball rolling beside a box coming to rest",
+              "box ground 0 1 40 1 0\n"
+              "circle ball -5 -0.06 0.5 1\n"
+              "box box -15 -0.15 1 1 1\n"
+              "frames 40\n"
+              "at 1 velocity ball 3 0\n"
+              "asleep 1 40 ground\n"},
+        Scene{"a ground put to sleep", SLEEPING_GROUND "frames 60\n"
+                                                       "at 20 wake ground\n"
+                                                       "at 30 sleep post\n"
+                                                       "check 20 ground\n"
+                                                       "check 30 post\n"
+                                                       "check 60 ground post\n"}),
+    [](const ::testing::TestParamInfo<Scene>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
+
+} // namespace
