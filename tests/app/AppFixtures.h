@@ -14,8 +14,7 @@ namespace apptest {
 class SceneFixtures {
 public:
   SceneFixtures() {
-    std::string here = __FILE__;
-    std::string json = here.substr(0, here.rfind('/')) + "/fixtures/scene.json";
+    std::string json = support::testsDir("app") + "fixtures/scene.json";
     std::string command = "python3 '" + support::toolsDir() + "make_volm.py' '" + json + "' '" +
                           folder_.path() + "' </dev/null";
     made_ = !folder_.path().empty() && std::system(command.c_str()) == 0;

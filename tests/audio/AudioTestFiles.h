@@ -5,6 +5,7 @@
 // this header, and the command-line tools that make reference data.
 
 #include "support/Python.h"
+#include "support/SourceTree.h"
 #include "support/TempFolder.h"
 
 #include <cstdio>
@@ -22,8 +23,7 @@ using support::TempFolder;
 // Output lines of the Python script tests/audio/<script> run with args;
 // empty when it failed.
 inline std::vector<std::string> scriptLines(const char* script, const std::vector<std::string>& args) {
-  std::string here = __FILE__;
-  std::vector<std::string> all{here.substr(0, here.rfind('/') + 1) + script};
+  std::vector<std::string> all{support::testsDir("audio") + script};
   all.insert(all.end(), args.begin(), args.end());
   return support::pythonLines("import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0])", all);
 }

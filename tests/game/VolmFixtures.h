@@ -14,8 +14,7 @@ namespace gametest {
 class VolmFixtures {
 public:
   explicit VolmFixtures(const std::string& description) {
-    std::string here = __FILE__;
-    std::string json = here.substr(0, here.rfind('/')) + "/fixtures/" + description;
+    std::string json = support::testsDir("game") + "fixtures/" + description;
     std::string command = "python3 '" + support::toolsDir() + "make_volm.py' '" + json + "' '" +
                           folder_.path() + "' </dev/null";
     made_ = !folder_.path().empty() && std::system(command.c_str()) == 0;

@@ -12,6 +12,7 @@
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/Window.h"
 #include "support/Python.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -177,8 +178,7 @@ std::string request(int mode, const Mesh& mesh, const math::float4& camera,
 }
 
 std::vector<std::string> modelLines(const std::vector<std::string>& requests) {
-  std::string here = __FILE__;
-  std::vector<std::string> args{here.substr(0, here.rfind('/')) + "/depth_sort_model.py"};
+  std::vector<std::string> args{support::testsDir("gr") + "depth_sort_model.py"};
   args.insert(args.end(), requests.begin(), requests.end());
   return support::pythonLines("import runpy, sys; sys.argv = sys.argv[1:]; "
                               "runpy.run_path(sys.argv[0], run_name=\"__main__\")",

@@ -6,6 +6,7 @@
 #include "gr/support/RealContext.h"
 #include "lang/Ptr.h"
 #include "support/Python.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,9 @@ std::string hexOf(const std::vector<unsigned char>& b) {
 
 // The reference's RGBA for the pixel bytes in format.
 std::string expectedRGBA(SurfaceFormat::Type format, const std::vector<unsigned char>& bytes) {
-  std::string here = __FILE__;
   std::vector<std::string> lines = support::pythonLines(
       "import runpy, sys; sys.argv = sys.argv[1:]; runpy.run_path(sys.argv[0], run_name=\"__main__\")",
-      {here.substr(0, here.rfind('/')) + "/texture_upload.py",
+      {support::testsDir("gr") + "texture_upload.py",
        std::to_string(int(format)) + "," + hexOf(bytes)});
   EXPECT_EQ(lines.size(), 1u) << "python3 could not run the reference";
   return lines.empty() ? "" : lines[0];

@@ -2,6 +2,7 @@
 
 #include "io/DataCorruptedException.h"
 #include "support/LogCapture.h"
+#include "support/SourceTree.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -76,10 +77,7 @@ std::vector<unsigned> decode(HuffmanDecoder& decoder, const Bytes& data, int out
   return symbols;
 }
 
-std::string encoderPath() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/ntx_encode.py";
-}
+std::string encoderPath() { return support::testsDir("img") + "ntx_encode.py"; }
 
 // The block that our Python encoder makes of the symbols; empty on failure.
 Bytes encodeWithPython(const std::vector<unsigned>& symbols) {

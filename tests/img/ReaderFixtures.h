@@ -10,6 +10,7 @@
 #include "io/ByteArrayInputStream.h"
 #include "io/FileInputStream.h"
 #include "support/Shell.h"
+#include "support/SourceTree.h"
 #include "io/FileType.h"
 #include "io/IOException.h"
 #include "lang/Ptr.h"
@@ -43,10 +44,7 @@ inline bool haveTools(const std::vector<std::string>& names) {
 }
 
 // The test sources' folder (for tests/img/ntx_encode.py).
-inline std::string imgTestsDir() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/') + 1);
-}
+inline std::string imgTestsDir() { return support::testsDir("img"); }
 
 // Pixels delivered by a reader.
 struct Decoded {

@@ -4,6 +4,7 @@
 #include "lang/Ptr.h"
 #include "lang/String.h"
 #include "support/Python.h"
+#include "support/SourceTree.h"
 #include "support/TestValues.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +53,6 @@ std::vector<std::pair<unsigned, int>> contentsOf(const Hashtable<unsigned, Fragi
   return v;
 }
 
-// The folder of this source file, where the reference model lives.
-std::string sourceDir() {
-  std::string here = __FILE__;
-  size_t slash = here.rfind('/');
-  return slash == std::string::npos ? std::string(".") : here.substr(0, slash);
-}
-
 String keyFromToken(const std::string& token) {
   std::string bytes;
   for (size_t i = 1; i + 1 < token.size(); i += 2)
@@ -86,7 +80,7 @@ std::string stateOf(const Hashtable<String, int>& t) {
 TEST(HashtableTest, IterationOrderMatchesTheReferenceModel) {
   std::vector<std::string> script = support::pythonLines(
       "import runpy, sys; runpy.run_path(sys.argv[1], run_name=\"__main__\")",
-      {sourceDir() + "/hashtable_model.py"});
+      {support::testsDir("lang") + "hashtable_model.py"});
   ASSERT_GT(script.size(), 1000u) << "python3 could not run the reference model";
 
   Hashtable<String, int> t;

@@ -8,15 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "support/Python.h"
+#include "support/SourceTree.h"
 
 namespace support {
-
-// The source tree's tools/ folder, found from this header's own path.
-inline std::string toolsDir() {
-  std::string here = __FILE__;
-  size_t at = here.rfind("/tests/support/");
-  return (at == std::string::npos ? std::string(".") : here.substr(0, at)) + "/tools/";
-}
 
 // Runs the Python script tools/<script> with requests as its arguments and
 // gives back its output lines; empty when it could not be run.
