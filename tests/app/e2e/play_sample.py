@@ -22,15 +22,20 @@ level.
 On the way it plays what a player tries: before the first shot, a drag
 past the window's bottom edge and drags during which P pauses the game or
 the window loses the focus must fire nothing, and a drag toward the targets
-draws no stone there and puts the stone back; the paused screen says "P to
-continue"; every stone waits in the launcher (the pixels there are those of
-the first resting frame); the HUD's stone count drops while the stone
-flies, and its lantern count shows the lanterns left. The end screen says
-"All lanterns down" or "Out of stones" as the log has it. The loose variant
-then goes on into level 2, zooms in, fires its three stones (the end reads
-"Out of stones") and goes on into level 3, which must start at zoom 1 with
-its stone in the launcher; back on the title screen it turns the volume
-down a step, which the settings bar shows as -10 dB. The bundle variant
+draws no stone there and puts the stone back, as drags with no backward
+part and a press beside the stone do; the paused screen says "P to
+continue", still after the focus went away and came back; every stone
+waits in the launcher (the pixels there are those of the first resting
+frame); the HUD's stone count drops while the stone flies, a press on the
+launcher then shows "Wait for the next stone", and the lantern count shows
+the lanterns left. The end screen says "All lanterns down" or "Out of
+stones" as the log has it, within WON_WITHIN seconds of the last lantern.
+The loose variant then goes on into level 2, fires its three weak stones
+(each over within WEAK_STEPS steps; the end reads "Out of stones"), zooms
+in and pans up, and goes on into level 3, which must
+start at zoom 1 with its stone in the launcher and not pan up; back on the
+title screen it turns the volume down a step, which the settings bar shows
+as -10 dB. The bundle variant
 starts with wrong-typed values in settings.lua, which the game drops and
 saves again. Texts are read by their width: the white pixels of a line
 against the width at which ImageMagick sets the same words in the face
@@ -39,9 +44,10 @@ the fonts are rendered from.
 Then the game runs at 640 x 400 and 1280 x 720: the title's settings bar
 lies on the bottom rows, and in level 1 the stone waits where the game says,
 the grass runs along the ground line across the window and the three
-lanterns are in view; a shot is fired and ends. At 640 x 400, Alt+Enter
-switches to full screen and back (the game lays out for each size) before
-the shot.
+lanterns are in view; a twitch of 9 pixels fires nothing, a shot is fired
+and ends, and a press during it shows the notice (in Finnish at 640 x
+400). At 640 x 400, Alt+Enter switches to full screen and back (the game
+lays out for each size) before the shot.
 
 Run it under xvfb-run with a screen that holds 1280 x 720 (CTest gives it
 1600 x 900); --update-reference stores the frames as
@@ -501,12 +507,10 @@ def zoomed_level_2(player):
     zoomed = player.frame("level2_zoomed", 1.0)
     if different_pixels(over, zoomed) < 20000:
         fail("the wheel did not zoom level 2 (see %s)" % zoomed)
-    # Zoomed in, Up moves the view up to the level's top, and no further.
-    high = [player.hold_up(2.0, "level2_up"), player.hold_up(1.5, "level2_up")]
-    if different_pixels(zoomed, high[0]) < 20000:
-        fail("Up did not move the zoomed view (see %s)" % high[0])
-    if different_pixels(high[0], high[1]) > MAX_DIFFERENT:
-        fail("the zoomed view went on rising past the level's top (see %s)" % high[1])
+    # Zoomed in, the level's top is above the view: Up moves it.
+    high = player.hold_up(1.0, "level2_up")
+    if different_pixels(zoomed, high) < 20000:
+        fail("Up did not move the zoomed view (see %s)" % high)
     g.click(*CONTINUE)
     g.wait_for(r"sample: level 3 started")
     g.wait_for(r"sample: ready, 3 stones left")

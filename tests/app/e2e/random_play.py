@@ -114,7 +114,7 @@ class RandomPlayer:
         m, _ = g.wait_for(r"sample: (shot (\d+): pull|aim cancelled, (.*))")
         want = self.expected(stone, end)
         if want not in (None, "shot" if m.group(3) is None else m.group(3)):
-            fail("level %d: a drag from %s to %s: %s, not %s" % (level, stone, end, m.group(0)[8:], want))
+            fail("level %d: a drag from %s to %s: %s, not %s" % (level, stone, end, m.string[8:], want))
         if m.group(3) is not None:
             if m.group(3) not in ("too short", "not pulled back"):
                 fail("level %d: a drag to %s was cancelled: %s" % (level, end, m.group(3)))
