@@ -79,6 +79,7 @@ TEXTS = [
     ("best", "Best", "Paras"),
     ("paused", "Paused", "Tauko"),
     ("pausedhint", "P to continue", "P jatkaa"),
+    ("wait", "Wait for the next stone", "Odota seuraavaa kiveä"),
     ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
     ("won", "All lanterns down", "Kaikki lyhdyt alas"),
     ("lost", "Out of stones", "Kivet loppuivat"),

@@ -30,13 +30,17 @@ local PX = 20                   -- drawing units per world unit
 local VIEW_W, VIEW_H = 800, 600 -- drawing units a level is laid out in
 local GROUND_BAND = 100         -- of them below the ground line
 local MAX_PULL = 4.5            -- world units the stone can be drawn back
-local MIN_PULL = 0.5            -- a shorter pull puts the stone back
+local GRAB_RADIUS = 60          -- screen pixels about the waiting stone where a press takes it
+local DEAD_ZONE = 10            -- screen pixels a pull must go back to be a shot
 local LAUNCH_SPEED = 6.5        -- launch speed per world unit of pull
 local STONE_RADIUS = 0.6
 local SHOT_STEPS = 300          -- a flight ends at the latest after 10 s
 local SETTLE_STEPS = 120        -- settling ends at the latest after 4 s
 local QUIET_STEPS = 20          -- steps without motion that count as rest
 local QUIET_MOVE = 0.004        -- world units a point may move in a quiet step
+local CREEP_MOVE = 0.01         -- world units the stone's middle may creep in a quiet step
+local WON_STEPS = 30            -- steps the scene settles once every lantern is down
+local NOTICE_TIME = 1.5         -- seconds a notice stays on the screen
 local OUTSIDE = 10              -- world units beyond the level's sides that leave it
 local TRAIL_GAP = 1.2           -- world units between the trail's dots
 local PAN_SPEED = 480           -- screen pixels per second of the arrow keys
@@ -63,10 +67,14 @@ local layout = {width = 0, height = 0, scale = 1, groundRow = 500}
 local camera = {x = -40, y = -500, scale = 1}
 local sling = {x = 4, y = -4.6}
 local pull = {x = 0, y = 0}
+local grab = {x = 0, y = 0}     -- where the press took the stone, from the stone's middle
 local stoneName, stoneCount = nil, 0
 local shotsLeft, targetsLeft = 0, 0
 local shotStart, settleStart = 0, 0
 local quietSteps = 0       -- physics steps since anything last moved
+local allDownStep = nil    -- the step at which the last lantern broke
+local pausedByWindow = false  -- the pause is deactivation's, which activation ends
+local notice, noticeTime = nil, 0  -- a text shown for a while, and for how long yet
 local lastPoints = {}      -- per body: two of its points at the last step
 local trailX, trailY = 0, 0
 local outcome = nil        -- at the end of a level: "won" or "lost"
@@ -145,13 +153,14 @@ local function levelSpan()
   return 0, VIEW_W
 end
 
--- Keeps the view's middle within the level's sides and the ground line no
--- higher on the screen than in the level's home view.
+-- Keeps the view's middle within the level's sides, the view's top no
+-- higher than the level's (the top of its 800 x 600 view), and the ground
+-- line no higher on the screen than in the level's home view.
 local function clampCamera()
   local left, right = levelSpan()
   local half = layout.width / (2 * camera.scale)
   camera.x = math.max(left - half, math.min(right - half, camera.x))
-  camera.y = math.min(camera.y, -layout.groundRow / camera.scale)
+  camera.y = math.min(math.max(camera.y, GROUND_BAND - VIEW_H), -layout.groundRow / camera.scale)
 end
 
 local function applyCamera()
@@ -338,6 +347,7 @@ local function startLevel(index)
   broken, brokenSet, damaged = {}, {}, {}
   steps, settleStart = 0, 0
   quietSteps, lastPoints = 0, {}
+  allDownStep, notice, pausedByWindow = nil, nil, false
   restReported = false
   outcome = nil
   mode, phase, paused = "play", "settling", false
@@ -349,8 +359,12 @@ local function levelScore()
   return scoreTable.blocks.score
 end
 
+-- Points count while the level is played: not for what breaks behind the
+-- end screen.
 local function addScore(points)
-  scoreTable.blocks.score = scoreTable.blocks.score + points
+  if mode == "play" then
+    scoreTable.blocks.score = scoreTable.blocks.score + points
+  end
 end
 
 
@@ -457,6 +471,7 @@ local function removeBroken()
       addScore(blockTable.materials[t.material].points + (d.target and 1000 or 0))
       if d.target then
         targetsLeft = targetsLeft - 1
+        allDownStep = targetsLeft == 0 and steps or nil
       end
       removeObject(name)
       objects.world[name] = nil
@@ -475,10 +490,12 @@ local function removeBroken()
   damaged = {}
 end
 
--- Whether the game's bodies have moved since the last step: each body's
+-- Whether anything in sight has moved since the last step: each body's
 -- origin and a point one unit beside it (for its turning) against where
--- they were. A body beyond the level's sides or far below the ground has
--- left the level and breaks.
+-- they were; for the round stone, its middle only, and a creep of less than
+-- CREEP_MOVE a step counts as still. A body beyond the level's sides (off
+-- its view) is out of sight; one beyond them by OUTSIDE, or far below the
+-- ground, has left the level and breaks.
 local function moved()
   local any = false
   local c = objects.castleCameraData
@@ -488,9 +505,15 @@ local function moved()
       local x, y = getWorldPoint(name, 0, 0)
       local ax, ay = getWorldPoint(name, 1, 0)
       local last = lastPoints[name]
-      if not last or math.abs(x - last[1]) > QUIET_MOVE or math.abs(y - last[2]) > QUIET_MOVE
-         or math.abs(ax - last[3]) > QUIET_MOVE or math.abs(ay - last[4]) > QUIET_MOVE then
-        any = true
+      if x >= c.left and x <= c.right then
+        if not last then
+          any = true
+        elseif name == stoneName then
+          any = any or (x - last[1]) ^ 2 + (y - last[2]) ^ 2 > CREEP_MOVE * CREEP_MOVE
+        elseif math.abs(x - last[1]) > QUIET_MOVE or math.abs(y - last[2]) > QUIET_MOVE
+               or math.abs(ax - last[3]) > QUIET_MOVE or math.abs(ay - last[4]) > QUIET_MOVE then
+          any = true
+        end
       end
       points[name] = {x, y, ax, ay}
       if x < c.left - OUTSIDE or x > c.right + OUTSIDE or y > OUTSIDE then
@@ -530,6 +553,15 @@ local function endFlight()
   phase, settleStart, quietSteps = "settling", steps, 0
 end
 
+-- Lets go of the stone without a shot: it goes back into the launcher.
+local function cancelAim(why)
+  if phase == "aiming" then
+    phase = "ready"
+    pull.x, pull.y = 0, 0
+    log("aim cancelled, " .. why)
+  end
+end
+
 -- The level rests: the next stone waits, or the level is over.
 local function atRest()
   if not restReported then
@@ -539,7 +571,7 @@ local function atRest()
       requestExit()
     end
   end
-  if stoneCount > 0 then
+  if stoneCount > 0 and (phase == "flying" or phase == "settling") then
     log(string.format("shot %d over after %d steps", stoneCount, steps - shotStart))
   end
   if shotsLeft <= 0 or targetsLeft <= 0 then
@@ -553,22 +585,34 @@ local function atRest()
 end
 
 -- After every physics step: broken blocks go, and the shot or the settling
--- ends once everything has been still for QUIET_STEPS steps, or at the
--- latest after SHOT_STEPS of flight and SETTLE_STEPS of settling.
+-- ends once everything in sight has been still for QUIET_STEPS steps, or at
+-- the latest after SHOT_STEPS of flight and SETTLE_STEPS of settling. Once
+-- every lantern is down the level is won: when the scene rests, or
+-- WON_STEPS after the last one broke.
 function removeBlocks()
   steps = steps + 1
   removeBroken()
-  if mode ~= "play" or (phase ~= "flying" and phase ~= "settling") then
+  if mode ~= "play" then
     return
   end
-  quietSteps = moved() and 0 or quietSteps + 1
-  removeBroken()
+  local moving = phase == "flying" or phase == "settling"
+  if moving then
+    quietSteps = moved() and 0 or quietSteps + 1
+    removeBroken()
+  end
   if phase == "flying" then
     trail()
+  end
+  if allDownStep then
+    if (moving and quietSteps >= QUIET_STEPS) or steps - allDownStep >= WON_STEPS then
+      cancelAim("the level is won")
+      atRest()
+    end
+  elseif phase == "flying" then
     if quietSteps >= QUIET_STEPS or steps - shotStart >= SHOT_STEPS then
       endFlight()
     end
-  elseif quietSteps >= QUIET_STEPS or steps - settleStart >= SETTLE_STEPS then
+  elseif phase == "settling" and (quietSteps >= QUIET_STEPS or steps - settleStart >= SETTLE_STEPS) then
     atRest()
   end
 end
@@ -598,15 +642,6 @@ local function launch()
   pull.x, pull.y = 0, 0
 end
 
--- Lets go of the stone without a shot: it goes back into the launcher.
-local function cancelAim(why)
-  if phase == "aiming" then
-    phase = "ready"
-    pull.x, pull.y = 0, 0
-    log("aim cancelled, " .. why)
-  end
-end
-
 -- Whether the pointer is outside the window or on its outermost pixels:
 -- the engine lets go of the held buttons when the pointer leaves the
 -- window, and the last position it gives is there.
@@ -615,11 +650,12 @@ local function atWindowEdge()
       or cursor.y >= screenHeight - 1
 end
 
--- The pull is away from the targets: a pointer past the launcher's side
--- toward them is held at no pull sideways.
+-- The pull is how far the pointer went from where it took the stone, away
+-- from the targets: a pointer past that point toward them is held at no pull
+-- sideways.
 local function aim()
   local wx, wy = toWorld(cursor.x, cursor.y)
-  local px, py = math.max(0, sling.x - wx), sling.y - wy
+  local px, py = math.max(0, sling.x + grab.x - wx), sling.y + grab.y - wy
   local length = math.sqrt(px * px + py * py)
   if length > MAX_PULL then
     px, py = px * MAX_PULL / length, py * MAX_PULL / length
@@ -627,12 +663,29 @@ local function aim()
   pull.x, pull.y = px, py
 end
 
+-- Why the pull would fire nothing, or nil for a shot: it must go back, away
+-- from the targets, by DEAD_ZONE pixels on the screen at least.
+local function pullFault()
+  local k = PX * camera.scale
+  if (pull.x * pull.x + pull.y * pull.y) * k * k < DEAD_ZONE * DEAD_ZONE then
+    return "too short"
+  elseif pull.x * k < DEAD_ZONE then
+    return "not pulled back"
+  end
+end
+
 -- Game flow ----------------------------------------------------------------
 
-local function playInput()
+local function showNotice(id)
+  notice, noticeTime = id, NOTICE_TIME
+end
+
+local function playInput(dt)
+  noticeTime = noticeTime - dt
   if keyPressed.P then
     cancelAim("paused")
     paused = not paused
+    pausedByWindow = false
     setPhysicsEnabled(not paused)
     log(paused and "pause on" or "pause off")
   end
@@ -643,10 +696,17 @@ local function playInput()
   if paused then
     return
   end
-  if phase == "ready" and keyPressed.LBUTTON then
-    local sx, sy = toScreen(sling.x - pull.x, sling.y - pull.y)
-    if (cursor.x - sx) ^ 2 + (cursor.y - sy) ^ 2 < 60 * 60 then
-      phase = "aiming"
+  if keyPressed.LBUTTON then
+    local sx, sy = toScreen(sling.x, sling.y)
+    if (cursor.x - sx) ^ 2 + (cursor.y - sy) ^ 2 < GRAB_RADIUS * GRAB_RADIUS then
+      if phase == "ready" then
+        phase = "aiming"
+        grab.x, grab.y = toWorld(cursor.x, cursor.y)
+        grab.x, grab.y = grab.x - sling.x, grab.y - sling.y
+      elseif phase == "flying" or phase == "settling" then
+        showNotice("wait")
+        log("press ignored, waiting for the next stone")
+      end
     end
   end
   if phase == "aiming" and not keyHold.LBUTTON and atWindowEdge() then
@@ -655,10 +715,11 @@ local function playInput()
   if phase == "aiming" then
     aim()
     if not keyHold.LBUTTON then
-      if pull.x * pull.x + pull.y * pull.y > MIN_PULL * MIN_PULL then
-        launch()
+      local fault = pullFault()
+      if fault then
+        cancelAim(fault)
       else
-        cancelAim("too short")
+        launch()
       end
     end
   end
@@ -689,7 +750,7 @@ local function drawLauncher()
   res.drawSprite("INGAME_BIRDS_1", "launcher", sling.x * PX, sling.y * PX)
   if phase == "ready" or phase == "aiming" then
     local x, y = sling.x - pull.x, sling.y - pull.y
-    if phase == "aiming" and pull.x * pull.x + pull.y * pull.y > MIN_PULL * MIN_PULL then
+    if phase == "aiming" and not pullFault() then
       -- The path the stone would take: p(t) = p0 + v t + g t^2 / 2.
       local vx, vy = pull.x * LAUNCH_SPEED, pull.y * LAUNCH_SPEED
       for i = 1, 40 do
@@ -744,6 +805,21 @@ local function drawHud()
     res.useFont("font")
     text("pausedhint", cx, cy + 26, "VCENTER", "HCENTER")
   end
+end
+
+-- A notice above the launcher (kept inside the window) for a while.
+local function drawNotice()
+  if not notice or noticeTime <= 0 then
+    return
+  end
+  res.useFont("font")
+  local line = res.getString(TEXTS, notice)
+  local half = res.getStringWidth(line) / 2 + 10
+  local x, y = toScreen(sling.x, sling.y)
+  x = math.max(half, math.min(screenWidth - half, x))
+  y = math.max(14, math.min(screenHeight - 14, y - 70))
+  panel(x - half, y - 13, x + half, y + 13)
+  res.drawString("", line, x, y, "VCENTER", "HCENTER")
 end
 
 local function drawOver()
@@ -962,20 +1038,28 @@ function createStartUpAssets()
   settings.launches = (settings.launches or 0) + 1
 end
 
+-- Deactivation pauses a level; activation ends that pause only, not one
+-- made with P.
 function gamePaused()
   log("paused")
   if mode == "play" then
     cancelAim("paused")
-    paused = true
-    setPhysicsEnabled(false)
+    if not paused then
+      paused, pausedByWindow = true, true
+      setPhysicsEnabled(false)
+    end
   end
 end
 
 function gameResumed()
   log("resumed")
   if mode == "play" and paused then
-    paused = false
-    setPhysicsEnabled(true)
+    if pausedByWindow then
+      paused, pausedByWindow = false, false
+      setPhysicsEnabled(true)
+    else
+      log("still paused, P to continue")
+    end
   end
 end
 
@@ -1012,7 +1096,7 @@ function update(dt)
   if mode == "title" then
     titleInput(dt)
   elseif mode == "play" then
-    playInput()
+    playInput(dt)
   else
     overInput(dt)
   end
@@ -1024,6 +1108,9 @@ function update(dt)
   else
     drawScene()
     drawHud()
+    if mode == "play" then
+      drawNotice()
+    end
     if mode == "over" then
       drawOver()
     end

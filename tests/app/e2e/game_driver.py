@@ -40,6 +40,7 @@ class Game:
                                      stderr=subprocess.PIPE, env=env)
         self.lines = queue.Queue()
         self.log = []
+        self.times = []  # when each line of the log arrived (time.monotonic)
         self.window = None
         self.root = None
         threading.Thread(target=self._read, daemon=True).start()
@@ -48,6 +49,7 @@ class Game:
         for raw in self.proc.stderr:
             line = raw.decode("utf-8", "replace").rstrip("\n")
             value = self.probe(line)
+            self.times.append(time.monotonic())
             self.log.append(line)
             self.lines.put((line, value))
         self.lines.put((None, None))
@@ -73,6 +75,26 @@ class Game:
             m = re.search(pattern, line)
             if m:
                 return m, value
+
+    def arrived(self, pattern):
+        """When the last log line that matches arrived, or None."""
+        for i in range(len(self.log) - 1, -1, -1):
+            if re.search(pattern, self.log[i]):
+                return self.times[i]
+        return None
+
+    def wait_seen(self, pattern, since):
+        """The match of the first log line from index since on that matches,
+        waiting for it without taking lines from what wait_for reads."""
+        deadline = time.monotonic() + self.wait
+        while True:
+            for line in self.log[since:]:
+                m = re.search(pattern, line)
+                if m:
+                    return m
+            if time.monotonic() > deadline or self.proc.poll() is not None:
+                self.fail("no log line like %r; the log ends:\n%s" % (pattern, "\n".join(self.log[-30:])))
+            time.sleep(0.05)
 
     def find_window(self):
         out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",

@@ -22,15 +22,20 @@ level.
 On the way it plays what a player tries: before the first shot, a drag
 past the window's bottom edge and drags during which P pauses the game or
 the window loses the focus must fire nothing, and a drag toward the targets
-draws no stone there and puts the stone back; the paused screen says "P to
-continue"; every stone waits in the launcher (the pixels there are those of
-the first resting frame); the HUD's stone count drops while the stone
-flies, and its lantern count shows the lanterns left. The end screen says
-"All lanterns down" or "Out of stones" as the log has it. The loose variant
-then goes on into level 2, zooms in, fires its three stones (the end reads
-"Out of stones") and goes on into level 3, which must start at zoom 1 with
-its stone in the launcher; back on the title screen it turns the volume
-down a step, which the settings bar shows as -10 dB. The bundle variant
+draws no stone there and puts the stone back, as drags with no backward
+part and a press beside the stone do; the paused screen says "P to
+continue", still after the focus went away and came back; every stone
+waits in the launcher (the pixels there are those of the first resting
+frame); the HUD's stone count drops while the stone flies, a press on the
+launcher then shows "Wait for the next stone", and the lantern count shows
+the lanterns left. The end screen says "All lanterns down" or "Out of
+stones" as the log has it, within WON_WITHIN seconds of the last lantern.
+The loose variant then goes on into level 2, fires its three weak stones
+(each over within WEAK_STEPS steps; the end reads "Out of stones"), zooms
+in and pans up, and goes on into level 3, which must
+start at zoom 1 with its stone in the launcher and not pan up; back on the
+title screen it turns the volume down a step, which the settings bar shows
+as -10 dB. The bundle variant
 starts with wrong-typed values in settings.lua, which the game drops and
 saves again. Texts are read by their width: the white pixels of a line
 against the width at which ImageMagick sets the same words in the face
@@ -39,9 +44,10 @@ the fonts are rendered from.
 Then the game runs at 640 x 400 and 1280 x 720: the title's settings bar
 lies on the bottom rows, and in level 1 the stone waits where the game says,
 the grass runs along the ground line across the window and the three
-lanterns are in view; a shot is fired and ends. At 640 x 400, Alt+Enter
-switches to full screen and back (the game lays out for each size) before
-the shot.
+lanterns are in view; a twitch of 9 pixels fires nothing, a shot is fired
+and ends, and a press during it shows the notice (in Finnish at 640 x
+400). At 640 x 400, Alt+Enter switches to full screen and back (the game
+lays out for each size) before the shot.
 
 Run it under xvfb-run with a screen that holds 1280 x 720 (CTest gives it
 1600 x 900); --update-reference stores the frames as
@@ -75,15 +81,22 @@ BIG, SMALL = 34, 16
 GRASS, LANTERN = "#5DAA3C", "#FFE27A"
 
 # The two shots: where the drag ends, in window pixels (the stone waits at
-# (120, 408) in every level at zoom 1).
-SHOTS = [(40, 452), (44, 440)]
+# (120, 408) in every level at zoom 1); they take the three lanterns.
+SHOTS = [(62, 457), (58, 452)]
 SLING = (120, 408)
-# A short pull up and to the right: the stone drops into the grass beside
-# the launcher and the shot is over at once.
-WEAK_SHOT = (140, 396)
+# A short pull back and up: the stone drops into the grass beside the
+# launcher and rolls on, slowing; the shot is over once it creeps, within
+# WEAK_STEPS physics steps (it rolls for about 150, then 40 still ones).
+WEAK_SHOT = (96, 396)
+WEAK_STEPS = 210
 CONTINUE = (400, 300)
 # Pulled toward the targets: held at no pull sideways.
 FORWARD = (SLING[0] + 80, SLING[1])
+# Pulls with no backward part, toward the targets and upward, and straight
+# up: the stone goes back. A press 40 pixels beside the stone and let go
+# there: too short.
+NOT_BACK = [(SLING[0] + 30, SLING[1] - 60), (SLING[0], SLING[1] - 70)]
+BESIDE = (SLING[0] - 40, SLING[1] + 10)
 # Parts of the window (x, y, width, height): the middle of the waiting
 # stone, drawn over the launcher, where a stone pulled forward would be
 # drawn, the HUD's stone count, its lantern label and count, the end
@@ -95,6 +108,8 @@ LANTERNS_LABEL = (146, 62, 90, 24)
 LANTERNS = (240, 62, 46, 24)
 OVER_LINE = (210, 176, 380, 46)
 PAUSED_HINT = (250, 312, 300, 26)
+WAIT_TEXT = {"en": "Wait for the next stone", "fi": "Odota seuraavaa kiveä"}
+WON_WITHIN = 2.0   # seconds from the last lantern's break to the end screen
 
 
 def fail(message):
@@ -220,6 +235,38 @@ class Player:
         if not same_part(self.first_ready, frame, STONE, self.work):
             fail("%s the stone is not in the launcher (see %s)" % (when, frame))
 
+    def hold_up(self, seconds, name):
+        """Holds the Up key for a while; the frame after it."""
+        g = self.game
+        g.xdo("keydown", "--window", g.window, "Up")
+        time.sleep(seconds)
+        g.xdo("keyup", "--window", g.window, "Up")
+        return self.frame(name, 0.3)
+
+    def not_a_shot(self, start, end, why):
+        """A drag from start to end fires nothing: the aim is cancelled, why."""
+        g = self.game
+        g.drag(start, end)
+        m, _ = g.wait_for(r"sample: (aim cancelled, (.*)|shot \d+:.*)")
+        if m.group(2) != why:
+            fail("a drag from %s to %s: %r, not cancelled as %s" % (start, end, m.group(1), why))
+        g.move(360, 200)
+        time.sleep(0.2)
+
+    def wait_notice(self, stone, language):
+        """A press on the launcher while the stone is out is ignored, and a
+        notice above the launcher says so."""
+        g = self.game
+        since = len(g.log)
+        g.click(*stone)
+        g.wait_seen(r"sample: press ignored, waiting for the next stone", since)
+        frame = self.frame("wait_notice", 0.1)
+        text = WAIT_TEXT[language]
+        want = set_width(text, SMALL)
+        width = int(magick(frame, "-format", "%w", "info:"))
+        x = max(want // 2 + 10, min(width - want // 2 - 10, stone[0]))
+        reads(frame, (x - want // 2 - 6, stone[1] - 82, want + 12, 24), text, SMALL, self.work)
+
     def cancelled_aims(self):
         """A drag past the window's bottom edge, a drag during which P
         pauses the game and one during which the window loses the focus:
@@ -246,10 +293,18 @@ class Player:
         g.wait_for(r"sample: pause on")
         g.xdo("mouseup", 1)
         g.move(360, 200)
+        # Another window takes the focus and gives it back: the pause made
+        # with P stays until P.
+        g.focus_out()
+        g.wait_for(r"sample: paused")
+        g.focus_in()
+        g.wait_for(r"sample: resumed")
         paused = self.frame("paused", 0.3)
         reads(paused, PAUSED_HINT, "P to continue", SMALL, self.work)
         g.key("p")
-        g.wait_for(r"sample: pause off")
+        m, _ = g.wait_for(r"sample: pause (on|off)")
+        if m.group(1) != "off":
+            fail("P after the focus came back paused the game again: the pause had ended")
         time.sleep(0.5)
 
         g.move(*SLING)
@@ -276,6 +331,9 @@ class Player:
         g.wait_for(r"sample: aim cancelled, too short")
         g.move(360, 200)
         time.sleep(0.3)
+        for end in NOT_BACK:
+            self.not_a_shot(SLING, end, "not pulled back")
+        self.not_a_shot(BESIDE, BESIDE, "too short")
         if self.shots_logged():
             fail("a cancelled aim fired: " + self.shots_logged()[0])
         self.stone_in_launcher(self.frame("cancelled", 0.3), "after the cancelled aims")
@@ -292,6 +350,8 @@ class Player:
         flying = self.frame("flying", 0.3) if count_check else None
         if flying and same_part(before, flying, COUNT, self.work, limit=0):
             fail("the stone count did not drop at the launch of shot %d (see %s)" % (n, flying))
+        if flying and n == 1:
+            self.wait_notice(SLING, "en")
         return at, flying
 
 
@@ -352,6 +412,7 @@ def play(program, config, work, update, whole):
         if not over:
             fail("the level did not end after %d shots" % len(SHOTS))
         score, stars, outcome = int(over.group(1)), int(over.group(2)), over.group(3)
+        won_in(game, 1, outcome)
         end = player.frame("over", 2.5)  # the last particles gone, the stars shown
         if not same_part(flying, end, COUNT, work, limit=0):
             fail("the stone count changed after the last launch (see %s)" % flying)
@@ -412,6 +473,16 @@ def play(program, config, work, update, whole):
         broken, silence, loud, peak_db)
 
 
+def won_in(game, level, outcome):
+    """A level won ends promptly: its end within WON_WITHIN seconds of the
+    last lantern's break."""
+    if outcome != "won":
+        return
+    delay = game.arrived(r"sample: level %d over" % level) - game.arrived(r"sample: broke lantern")
+    if delay > WON_WITHIN:
+        fail("level %d: the end came %.1f s after the last lantern broke" % (level, delay))
+
+
 def zoomed_level_2(player):
     """From level 1's end into level 2, zoomed in with the wheel; its three
     stones each wait in the launcher; then into level 3 at zoom 1."""
@@ -423,6 +494,9 @@ def zoomed_level_2(player):
         frame = player.frame("level2_ready", 0.3)
         player.stone_in_launcher(frame, "level 2 before shot %d" % n)
         player.shoot(n, WEAK_SHOT, frame, False)
+        m, _ = g.wait_for(r"sample: shot %d over after (\d+) steps" % n)
+        if int(m.group(1)) > WEAK_STEPS:
+            fail("level 2: the weak shot %d was over after %s steps" % (n, m.group(1)))
     g.wait_for(r"sample: level 2 over, score \d+, stars \d, lost")
     over = player.frame("level2_over", 1.0)
     reads(over, OVER_LINE, over_text("lost"), BIG, player.work, other=over_text("won"))
@@ -433,10 +507,19 @@ def zoomed_level_2(player):
     zoomed = player.frame("level2_zoomed", 1.0)
     if different_pixels(over, zoomed) < 20000:
         fail("the wheel did not zoom level 2 (see %s)" % zoomed)
+    # Zoomed in, the level's top is above the view: Up moves it.
+    high = player.hold_up(1.0, "level2_up")
+    if different_pixels(zoomed, high) < 20000:
+        fail("Up did not move the zoomed view (see %s)" % high)
     g.click(*CONTINUE)
     g.wait_for(r"sample: level 3 started")
     g.wait_for(r"sample: ready, 3 stones left")
-    player.stone_in_launcher(player.frame("level3_ready", 0.3), "level 3 (after a zoomed level 2)")
+    ready = player.frame("level3_ready", 0.3)
+    player.stone_in_launcher(ready, "level 3 (after a zoomed level 2)")
+    # The whole level in view: Up shows no more sky.
+    up = player.hold_up(1.5, "level3_up")
+    if different_pixels(ready, up) > MAX_DIFFERENT:
+        fail("Up moved the view past the level's top (see %s)" % up)
 
 
 def volume_step(player):
@@ -497,6 +580,11 @@ def laid_out(program, work, width, height):
         keys_row = height - (16 if height <= 400 else 25)
         reads(title, (0, keys_row - 12, width, 24),
               "L language   S sound   M music   Num + - volume   Esc quits", SMALL, folder)
+        # At 640 x 400 in Finnish.
+        language = "fi" if height == 400 else "en"
+        if language == "fi":
+            game.key("l")
+            game.wait_for(r"sample: language fi_FI")
         game.key("1")
         m, _ = game.wait_for(r"sample: ready, 2 stones left, 3 lanterns left, score 0, "
                              r"stone at (\d+) (\d+)")
@@ -529,8 +617,11 @@ def laid_out(program, work, width, height):
             if different_pixels(ready, back) > MAX_DIFFERENT:
                 fail("%dx%d: back from full screen, the level looks other (see %s)"
                      % (width, height, back))
+        # A twitch of 9 pixels back fires nothing at any scale.
+        player.not_a_shot(stone, (stone[0] - 9, stone[1]), "too short")
         game.drag(stone, (int(stone[0] - 60 * scale), int(stone[1] + 30 * scale)))
         game.wait_for(r"sample: shot 1: pull")
+        player.wait_notice(stone, language)
         game.wait_for(r"sample: shot 1 over after \d+ steps")
         game.key("Escape")
         time.sleep(0.5)

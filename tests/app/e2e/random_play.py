@@ -9,7 +9,9 @@ Each round plays the three levels in turn from the title screen. Every
 shot is a drag from the waiting stone to a point drawn at random around it:
 any direction (away from the targets, toward them, up, down: steep lobs,
 flat shots, shots into the ground) and any length from nothing to past the
-longest pull. A shot must end (the game logs "shot N over after K steps")
+longest pull. A drag must fire exactly when it goes back, away from the
+targets, by DEAD_ZONE window pixels, and otherwise be cancelled as "too
+short" or "not pulled back" as its length says. A shot must end (the game logs "shot N over after K steps")
 within SHOT_BOUND physics steps, every level must reach its end screen, and
 highscores.lua, read by Debian's lua5.1 after each level, must hold the
 best score of the run and the number of plays. The scores per level (best
@@ -42,6 +44,7 @@ from game_driver import Game
 LEVELS = 3
 SHOT_BOUND = 420        # physics steps: 10 s of flight and 4 s of settling
 MAX_PULL = 4.5 * 20     # the longest pull, in drawing units
+DEAD_ZONE = 10          # window pixels a pull must go back to be a shot
 # Per level, shots that took every lantern with three stars when played
 # from a freshly started game: (degrees above the horizon, pull in world
 # units).
@@ -88,14 +91,32 @@ class RandomPlayer:
         y = stone[1] + length * math.sin(angle)
         return (int(min(self.size[0] - 3, max(2, x))), int(min(self.size[1] - 3, max(2, y))))
 
+    def expected(self, stone, end):
+        """What a drag from the stone to end must do: "shot", "too short" or
+        "not pulled back"; None when it is within a pixel of a limit. The
+        pull is held at the longest, and at none toward the targets."""
+        dx, dy = end[0] - stone[0], end[1] - stone[1]
+        back, length = max(0, -dx), math.hypot(max(0, -dx), dy)
+        longest = MAX_PULL * self.scale
+        if length > longest:
+            back, length = back * longest / length, longest
+        if abs(length - DEAD_ZONE) < 1.5 or abs(back - DEAD_ZONE) < 1.5:
+            return None
+        if length < DEAD_ZONE:
+            return "too short"
+        return "not pulled back" if back < DEAD_ZONE else "shot"
+
     def shoot(self, level, stone, end=None):
         """One drag, to end or a random point; returns whether it fired."""
         g = self.game
         end = end or self.pull_end(stone)
         g.drag(stone, end)
         m, _ = g.wait_for(r"sample: (shot (\d+): pull|aim cancelled, (.*))")
+        want = self.expected(stone, end)
+        if want not in (None, "shot" if m.group(3) is None else m.group(3)):
+            fail("level %d: a drag from %s to %s: %s, not %s" % (level, stone, end, m.string[8:], want))
         if m.group(3) is not None:
-            if m.group(3) != "too short":
+            if m.group(3) not in ("too short", "not pulled back"):
                 fail("level %d: a drag to %s was cancelled: %s" % (level, end, m.group(3)))
             return False
         n = m.group(2)
