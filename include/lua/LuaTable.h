@@ -141,7 +141,6 @@ protected:
 
 private:
   friend class LuaState;
-  friend class LuaFieldWriter;
 
   // A setter's key: a string (name) or an array index.
   struct Key {
