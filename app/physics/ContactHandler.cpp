@@ -53,6 +53,8 @@ void ContactHandler::BeginContact(b2Contact* contact) {
 
 void ContactHandler::collide(b2Contact& contact, RenderObjectData& a, RenderObjectData& b) {
   PhysicsScripts& scripts = world_.scripts();
+  PhysicsScripts::Reading reading(scripts, a.isBird || b.isBird ? "a projectile impact"
+                                                                : "a block collision");
   if (!scripts.hasObject(a) || !scripts.hasObject(b))
     return;
   if (a.isBird && b.isBird)
@@ -165,6 +167,7 @@ bool ContactHandler::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
   if (error_)
     return result;
   try {
+    PhysicsScripts::Reading reading(world_.scripts(), "the collision filter");
     // Both materials are read, also when the answer is already no.
     if (ignores(*a, *b))
       result = false;

@@ -115,6 +115,16 @@ def data_name_of(config_path):
     raise RuntimeError("no datapath in " + config_path)
 
 
+def failing_call(run, call):
+    """Makes the first frame call a function, defined on line 1 of
+    gamelogic.lua, that makes the failing call."""
+    path = run.path("scripts", "gamelogic.lua")
+    run.replace_in(path, 'log("first frame")', 'log("first frame") failingCall()')
+    with open(path) as f:
+        text = f.read()
+    run.write(path, "function failingCall() " + call + " end\n" + text)
+
+
 def garbage(run, path):
     run.write(path, bytes((i * 37 + 11) & 0xFF for i in range(4096)))
 
@@ -128,7 +138,7 @@ CASES = [
     Case("config.lua with a number for the data path",
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = 5 --"'),
          ["[message box] Error!: Tried to get value datapath from table, but type was NUMBER "
-          "instead of STRING"]),
+          "instead of STRING, in config.lua"]),
     Case("config.lua with a word for the width",
          lambda r: r.replace_in(config(r), "width = 800", 'width = "wide"'),
          ["config.lua: width must be a number from 1 to 16384, not \"wide\" -> OK"]),
@@ -157,18 +167,27 @@ CASES = [
           "first frame"], rc=0),
     Case("a data path that does not exist",
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = "missing-'),
-         ["Unable to load lua file", "[message box] Error!: "]),
+         ["Unable to load lua file",
+          "/scripts/gamelogic.lua failed to load, so createStartUpAssets is not a function"]),
     # A missing game logic is reported by its path; without it the scripts'
-    # functions are missing and the first call ends the run.
+    # functions are missing and the first call ends the run, naming it.
     Case("gamelogic.lua missing", lambda r: os.remove(r.path("scripts", "gamelogic.lua")),
          ["Unable to load lua file sample/scripts/gamelogic.lua",
           "[message box] C++ Exception Generated!: Failed to open sample/scripts/gamelogic.lua",
-          "[message box] Error!: createStartUpAssets is not a function: "
-          "the start-up scripts did not define it"]),
+          "[message box] Error!: sample/scripts/gamelogic.lua failed to load, so "
+          "createStartUpAssets is not a function (the engine calls it once, at the end of "
+          "start-up)"]),
     Case("gamelogic.lua with a syntax error",
          lambda r: r.write(r.path("scripts", "gamelogic.lua"), "function update(\n"),
          ["Error while compiling Lua: [string \"sample/scripts/gamelogic.lua\"]",
-          "[message box] Error!: "]),
+          "[message box] Error!: sample/scripts/gamelogic.lua failed to load, so "
+          "createStartUpAssets is not a function"]),
+    # An engine error raised by a host function names the script line that
+    # called it, in the box and the log.
+    Case("a host function that fails in update",
+         lambda r: failing_call(r, 'getWorldPoint("woodPillar01", 0, 0)'),
+         ["[message box] Error!: [string \"sample/scripts/gamelogic.lua\"]:1: getWorldPoint: "
+          "no object named \"woodPillar01\""]),
     Case("a start-up script that raises an error",
          lambda r: r.write(r.path("scripts", "starLimits.lua"), "limits = nosuch.field\n"),
          ["[message box] C++ Exception Generated!: [string \"sample/scripts/starLimits.lua\"]:1: "
