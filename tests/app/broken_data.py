@@ -129,6 +129,10 @@ def garbage(run, path):
     run.write(path, bytes((i * 37 + 11) & 0xFF for i in range(4096)))
 
 
+# The box of an error that a host function raised names the script line
+# that called it.
+CALLER = "[message box] Error!: [string \"sample/scripts/gamelogic.lua\"]:"
+
 CASES = [
     Case("config.lua missing", lambda r: os.remove(config(r)),
          # Named with the folder it was looked for in.
@@ -186,22 +190,21 @@ CASES = [
     # called it, in the box and the log.
     Case("a host function that fails in update",
          lambda r: failing_call(r, 'getWorldPoint("woodPillar01", 0, 0)'),
-         ["[message box] Error!: [string \"sample/scripts/gamelogic.lua\"]:1: getWorldPoint: "
-          "no object named \"woodPillar01\""]),
+         [CALLER + "1: getWorldPoint: no object named \"woodPillar01\" -> OK"]),
     Case("a start-up script that raises an error",
          lambda r: r.write(r.path("scripts", "starLimits.lua"), "limits = nosuch.field\n"),
          ["[message box] C++ Exception Generated!: [string \"sample/scripts/starLimits.lua\"]:1: "
           "attempt to index global 'nosuch'", "Unable to load lua file sample/scripts/starLimits.lua",
           "first frame"], rc=0),
     Case("a resource file truncated", lambda r: r.truncate(r.first("images/*.dat")),
-         ["[message box] Error!: Malformed VOLM file: {file}"]),
+         [CALLER, ": Malformed VOLM file: {file} -> OK"]),
     Case("an image of a resource file missing",
          lambda r: os.remove(r.first("images/*.png")),
-         ["[message box] Error!: Failed to open {file}"]),
+         [CALLER, ": Failed to open {file} -> OK"]),
     Case("an image of a resource file corrupt", lambda r: garbage(r, r.first("images/*.png")),
-         ["[message box] Error!: png_check_sig failed while loading \"{file}\". File is not png?"]),
+         [CALLER, ": png_check_sig failed while loading \"{file}\". File is not png?"]),
     Case("a sound file corrupt", lambda r: garbage(r, r.first("sounds/*.wav")),
-         ["[message box] Error!: Only RIFF/WAVE sounds are currently supported: {file}"],
+         [CALLER, ": Only RIFF/WAVE sounds are currently supported: {file}"],
          needs="sounds/*.wav"),
     # The level cases start the sample's first level at once (a switch of
     # the sample's own scripts) and play a few frames of it.
