@@ -155,7 +155,10 @@ void ContactHandler::projectileOnBlock(b2Contact& contact, RenderObjectData& bir
 }
 
 bool ContactHandler::ignores(RenderObjectData& object, RenderObjectData& other) {
-  return object.ignoresImmovable && world_.scripts().material(other) == "immovable";
+  if (!object.ignoresImmovable)
+    return false;
+  PhysicsScripts::Reading reading(world_.scripts(), "the collision filter");
+  return world_.scripts().material(other) == "immovable";
 }
 
 bool ContactHandler::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
@@ -167,7 +170,6 @@ bool ContactHandler::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
   if (error_)
     return result;
   try {
-    PhysicsScripts::Reading reading(world_.scripts(), "the collision filter");
     // Both materials are read, also when the answer is already no.
     if (ignores(*a, *b))
       result = false;
