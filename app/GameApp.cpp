@@ -115,7 +115,7 @@ void GameApp::start(gr::Context* context) {
     scriptHost_->keyHoldTable().setBoolean(name, false);
   }
 
-  host.call("createStartUpAssets");
+  scriptHost_->call("createStartUpAssets");
 
   if (audio::AudioOutput* output = res.audioOutput()) {
     output->setTrackMaxVoices(0, 16);
@@ -275,8 +275,8 @@ void GameApp::keyUp(int key) {
 
 void GameApp::resolutionChanged() {
   if (scriptHost_)
-    scriptHost_->table().call("resolutionChanged", static_cast<float>(context_->getWidth()),
-                              static_cast<float>(context_->getHeight()));
+    scriptHost_->call("resolutionChanged", static_cast<float>(context_->getWidth()),
+                      static_cast<float>(context_->getHeight()));
 }
 
 void GameApp::mouseMoved(int x, int y) {
@@ -290,7 +290,7 @@ void GameApp::activate(bool active) {
   App::activate(active);
   statistics_.pause();
   if (scriptHost_ && scriptHost_->gameLogicLoaded())
-    scriptHost_->table().call(active ? "gameResumed" : "gamePaused");
+    scriptHost_->call(active ? "gameResumed" : "gamePaused");
 }
 
 bool GameApp::activateAudio(bool active) {

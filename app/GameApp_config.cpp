@@ -11,6 +11,7 @@
 #include "lang/Format.h"
 #include "lua.h"
 #include "lua/LuaArguments.h"
+#include "lua/LuaException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "platform/Folders.h"
@@ -77,6 +78,37 @@ int quarterTurns(int degrees) {
   }
 }
 
+// The configured values of the script's table into config and gameConfig().
+void copyConfig(const lua::LuaTable& table, const lang::String& script, const lang::String& base,
+                framework::AppConfig* config) {
+  GameConfig& game = gameConfig();
+  config->iconId = 101;
+  if (table.isString("datapath"))
+    game.dataPath = base + table.getString("datapath");
+  readString(table, "name", config->name);
+  readWindowSize(table, "width", script, config->width);
+  readWindowSize(table, "height", script, config->height);
+  readInt(table, "framerate", config->framerate);
+  readBool(table, "fullscreen", config->fullscreen);
+  readBool(table, "showCursor", config->showCursor);
+  int orientation = 0;
+  if (table.isNumber("orientation")) {
+    readInt(table, "orientation", orientation);
+    config->orientation = quarterTurns(orientation);
+  }
+  readString(table, "imagePath", game.imagePath);
+  readString(table, "fontPath", game.fontPath);
+  readString(table, "audioPath", game.audioPath);
+  readString(table, "localizationPath", game.localizationPath);
+  readString(table, "levelPath", game.levelPath);
+  readString(table, "scriptPath", game.scriptPath);
+  readString(table, "deviceModel", game.deviceModel);
+  game.isLiteVersion = table.isBoolean("isLiteVersion") && table.getBoolean("isLiteVersion");
+  game.isBetaVersion = table.isBoolean("isBetaVersion") && table.getBoolean("isBetaVersion");
+  readString(table, "product", config->product);
+  readString(table, "publisher", config->publisher);
+}
+
 } // namespace
 
 void GameApp::readConfig(framework::OSInterface* os, framework::AppConfig* config) {
@@ -108,31 +140,9 @@ void GameApp::readConfig(lua::LuaState& state, io::InputStream& in, const lang::
                          framework::AppConfig* config) {
   lua::LuaTable table(&state);
   table.compile(in);
-
-  GameConfig& game = gameConfig();
-  config->iconId = 101;
-  if (table.isString("datapath"))
-    game.dataPath = base + table.getString("datapath");
-  readString(table, "name", config->name);
-  readWindowSize(table, "width", in.toString(), config->width);
-  readWindowSize(table, "height", in.toString(), config->height);
-  readInt(table, "framerate", config->framerate);
-  readBool(table, "fullscreen", config->fullscreen);
-  readBool(table, "showCursor", config->showCursor);
-  int orientation = 0;
-  if (table.isNumber("orientation")) {
-    readInt(table, "orientation", orientation);
-    config->orientation = quarterTurns(orientation);
+  try {
+    copyConfig(table, in.toString(), base, config);
+  } catch (const lua::LuaException& e) {
+    throw lua::readError(e, in.toString());
   }
-  readString(table, "imagePath", game.imagePath);
-  readString(table, "fontPath", game.fontPath);
-  readString(table, "audioPath", game.audioPath);
-  readString(table, "localizationPath", game.localizationPath);
-  readString(table, "levelPath", game.levelPath);
-  readString(table, "scriptPath", game.scriptPath);
-  readString(table, "deviceModel", game.deviceModel);
-  game.isLiteVersion = table.isBoolean("isLiteVersion") && table.getBoolean("isLiteVersion");
-  game.isBetaVersion = table.isBoolean("isBetaVersion") && table.getBoolean("isBetaVersion");
-  readString(table, "product", config->product);
-  readString(table, "publisher", config->publisher);
 }

@@ -17,6 +17,7 @@
 #include "gr/gl1/GL.h"
 #include "gr/gl1/GL1_Context.h"
 #include "host/LuaPhysicsScripts.h"
+#include "host/ScriptCallbacks.h"
 #include "lang/Ptr.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
@@ -87,6 +88,7 @@ struct Scene {
   lua::LuaState state;
   lua::LuaTable host{&state};
   lua::LuaTable objects{&state};
+  ScriptCallbacks callbacks;
   std::unique_ptr<LuaPhysicsScripts> scripts;
   std::unique_ptr<PhysicsWorld> world;
   Trajectories trajectories;
@@ -117,7 +119,7 @@ struct Scene {
       resources->createSpriteSheet(sheet, false);
     registry.reset(new FixedRegistry(*resources));
     host.setTable("objects", &objects);
-    scripts.reset(new LuaPhysicsScripts(host, objects));
+    scripts.reset(new LuaPhysicsScripts(host, objects, callbacks));
     world.reset(new PhysicsWorld(scripts.get(), registry.get()));
     camera.topLeftX = -10;
     camera.topLeftY = -20;

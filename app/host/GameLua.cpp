@@ -95,7 +95,7 @@ GameLua::GameLua(lua::LuaState* state, HostOwner& owner, gr::Context* context)
   t.setTable("clippedText", &clippedText_);
   t.setTable("objects", &objects_);
 
-  physicsScripts_.reset(new LuaPhysicsScripts(t, objects_));
+  physicsScripts_.reset(new LuaPhysicsScripts(t, objects_, callbacks_));
   physics_.reset(new PhysicsWorld(physicsScripts_.get(), this));
   particles_.reset(new Particles(state, t, this));
   particles_->effects().setSoftLimit(40, 0.5f);
@@ -112,7 +112,7 @@ GameLua::GameLua(lua::LuaState* state, HostOwner& owner, gr::Context* context)
 
 GameLua::~GameLua() {
   try {
-    table().call("calculatePlaytime");
+    call("calculatePlaytime");
   } catch (const lang::Throwable& e) {
     debugNotice("GameLua: calculatePlaytime failed: %s\n", e.getMessageText().c_str());
   }
@@ -168,7 +168,7 @@ void GameLua::update(float dt) {
   t.setTable("touches", &touches);
   if (!physicsEnabled_) {
     rolling_->stop();
-    t.call("update", dt, dt);
+    call("update", dt, dt);
     return;
   }
   FrameReport frame = physics_->advance(dt);
@@ -176,7 +176,7 @@ void GameLua::update(float dt) {
   t.setBoolean("hasAwakeObjects", frame.awake);
   t.setBoolean("hasMovingObjectsZeroTolerance", frame.movingZeroTolerance);
   rolling_->update(frame.rolling);
-  t.call("update", dt, dt);
+  call("update", dt, dt);
   particles_->effects().update(dt);
 }
 
@@ -260,6 +260,7 @@ void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& pat
     throw; // a stop, not a file that does not load
   } catch (const lang::Exception& e) {
     debugPrint("Unable to load lua file %s\n", fullPath.c_str());
+    callbacks_.loadFailed(fullPath);
     e.report();
   }
 }
@@ -279,10 +280,11 @@ void GameLua::reloadGameLogic(const lang::String& fullPath) {
         throw;
       } catch (const lang::Exception&) {
         debugPrint("Unable to load lua file %s\n", fullPath.c_str());
+        callbacks_.loadFailed(fullPath);
         throw;
       }
     }
-    table().call("updateValues");
+    call("updateValues");
     gameLogicLoaded_ = true;
   } catch (const lua::InterruptedException&) {
     throw;

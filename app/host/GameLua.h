@@ -4,6 +4,7 @@
 #include "drawing/Camera.h"
 #include "drawing/Theme.h"
 #include "drawing/Trajectories.h"
+#include "host/ScriptCallbacks.h"
 #include "lang/Array.h"
 #include "lang/Object.h"
 #include "lang/Ptr.h"
@@ -64,6 +65,12 @@ public:
   // The scripts' environment.
   lua::LuaTable& table();
   const lua::LuaTable& table() const;
+  // Calls the scripts' function name with the arguments (LuaTable::call);
+  // the error for a missing one says what it is for (ScriptCallbacks).
+  template <class... A>
+  void call(const char* name, const A&... args) {
+    table().call(callbacks_, name, args...);
+  }
 
   // One frame: restarts a stopped audio output (audio active and
   // settings.audioEnabled true), publishes the screen size, the zoom and the
@@ -211,6 +218,7 @@ private:
   gr::Context* context_;
   HostOwner& owner_;
   std::unique_ptr<GameLuaBindings> bindings_;
+  ScriptCallbacks callbacks_;
   lua::LuaTable keyPressed_;
   lua::LuaTable keyReleased_;
   lua::LuaTable keyHold_;

@@ -2,6 +2,7 @@
 
 #include "levels/SavedLuaFile.h"
 #include "lua.h"
+#include "lua/LuaException.h"
 #include "lua/LuaTable.h"
 
 namespace {
@@ -57,9 +58,15 @@ lua::LuaTable savedLevel(const lua::LuaTable& objects) {
     for (lua::LuaTable::Iterator it(source); it.next();) {
       if (it.valueType() != LUA_TTABLE)
         continue;
-      lang::String name = it.stringKey();
-      lua::LuaTable saved = savedObject(it.tableValue());
-      world.setTable(name, &saved);
+      lang::String name;
+      try {
+        name = it.stringKey();
+        lua::LuaTable saved = savedObject(it.tableValue());
+        world.setTable(name, &saved);
+      } catch (const lua::LuaException& e) {
+        lang::String table = name.empty() ? lang::String("objects.world") : "objects.world." + name;
+        throw lua::readError(e, table, "saveLevel");
+      }
     }
   }
   level.setTable("world", &world);

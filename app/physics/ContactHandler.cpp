@@ -51,6 +51,8 @@ void ContactHandler::BeginContact(b2Contact* contact) {
 
 void ContactHandler::collide(b2Contact& contact, RenderObjectData& a, RenderObjectData& b) {
   PhysicsScripts& scripts = world_.scripts();
+  PhysicsScripts::Reading reading(scripts, a.isBird || b.isBird ? "a projectile impact"
+                                                                : "a block collision");
   if (!scripts.hasObject(a) || !scripts.hasObject(b))
     return;
   if (a.isBird && b.isBird)
@@ -151,7 +153,10 @@ void ContactHandler::projectileOnBlock(b2Contact& contact, RenderObjectData& bir
 }
 
 bool ContactHandler::ignores(RenderObjectData& object, RenderObjectData& other) {
-  return object.ignoresImmovable && world_.scripts().material(other) == "immovable";
+  if (!object.ignoresImmovable)
+    return false;
+  PhysicsScripts::Reading reading(world_.scripts(), "the collision filter");
+  return world_.scripts().material(other) == "immovable";
 }
 
 bool ContactHandler::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {

@@ -31,7 +31,27 @@ struct JointState {
 // mistyped table or value, an error inside a script function).
 class PhysicsScripts {
 public:
+  PhysicsScripts() : reader_(nullptr) {}
   virtual ~PhysicsScripts() {}
+
+  // What reads the scripts' data now ("a projectile impact"), for the
+  // errors of those reads to name; null for none.
+  const char* reader() const { return reader_; }
+  // Names the reader for the length of a scope.
+  class Reading {
+  public:
+    Reading(PhysicsScripts& scripts, const char* reader)
+        : scripts_(scripts), saved_(scripts.reader_) {
+      scripts.reader_ = reader;
+    }
+    ~Reading() { scripts_.reader_ = saved_; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+  private:
+    PhysicsScripts& scripts_;
+    const char* saved_;
+  };
 
   // objects.world[name] is a table.
   virtual bool hasObject(const RenderObjectData& object) = 0;
@@ -69,6 +89,9 @@ public:
   virtual void writeJoints(const std::vector<JointState>& joints) = 0;
   // The joint record is gone: objects.joints[name] = nil.
   virtual void jointRemoved(const JointData& joint) = 0;
+
+private:
+  const char* reader_;
 };
 
 #endif

@@ -3,7 +3,7 @@
 
 #include "game/SpriteProvider.h"
 #include "lang/String.h"
-#include "lua/LuaFieldWriter.h"
+#include "lua/LuaEntryHint.h"
 #include "lua/LuaTable.h"
 #include "math/float2.h"
 #include "res/SheetLink.h"
@@ -50,7 +50,7 @@ struct RenderObjectData {
 // masses before every step.
 struct JointData {
   JointData()
-      : joint(nullptr), coordType(0), frequency(0.f), dampingRatio(0.f), writeBack() {}
+      : joint(nullptr), coordType(0), frequency(0.f), dampingRatio(0.f) {}
 
   lang::String name, end1, end2;
   class b2Joint* joint;

@@ -16,12 +16,19 @@ public:
   Throwable(const Throwable& other);
   Throwable& operator=(const Throwable& other);
 
+  // The message alone.
   const Format& getMessage() const { return message_; }
-  // The whole formatted message.
+  // where() and the whole formatted message.
   String getMessageText() const;
 
+  // The place in a script that raised this through a native function,
+  // "file:line: " as Lua's own library errors begin, or empty.
+  const String& where() const { return where_; }
+  void setWhere(const String& where) { where_ = where; }
+
   // Logs "EXCEPTION: ..." (debugPrint) and shows an Abort/Retry/Ignore box
-  // titled "C++ Exception Generated!"; Abort ends the program with exit code -1.
+  // titled "C++ Exception Generated!" with getMessageText(); Abort ends the
+  // program with exit code -1.
   void report() const;
 
 protected:
@@ -31,6 +38,7 @@ protected:
 
 private:
   Format message_;
+  String where_;
 };
 
 } // namespace lang

@@ -13,6 +13,16 @@ public:
 
 [[noreturn]] void throwLuaException(LuaException e);
 
+// e's message alone (no where), or its pattern when it does not format.
+lang::String messageOf(const lang::Throwable& e);
+
+// The error of the engine's read of a script's table (a getter's type
+// message) with where it read: the message, then ", in <table>" (the table
+// that was read, as the scripts name it) and ", read by <reader>"; a part
+// that is empty or null is left out. The place (where) is kept.
+LuaException readError(const LuaException& e, const lang::String& table,
+                       const char* reader = nullptr);
+
 } // namespace lua
 
 #endif

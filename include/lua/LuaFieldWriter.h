@@ -4,24 +4,17 @@
 #include <vector>
 
 #include "lang/String.h"
+#include "lua/LuaEntryHint.h"
 
 struct lua_State;
-struct Table;
-union TString;
 
 namespace lua {
 
 class LuaState;
 class LuaTable;
-
-// Where select(parent, key, hint) last found parent[key]: a hint that spares
-// the next frame's lookup the making of the key's string. It is checked
-// before it is used (it must lie in the parent's present node block and hold
-// the same key), so a parent that grew, lost the key or was replaced costs
-// only the lookup again. Zeroed: no hint.
-struct LuaEntryHint {
-  const void* node;
-};
+// The interpreter's own table and string, opaque here (LuaInternals.h).
+struct RawTable;
+struct RawString;
 
 // Raw writes of numbers and booleans under a few string keys into many
 // tables in a row, for the frame's write-back of state into script tables:
@@ -61,15 +54,16 @@ public:
 
 private:
   void unselect();
-  // The table of the handle, or null.
-  Table* tableOf(const LuaTable& table) const;
+  // Pushes the handle's table; the type message when it holds none.
+  void push(const LuaTable& table);
   // A key the table does not hold yet, through the interpreter's own raw set.
   void add(int key);
 
+  LuaState* state_;
   lua_State* L_;
   int top_; // the stack top before the keys
-  std::vector<TString*> keys_;
-  Table* table_;
+  std::vector<RawString*> keys_;
+  RawTable* table_;
 };
 
 } // namespace lua

@@ -106,8 +106,10 @@ public:
 
   // Runs body (state, L) for a native function called from a script. An
   // engine exception leaving body is kept and raised as a script error with
-  // the exception's text: a script's pcall gets false and that text, and
-  // call() rethrows the kept exception. state, when known, spares the
+  // the exception's message: a script's pcall gets false and that text, and
+  // call() rethrows the kept exception. A lang::Throwable without a where()
+  // is given the place of the script line that called ("file:line: "), so
+  // that the box and the log name it. state, when known, spares the
   // look-up of the state that owns L. Inline, so that body can be inlined too.
   template <class Body>
   static int callNative(lua_State* L, Body body, LuaState* state = nullptr);
@@ -129,8 +131,11 @@ private:
   [[gnu::noinline]] float checkedNumber(int index);
   [[gnu::noinline]] const char* checkedString(int index, size_t* length);
   void registerMainThread();
-  // Keeps the engine exception error and raises its text as a script error.
+  // Keeps the engine exception error and raises its message as a script
+  // error; a Throwable gets the place of the script line that called.
   [[noreturn]] void raiseError(lua_State* L, std::exception_ptr error);
+  // Keeps error and raises text as a script error.
+  [[noreturn]] void raise(lua_State* L, std::exception_ptr error, const lang::String& text);
   [[noreturn]] void rethrowError(lua_State* L, int status, bool withStack);
 
   lua_State* main_;
@@ -138,6 +143,7 @@ private:
   LuaTable globals_;
   std::exception_ptr pendingError_;
   lang::String pendingText_;
+  std::exception_ptr scriptError_; // the last error that call() threw
 };
 
 // Makes a native call's thread the one that the state's stack operations

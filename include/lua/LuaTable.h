@@ -15,6 +15,19 @@ namespace lua {
 
 class LuaState;
 
+// The error of calling a script function by name that is not one
+// (LuaTable::call): the caller knows what the function is for and what
+// should have defined it.
+class MissingFunction {
+public:
+  // The whole message for t[name] holding a value of type (the
+  // interpreter's name: "nil", "number", ...) that cannot be called.
+  virtual lang::String notAFunction(const char* name, const char* type) const = 0;
+
+protected:
+  ~MissingFunction() = default;
+};
+
 // A handle on one Lua table, kept alive by a reference in the interpreter's
 // registry. Reads and writes are raw (metatables never take part) and leave
 // the Lua stack as they found it, also when they throw. Every operation but
@@ -108,11 +121,18 @@ public:
   // Calls the function t[name] with the arguments and no results, through
   // LuaState::call: numbers (float, double, int), booleans and strings
   // (const char*, lang::String) are pushed as such. Throws
-  // lua::LuaException "<name> is not a function: ..." before the call when
-  // t[name] is nil or cannot be called.
+  // lua::LuaException "<name> is not a function: it is nil" (or "... it is
+  // a number", the value's type) before the call when t[name] cannot be
+  // called; with missing, its message instead.
   template <class... A>
   void call(const char* name, const A&... args) {
-    Call c(*this, name);
+    Call c(*this, name, nullptr);
+    (c.push(args), ...);
+    c.run(static_cast<int>(sizeof...(A)));
+  }
+  template <class... A>
+  void call(const MissingFunction& missing, const char* name, const A&... args) {
+    Call c(*this, name, &missing);
     (c.push(args), ...);
     c.run(static_cast<int>(sizeof...(A)));
   }
@@ -143,7 +163,6 @@ protected:
 
 private:
   friend class LuaState;
-  friend class LuaFieldWriter;
 
   // A setter's key: a string (name) or an array index.
   struct Key {
@@ -174,7 +193,7 @@ private:
   // restored when it ends.
   class Call {
   public:
-    Call(const LuaTable& table, const char* name);
+    Call(const LuaTable& table, const char* name, const MissingFunction* missing);
     ~Call();
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
@@ -189,6 +208,7 @@ private:
   private:
     const LuaTable& table_;
     const char* name_;
+    const MissingFunction* missing_;
     lua_State* L_;
     int top_;
   };

@@ -18,18 +18,18 @@ Throwable::Throwable(const Format& message) : message_(message) {
 
 Throwable::Throwable(const Format& message, Silent) : message_(message) {}
 
-Throwable::Throwable(const Throwable& other) : message_(other.message_) {}
+Throwable::Throwable(const Throwable& other) : message_(other.message_), where_(other.where_) {}
 
 Throwable& Throwable::operator=(const Throwable& other) {
   message_ = other.message_;
+  where_ = other.where_;
   return *this;
 }
 
-String Throwable::getMessageText() const { return message_.format(); }
+String Throwable::getMessageText() const { return where_ + message_.format(); }
 
 void Throwable::report() const {
-  String text;
-  message_.format(text);
+  String text = getMessageText();
   // The box is the report a person sees (its text goes to standard error
   // when no box can be shown); the line is for the diagnostic stream.
   debugPrint("EXCEPTION: %s\n", text.c_str());

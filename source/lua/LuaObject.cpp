@@ -4,7 +4,7 @@
 #include "lang/Format.h"
 #include "lauxlib.h"
 #include "lua/LuaStackRestore.h"
-#include "StackSlots.h"
+#include "LuaInternals.h"
 
 namespace lua {
 
@@ -91,15 +91,15 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
 // The closures' upvalues are read in place: these run on every native call.
 
 void* LuaObject::liveObject(lua_State* L, const void** method) {
-  void* object = userdataOf(upvalueSlot(L, 1));
+  void* object = upvalueUserdata(L, 1);
   if (!object)
     lang::throwFormatted(lua_tostring(L, lua_upvalueindex(3)));
-  *method = userdataOf(upvalueSlot(L, 2));
+  *method = upvalueUserdata(L, 2);
   return object;
 }
 
 LuaState* LuaObject::owner(lua_State* L) {
-  return static_cast<LuaState*>(userdataOf(upvalueSlot(L, 4)));
+  return static_cast<LuaState*>(upvalueUserdata(L, 4));
 }
 
 } // namespace lua

@@ -10,8 +10,8 @@
 #include "platform/Heap.h"
 #include "platform/StopSignals.h"
 #include "DataChunkCheck.h"
+#include "LuaInternals.h"
 #include "RunningScript.h"
-#include "StackSlots.h"
 #include "lualib.h"
 
 #include <cstdint>
@@ -147,9 +147,9 @@ bool LuaState::toBoolean(int index) {
 // every failed check, take the general path out of line.
 
 float LuaState::toNumber(int index) {
-  const TValue* slot = argumentSlot(L_, index);
-  if (slot && ttisnumber(slot))
-    return nvalue(slot);
+  float value;
+  if (numberArgument(L_, index, &value))
+    return value;
   return checkedNumber(index);
 }
 
@@ -164,11 +164,8 @@ const char* LuaState::toString(int index) {
 }
 
 const char* LuaState::toString(int index, size_t* length) {
-  const TValue* slot = argumentSlot(L_, index);
-  if (slot && ttisstring(slot)) {
-    *length = tsvalue(slot)->len;
-    return svalue(slot);
-  }
+  if (const char* text = stringArgument(L_, index, length))
+    return text;
   return checkedString(index, length);
 }
 

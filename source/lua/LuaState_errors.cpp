@@ -4,6 +4,7 @@
 
 #include "lang/Format.h"
 #include "lang/Throwable.h"
+#include "lauxlib.h"
 #include "lua/LuaException.h"
 
 #include <cstdio>
@@ -103,19 +104,29 @@ LuaState& LuaState::nativeState(lua_State* L) {
   return *state;
 }
 
+// The engine's own errors name the script line that called the native
+// function, in the box and the log (a Throwable's where), as Lua's library
+// errors do; the script's pcall gets the message alone. What comes out of
+// a script through a native function (a nested call) is not placed again:
+// an engine error keeps its inner place, a script's error its own text.
 void LuaState::raiseError(lua_State* L, std::exception_ptr error) {
   lang::String text;
   try {
     std::rethrow_exception(error);
-  } catch (const lang::Throwable& e) {
-    try {
-      text = e.getMessageText();
-    } catch (const lang::Throwable&) {
-      text = e.getMessage().pattern();
+  } catch (lang::Throwable& e) {
+    text = messageOf(e);
+    if (e.where().empty() && error != scriptError_) {
+      luaL_where(L, 1);
+      e.setWhere(lua_tostring(L, -1));
+      lua_pop(L, 1);
     }
   } catch (const std::exception& e) {
     text = e.what();
   }
+  raise(L, error, text);
+}
+
+void LuaState::raise(lua_State* L, std::exception_ptr error, const lang::String& text) {
   pendingError_ = error;
   pendingText_ = text;
   lua_pushlstring(L, text.c_str(), static_cast<size_t>(text.length()));
@@ -129,8 +140,10 @@ void LuaState::rethrowError(lua_State* L, int status, bool withStack) {
   size_t length = 0;
   const char* value = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
   if (pending && value && length == static_cast<size_t>(pendingText_.length()) &&
-      std::memcmp(value, pendingText_.c_str(), length) == 0)
+      std::memcmp(value, pendingText_.c_str(), length) == 0) {
+    scriptError_ = pending;
     std::rethrow_exception(pending);
+  }
   if (status != LUA_ERRRUN && status != LUA_ERRSYNTAX && status != LUA_ERRMEM &&
       status != LUA_ERRERR && status != 0) {
     // A native function outside callNative threw: the interpreter keeps no error value.
@@ -138,7 +151,8 @@ void LuaState::rethrowError(lua_State* L, int status, bool withStack) {
   }
   char text[ERROR_TEXT_SIZE];
   errorText(L, text, withStack);
-  throw LuaException(lang::Format("{0}", text));
+  scriptError_ = std::make_exception_ptr(LuaException(lang::Format("{0}", text)));
+  std::rethrow_exception(scriptError_);
 }
 
 int LuaState::panic(lua_State* L) {
@@ -148,8 +162,15 @@ int LuaState::panic(lua_State* L) {
   state->rethrowError(L, 0, true);
 }
 
+// error(message [, level]): the message is the first argument; the level is
+// not used, for no position is put before the message.
 int LuaState::errorFunction(lua_State* L) {
-  return callNative(L, [](LuaState&, lua_State* L) -> int { handleError(L); });
+  LuaState& owner = nativeState(L);
+  if (lua_gettop(L) > 1)
+    lua_settop(L, 1);
+  char text[ERROR_TEXT_SIZE];
+  errorText(L, text, true);
+  owner.raise(L, std::make_exception_ptr(LuaException(lang::Format("{0}", text))), text);
 }
 
 void LuaState::registerMainThread() {

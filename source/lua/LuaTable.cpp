@@ -342,8 +342,8 @@ LuaTable LuaTable::Iterator::tableValue() const {
   return LuaTable(table_.state_, luaL_ref(L, LUA_REGISTRYINDEX));
 }
 
-LuaTable::Call::Call(const LuaTable& table, const char* name)
-    : table_(table), name_(name), L_(table.lua()), top_(lua_gettop(L_)) {
+LuaTable::Call::Call(const LuaTable& table, const char* name, const MissingFunction* missing)
+    : table_(table), name_(name), missing_(missing), L_(table.lua()), top_(lua_gettop(L_)) {
   table.pushValue(name);
 }
 
@@ -355,21 +355,21 @@ void LuaTable::Call::push(bool value) { lua_pushboolean(L_, value); }
 
 void LuaTable::Call::push(const char* value) { lua_pushstring(L_, value); }
 
-// The callee sits just above the stack as it was. Every caller is the host
-// calling back into the game's scripts, whose start-up scripts define the
-// callbacks: a missing one is named, not left to the interpreter's "attempt
-// to call a nil value".
+// The callee sits just above the stack as it was. A missing one is named,
+// not left to the interpreter's "attempt to call a nil value".
 void LuaTable::Call::run(int count) {
   const int callee = top_ + 1;
   if (!lua_isfunction(L_, callee)) {
     const int type = lua_type(L_, callee);
-    if (type == LUA_TNIL)
-      throw LuaException(lang::Format(
-          "{0} is not a function: the start-up scripts did not define it", name_));
     // A table or userdata with a __call field can still be called.
-    if (!luaL_getmetafield(L_, callee, "__call"))
-      throw LuaException(lang::Format("{0} is not a function: the start-up scripts made it a {1}",
-                                      name_, lua_typename(L_, type)));
+    if (type == LUA_TNIL || !luaL_getmetafield(L_, callee, "__call")) {
+      const char* typeName = lua_typename(L_, type);
+      if (missing_)
+        throw LuaException(lang::Format("{0}", missing_->notAFunction(name_, typeName)));
+      if (type == LUA_TNIL)
+        throw LuaException(lang::Format("{0} is not a function: it is nil", name_));
+      throw LuaException(lang::Format("{0} is not a function: it is a {1}", name_, typeName));
+    }
     lua_pop(L_, 1);
   }
   table_.state_->call(count, 0);

@@ -212,18 +212,21 @@ TEST_F(App, PauseAndResumeOnceTheGameLogicLoaded) {
   EXPECT_EQ("gamePaused,gameResumed", eval("_G.table.concat(calls, ',')"));
 }
 
-// A callback the scripts did not define is named, whichever the host calls.
+// A callback the scripts did not define is named with what the engine
+// calls it for, whichever the host calls.
 TEST_F(App, MissingCallbacksAreNamed) {
-  const char kMissing[] = " is not a function: the start-up scripts did not define it";
+  const char kMissing[] = " is not a function: the scripts did not define it (the engine calls it ";
   const struct {
     const char* callback;
+    const char* when;
     std::function<void()> trigger;
   } cases[] = {
-      {"update", [this] { frame(); }},
-      {"resolutionChanged", [this] { app->resolutionChanged(); }},
-      {"gamePaused", [this] { app->activate(false); }},
-      {"gameResumed", [this] { app->activate(true); }},
-      {"removeBlocks",
+      {"update", "every frame", [this] { frame(); }},
+      {"resolutionChanged", "when the window's size changes",
+       [this] { app->resolutionChanged(); }},
+      {"gamePaused", "when the window loses its activation", [this] { app->activate(false); }},
+      {"gameResumed", "when the window is activated", [this] { app->activate(true); }},
+      {"removeBlocks", "after every physics step",
        [this] {
          ASSERT_EQ("", run("setPhysicsEnabled(true)"));
          frame(0.05f);
@@ -234,7 +237,7 @@ TEST_F(App, MissingCallbacksAreNamed) {
     start();
     ASSERT_EQ("", run(std::string(c.callback) + " = nil"));
     std::string message = support::thrown<lua::LuaException>(c.trigger);
-    EXPECT_EQ(std::string(c.callback) + kMissing, message);
+    EXPECT_EQ(std::string(c.callback) + kMissing + c.when + ")", message);
     stop();
   }
 
@@ -244,10 +247,11 @@ TEST_F(App, MissingCallbacksAreNamed) {
   scripts["gamelogic.lua"] = "function createStartUpAssets() end\n";
   start();
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ(std::string("updateValues") + kMissing, boxes.boxes()[0].text);
+  EXPECT_EQ(std::string("updateValues") + kMissing + "once, after gamelogic.lua has run)",
+            boxes.boxes()[0].text);
   stop();
   scripts["gamelogic.lua"] = "function updateValues() end\n";
-  EXPECT_EQ(std::string("createStartUpAssets") + kMissing,
+  EXPECT_EQ(std::string("createStartUpAssets") + kMissing + "once, at the end of start-up)",
             support::thrown<lua::LuaException>([&] { start(); }));
   app.reset();
   scripts["gamelogic.lua"] = logic;
@@ -255,7 +259,41 @@ TEST_F(App, MissingCallbacksAreNamed) {
   ASSERT_EQ("", run("calculatePlaytime = 3"));
   stop();
   EXPECT_EQ(1, log.count("GameLua: calculatePlaytime failed: calculatePlaytime is not a function: "
-                         "the start-up scripts made it a number\n"));
+                         "the scripts made it a number (the engine calls it once, at shut-down)\n"));
+}
+
+// A start-up script that did not load is named before the callback it
+// would have defined, and the shut-down's call says so too.
+TEST_F(App, MissingCallbacksAfterAFailedLoadNameTheScript) {
+  const struct {
+    const char* script;
+    const char* text;
+  } cases[] = {
+      {"gamelogic.lua", "function update(\n"},
+      {"loadlist.lua", "x = = 1\n"},
+  };
+  const std::string logic = scripts["gamelogic.lua"];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    scripts["gamelogic.lua"] = "function updateValues() end\n";
+    scripts[c.script] = c.text;
+    const std::string failed = data / (std::string("scripts/") + c.script);
+    std::string message;
+    try {
+      start();
+    } catch (const lua::LuaException& e) {
+      message = e.getMessageText().c_str();
+    }
+    EXPECT_EQ(failed + " failed to load, so createStartUpAssets is not a function (the engine "
+                       "calls it once, at the end of start-up)",
+              message);
+    EXPECT_EQ(1, log.countContaining("calculatePlaytime failed: " + failed +
+                                     " failed to load, so calculatePlaytime is not a function"))
+        << log.text();
+    log.clear();
+    scripts["loadlist.lua"] = "";
+  }
+  scripts["gamelogic.lua"] = logic;
 }
 
 TEST_F(App, StatisticsLineEveryPeriodWhenAskedFor) {

@@ -138,10 +138,13 @@ TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
   const struct {
     std::string script;
     std::string message;
+    bool named; // the whole text: the message, then the script it was read from
   } cases[] = {
-      {"name = 5", "Tried to get value name from table, but type was NUMBER instead of STRING"},
-      {"width = '800'", "Tried to get value width from table, but type was STRING instead of NUMBER"},
-      {"datapath = 7", "Tried to get value datapath from table, but type was NUMBER instead of STRING"},
+      {"name = 5", "Tried to get value name from table, but type was NUMBER instead of STRING", true},
+      {"width = '800'", "Tried to get value width from table, but type was STRING instead of NUMBER",
+       true},
+      {"datapath = 7", "Tried to get value datapath from table, but type was NUMBER instead of STRING",
+       true},
       {"width = ", "config.lua"},
       {"local t = nil t.x = 1", "attempt to index local 't'"},
       // A precompiled chunk whose first string claims 0xa5a5... bytes: the
@@ -152,7 +155,10 @@ TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
   for (const auto& c : cases) {
     framework::AppConfig config = entryDefaults();
     std::string got = read(c.script, config);
-    EXPECT_NE(std::string::npos, got.find(c.message)) << c.script << ": " << got;
+    if (c.named)
+      EXPECT_EQ(c.message + ", in " + folder / "config.lua", got);
+    else
+      EXPECT_NE(std::string::npos, got.find(c.message)) << c.script << ": " << got;
   }
 }
 

@@ -11,7 +11,7 @@ std::string GameFixture::run(const std::string& source) {
     host().compile(in);
     return "";
   } catch (const lang::Throwable& e) {
-    return e.getMessageText().c_str();
+    return e.getMessage().format().c_str();
   }
 }
 

@@ -117,7 +117,8 @@ protected:
 
   lua::LuaTable& host() { return app->scriptHost()->table(); }
   lua::LuaState& state() { return *host().state(); }
-  // Runs Lua source in the host's table; the error text, or "" when it ran.
+  // Runs Lua source in the host's table; the error's message (without the
+  // script line that raised it, its where()), or "" when it ran.
   std::string run(const std::string& source);
   // The value of a Lua expression in the host's table, as tostring gives it.
   std::string eval(const std::string& expression);

@@ -318,7 +318,13 @@ TEST_F(Host, ShutDownReachesNoFreedRegistryAndStillSaves) {
   start();
   log.clear();
   stop();
-  EXPECT_EQ(1, log.countContaining("calculatePlaytime failed: Trying to use the res table after its resources have been destroyed"));
+  // Named with the script line that called (the function's last line).
+  const std::string& logic = scripts["gamelogic.lua"];
+  const std::string line = std::to_string(std::count(logic.begin(), logic.end(), '\n'));
+  EXPECT_EQ(1, log.countContaining("calculatePlaytime failed: [string \"" + data / "scripts/gamelogic.lua" +
+                                   "\"]:" + line +
+                                   ": Trying to use the res table after its resources have been destroyed"))
+      << log.text();
   EXPECT_EQ("played=1", settingsInLua51(user / "settings.lua"));
 
   // A settings global that is no table cannot be saved: logged, shut-down goes on.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <dirent.h>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -194,20 +195,30 @@ TEST_F(Levels, ALevelThatCannotBeSavedKeepsTheOldFile) {
     const char* world;
     const char* error;
   };
+  // The message names the table that was read and the reader, before the
+  // call stack when there is one.
   const Case cases[] = {
       {"{{name = 'a', definition = 'd', x = 1, y = 2, angle = 0}}",
-       "Excepted type STRING at stack position -1 but found NUMBER"},
+       "Excepted type STRING at stack position -1 but found NUMBER, in objects.world, read by "
+       "saveLevel\nCall stack:\n"},
       {"{a = {name = 'a', definition = 'd', x = 1, y = 2}}",
-       "Tried to get value angle from table, but type was NIL instead of NUMBER"},
+       "Tried to get value angle from table, but type was NIL instead of NUMBER, in "
+       "objects.world.a, read by saveLevel"},
       {"{a = {name = 'a', definition = 5, x = 1, y = 2, angle = 0}}",
-       "Tried to get value definition from table, but type was NUMBER instead of STRING"},
+       "Tried to get value definition from table, but type was NUMBER instead of STRING, in "
+       "objects.world.a, read by saveLevel"},
       {"{a = {name = 'a', definition = 'd', x = '1', y = 2, angle = 0}}",
-       "Tried to get value x from table, but type was STRING instead of NUMBER"},
+       "Tried to get value x from table, but type was STRING instead of NUMBER, in "
+       "objects.world.a, read by saveLevel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.world);
     ASSERT_EQ("", objects(std::string("objects.world = ") + c.world));
-    EXPECT_EQ(run("saveLevel('kept')").rfind(c.error, 0), 0u) << run("saveLevel('kept')");
+    const std::string error = run("saveLevel('kept')");
+    EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error);
+    if (error.find("Call stack") == std::string::npos) {
+      EXPECT_EQ(error, c.error);
+    }
   }
   // A cycle in a table saved whole: the writer refuses before the file changes.
   ASSERT_EQ("", objects("objects.counts = {} objects.counts.self = objects.counts"));

@@ -8,6 +8,7 @@
 
 #include "host/LuaParticleTable.h"
 #include "host/LuaPhysicsScripts.h"
+#include "host/ScriptCallbacks.h"
 #include "io/ByteArrayInputStream.h"
 #include "lang/Exception.h"
 #include "lua/LuaException.h"
@@ -20,7 +21,7 @@ namespace {
 
 class LuaWorld : public ::testing::Test {
 protected:
-  LuaWorld() : host(&state), objects(&state), scripts(host, objects), world(&scripts, nullptr) {
+  LuaWorld() : host(&state), objects(&state), scripts(host, objects, callbacks), world(&scripts, nullptr) {
     host.setTable("objects", &objects);
     host.setTable("_G", &state.globals());
     run("objects.world = {}\n"
@@ -59,6 +60,7 @@ protected:
   lua::LuaState state;
   lua::LuaTable host;
   lua::LuaTable objects;
+  ScriptCallbacks callbacks;
   LuaPhysicsScripts scripts;
   PhysicsWorld world;
 };
@@ -141,6 +143,77 @@ TEST_F(LuaWorld, NumericTextIsATypeErrorWhereTheValueIsRead) {
       EXPECT_EQ(1, host.getTable("calls").size());
     }
     run("calls = {}");
+    world.removeObject("a");
+    world.removeObject("b");
+  }
+  PhysicsWorld::setMaxTranslation(2.f);
+}
+
+// A getter's error while the rules read the scripts' tables names the table
+// that was read and what read it.
+TEST_F(LuaWorld, GetterErrorsNameTheTableAndTheReader) {
+  const char kType[] = "Tried to get value ";
+  const struct {
+    const char* what;
+    const char* change; // run before the hit
+    bool projectile;    // a is a projectile, else a block
+    const char* a;      // a's fields
+    const char* b;      // the fields of b, the block a hits
+    float zOrder;       // a's; 999 makes a a circle that ignores immovable objects (the
+                        // filter reads b's material)
+    const char* message;
+  } cases[] = {
+      {"block's material", "", true, "damageFactors = 'normal'", "strength = 15", 0.f,
+       "material from table, but type was NIL instead of STRING, in objects.world.b, read by a "
+       "projectile impact"},
+      {"projectile's damage factors", "", true, "", "material = 'wood'", 0.f,
+       "damageFactors from table, but type was NIL instead of STRING, in objects.world.a, read by "
+       "a projectile impact"},
+      {"unknown damage factors", "", true, "damageFactors = 'stone'", "material = 'wood'", 0.f,
+       "stone from table, but type was NIL instead of TABLE, in blockTable.damageFactors, read by "
+       "a projectile impact"},
+      {"damage factors without a subtable",
+       "blockTable.damageFactors.normal.velocityMultiplier = nil", true,
+       "damageFactors = 'normal'", "material = 'wood'", 0.f,
+       "velocityMultiplier from table, but type was NIL instead of TABLE, in "
+       "blockTable.damageFactors.normal, read by a projectile impact"},
+      {"a multiplier as text", "blockTable.damageFactors.normal.damageMultiplier.wood = '2'", true,
+       "damageFactors = 'normal'", "material = 'wood'", 0.f,
+       "wood from table, but type was STRING instead of NUMBER, in "
+       "blockTable.damageFactors.normal.damageMultiplier, read by a projectile impact"},
+      {"no block table", "blockTable = nil", true, "damageFactors = 'normal'", "material = 'wood'",
+       0.f,
+       "blockTable from table, but type was NIL instead of TABLE, in the host table, read by a "
+       "projectile impact"},
+      {"no block score", "scoreTable.blocks = 5", false, "strength = 10", "strength = 10", 0.f,
+       "blocks from table, but type was NUMBER instead of TABLE, in scoreTable, read by a block "
+       "collision"},
+      {"strength as text", "", false, "strength = '10'", "", 0.f,
+       "strength from table, but type was STRING instead of NUMBER, in objects.world.a, read by a "
+       "block collision"},
+      {"the filter", "", false, "", "", 999.f,
+       "material from table, but type was NIL instead of STRING, in objects.world.b, read by the "
+       "collision filter"},
+  };
+  const std::string tables = "scoreTable = { blocks = { score = 100 } }\n"
+                             "blockTable = { damageFactors = { normal = {\n"
+                             "  damageMultiplier = { wood = 2 }, velocityMultiplier = { wood = 0.5 } } } }\n";
+  PhysicsWorld::setMaxTranslation(10.f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(tables.c_str());
+    run(c.change);
+    ObjectDef a = def("a", 0.f, 1.f, c.projectile);
+    a.zOrder = c.zOrder;
+    add(c.zOrder == 999.f ? world.createCircle(a, 0.5f) : world.createBox(a, 1.f, 1.f), c.a);
+    add(world.createBox(def("b", 0.9f, 0.f, false), 1.f, 1.f), c.b);
+    world.setVelocity("a", math::float2(c.projectile ? 100.f : 50.f, 0.f));
+    try {
+      world.advance(PhysicsWorld::STEP);
+      ADD_FAILURE() << "no error";
+    } catch (const lua::LuaException& e) {
+      EXPECT_EQ(std::string(kType) + c.message, e.getMessageText().c_str());
+    }
     world.removeObject("a");
     world.removeObject("b");
   }

@@ -13,6 +13,7 @@
 #include <box2d/box2d.h>
 
 #include "host/LuaPhysicsScripts.h"
+#include "host/ScriptCallbacks.h"
 #include "io/ByteArrayInputStream.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
@@ -74,7 +75,8 @@ struct GameWorld {
   lua::LuaState state;
   lua::LuaTable host{&state};
   lua::LuaTable objects{&state};
-  LuaPhysicsScripts scripts{host, objects};
+  ScriptCallbacks callbacks;
+  LuaPhysicsScripts scripts{host, objects, callbacks};
   PhysicsWorld world{&scripts, nullptr};
 
   explicit GameWorld(bool joints = false) {

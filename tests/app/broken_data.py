@@ -118,9 +118,23 @@ def data_name_of(config_path):
     raise RuntimeError("no datapath in " + config_path)
 
 
+def failing_call(run, call):
+    """Makes the first frame call a function, defined on line 1 of
+    gamelogic.lua, that makes the failing call."""
+    path = run.path("scripts", "gamelogic.lua")
+    run.replace_in(path, 'log("first frame")', 'log("first frame") failingCall()')
+    with open(path) as f:
+        text = f.read()
+    run.write(path, "function failingCall() " + call + " end\n" + text)
+
+
 def garbage(run, path):
     run.write(path, bytes((i * 37 + 11) & 0xFF for i in range(4096)))
 
+
+# The box of an error that a host function raised names the script line
+# that called it.
+CALLER = "[message box] Error!: [string \"sample/scripts/gamelogic.lua\"]:"
 
 CASES = [
     Case("config.lua missing", lambda r: os.remove(config(r)),
@@ -131,7 +145,7 @@ CASES = [
     Case("config.lua with a number for the data path",
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = 5 --"'),
          ["[message box] Error!: Tried to get value datapath from table, but type was NUMBER "
-          "instead of STRING"]),
+          "instead of STRING, in config.lua"]),
     Case("config.lua with a word for the width",
          lambda r: r.replace_in(config(r), "width = 800", 'width = "wide"'),
          ["config.lua: width must be a number from 1 to 16384, not \"wide\" -> OK"]),
@@ -160,32 +174,40 @@ CASES = [
           "first frame"], rc=0),
     Case("a data path that does not exist",
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = "missing-'),
-         ["Unable to load lua file", "[message box] Error!: "]),
+         ["Unable to load lua file",
+          "/scripts/gamelogic.lua failed to load, so createStartUpAssets is not a function"]),
     # A missing game logic is reported by its path; without it the scripts'
-    # functions are missing and the first call ends the run.
+    # functions are missing and the first call ends the run, naming it.
     Case("gamelogic.lua missing", lambda r: os.remove(r.path("scripts", "gamelogic.lua")),
          ["Unable to load lua file sample/scripts/gamelogic.lua",
           "[message box] C++ Exception Generated!: Failed to open sample/scripts/gamelogic.lua",
-          "[message box] Error!: createStartUpAssets is not a function: "
-          "the start-up scripts did not define it"]),
+          "[message box] Error!: sample/scripts/gamelogic.lua failed to load, so "
+          "createStartUpAssets is not a function (the engine calls it once, at the end of "
+          "start-up)"]),
     Case("gamelogic.lua with a syntax error",
          lambda r: r.write(r.path("scripts", "gamelogic.lua"), "function update(\n"),
          ["Error while compiling Lua: [string \"sample/scripts/gamelogic.lua\"]",
-          "[message box] Error!: "]),
+          "[message box] Error!: sample/scripts/gamelogic.lua failed to load, so "
+          "createStartUpAssets is not a function"]),
+    # An engine error raised by a host function names the script line that
+    # called it, in the box and the log.
+    Case("a host function that fails in update",
+         lambda r: failing_call(r, 'getWorldPoint("woodPillar01", 0, 0)'),
+         [CALLER + "1: getWorldPoint: no object named \"woodPillar01\" -> OK"]),
     Case("a start-up script that raises an error",
          lambda r: r.write(r.path("scripts", "starLimits.lua"), "limits = nosuch.field\n"),
          ["[message box] C++ Exception Generated!: [string \"sample/scripts/starLimits.lua\"]:1: "
           "attempt to index global 'nosuch'", "Unable to load lua file sample/scripts/starLimits.lua",
           "first frame"], rc=0),
     Case("a resource file truncated", lambda r: r.truncate(r.first("images/*.dat")),
-         ["[message box] Error!: Malformed VOLM file: {file}"]),
+         [CALLER, ": Malformed VOLM file: {file} -> OK"]),
     Case("an image of a resource file missing",
          lambda r: os.remove(r.first("images/*.png")),
-         ["[message box] Error!: Failed to open {file}"]),
+         [CALLER, ": Failed to open {file} -> OK"]),
     Case("an image of a resource file corrupt", lambda r: garbage(r, r.first("images/*.png")),
-         ["[message box] Error!: png_check_sig failed while loading \"{file}\". File is not png?"]),
+         [CALLER, ": png_check_sig failed while loading \"{file}\". File is not png?"]),
     Case("a sound file corrupt", lambda r: garbage(r, r.first("sounds/*.wav")),
-         ["[message box] Error!: Only RIFF/WAVE sounds are currently supported: {file}"],
+         [CALLER, ": Only RIFF/WAVE sounds are currently supported: {file}"],
          needs="sounds/*.wav"),
     # The level cases start the sample's first level at once (a switch of
     # the sample's own scripts) and play a few frames of it.

@@ -55,7 +55,8 @@ protected:
   }
   void TearDown() override { res.reset(); }
 
-  // Runs a chunk in the global environment; "" or the message of what it threw.
+  // Runs a chunk in the global environment; "" or the message of what it
+  // threw (without the script line that raised it, its where()).
   std::string run(const std::string& code) {
     support::LogCapture quiet;
     io::ByteArrayInputStream in(code.data(), static_cast<int>(code.size()));
@@ -63,7 +64,7 @@ protected:
     try {
       globals.compile(in);
     } catch (const lang::Throwable& e) {
-      return e.getMessageText().c_str();
+      return e.getMessage().format().c_str();
     }
     return "";
   }

@@ -24,10 +24,12 @@ using platform::MessageBoxResult;
 
 namespace {
 
-// Value types of exactly one message each, without virtual functions.
+// Value types of one message each and its place in a script, without
+// virtual functions or fields of their own.
 template <class E>
 constexpr bool isPlainMessage() {
-  return !std::is_polymorphic<E>::value && sizeof(E) == sizeof(Format) &&
+  return !std::is_polymorphic<E>::value &&
+         sizeof(E) == sizeof(Format) + sizeof(lang::String) &&
          std::is_copy_constructible<E>::value;
 }
 static_assert(isPlainMessage<lang::Throwable>(), "");

@@ -72,7 +72,8 @@ TEST(LuaArguments, OptionalArgumentsTakeTheirFallbackOnlyWhenMissing) {
              {"read('a', 1, true, 4)", "STRING at stack position 4 but found NUMBER"}};
   for (const Bad& c : bad)
     EXPECT_EQ(luaError([&] { run(reader, c.call); }),
-              std::string("Excepted type ") + c.message + "\nCall stack:\ntest.lua(1)\n(end)\n")
+              std::string("[string \"test.lua\"]:1: Excepted type ") + c.message +
+                  "\nCall stack:\ntest.lua(1)\n(end)\n")
         << c.call;
 }
 

@@ -142,7 +142,7 @@ TEST(LuaFieldWriter, EntryHintsFollowTheParent) {
     lua::LuaState state;
     lua::LuaTable g = state.globals();
     run(g, "joints = { j1 = {}, j2 = { x = 0 }, j3 = {} } first = joints.j2");
-    lua::LuaEntryHint hint{nullptr};
+    lua::LuaEntryHint hint;
     auto frame = [&](float x) {
       lua::LuaFieldWriter w(&state, KEYS, 1);
       lua::LuaTable joints = g.getTable("joints");
@@ -162,7 +162,7 @@ TEST(LuaFieldWriter, EntryHintsFollowTheParent) {
   lua::LuaTable g = state.globals();
   run(g, "joints = { j = {}, k = {} }");
   lua::LuaTable joints = g.getTable("joints");
-  lua::LuaEntryHint hint{nullptr};
+  lua::LuaEntryHint hint;
   lua::LuaFieldWriter w(&state, KEYS, 1);
   w.select(joints, "k", hint);
   w.select(joints, "j", hint);

@@ -129,7 +129,8 @@ TEST_F(Binding, ArgumentsAreCheckedInOrderWithoutConversion) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(luaError([&] { run(game, c.call); }),
-              std::string("Excepted type ") + c.message + "\nCall stack:\ntest.lua(1)\n(end)\n")
+              std::string("[string \"test.lua\"]:1: Excepted type ") + c.message +
+                  "\nCall stack:\ntest.lua(1)\n(end)\n")
         << c.call;
   EXPECT_EQ(game.log, "");
 }

@@ -255,19 +255,26 @@ TEST_F(LuaTableTest, CallsScriptFunctionsByName) {
   EXPECT_EQ(text(globals.getString("seen")),
             "string=a string=b number=1.5 number=2.25 number=-3 boolean=true boolean=false ");
   EXPECT_EQ(lua_gettop(L()), 0);
-  // What is not a function is named before anything is called; a table
-  // that can be called still is.
+  // What is not a function is named before anything is called, in the
+  // caller's words when it gives them; a table that can be called still is.
   EXPECT_EQ(luaError([&] { t.call("notAFunction"); }),
-            "notAFunction is not a function: the start-up scripts made it a number");
-  EXPECT_EQ(luaError([&] { t.call("nosuch", 1); }),
-            "nosuch is not a function: the start-up scripts did not define it");
+            "notAFunction is not a function: it is a number");
+  EXPECT_EQ(luaError([&] { t.call("nosuch", 1); }), "nosuch is not a function: it is nil");
+  struct Explained : lua::MissingFunction {
+    lang::String notAFunction(const char* name, const char* type) const override {
+      return lang::String(name) + " is missing (" + type + ")";
+    }
+  } explained;
+  EXPECT_EQ(luaError([&] { t.call(explained, "nosuch", 1); }), "nosuch is missing (nil)");
+  EXPECT_EQ(luaError([&] { t.call(explained, "notAFunction"); }), "notAFunction is missing (number)");
+  t.call(explained, "update", 1, 1);
+  EXPECT_EQ(t.getNumber("total"), 11.0f);
   EXPECT_EQ(lua_gettop(L()), 0);
   run(globals, "callable = setmetatable({}, {__call = function(self, a) calledWith = a end})\n"
                "plain = setmetatable({}, {})\n");
   globals.call("callable", 7);
   EXPECT_EQ(globals.getNumber("calledWith"), 7.0f);
-  EXPECT_EQ(luaError([&] { globals.call("plain"); }),
-            "plain is not a function: the start-up scripts made it a table");
+  EXPECT_EQ(luaError([&] { globals.call("plain"); }), "plain is not a function: it is a table");
   EXPECT_EQ(lua_gettop(L()), 0);
   t.pushValue("notAFunction");
   EXPECT_EQ(lua_gettop(L()), 1);

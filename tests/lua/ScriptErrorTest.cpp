@@ -63,6 +63,8 @@ protected:
 };
 
 const char kStack1[] = "\nCall stack:\ntest.lua(1)\n(end)\n";
+// Where a native function called from line 1 raised its error.
+const std::string kLine1 = "[string \"test.lua\"]:1: ";
 
 TEST_F(ScriptError, MessagesOfEveryKind) {
   struct Case {
@@ -71,17 +73,17 @@ TEST_F(ScriptError, MessagesOfEveryKind) {
   } cases[] = {
       {"x = = 1", "Error while compiling Lua: [string \"test.lua\"]:1: unexpected symbol near '='"},
       {"setColor('1', 2, 3)",
-       std::string("Excepted type NUMBER at stack position 1 but found STRING") + kStack1},
-      {"print(5)", std::string("Excepted type STRING at stack position 1 but found NUMBER") + kStack1},
-      {"setColor(1, 2)", std::string("Excepted type NUMBER at stack position 3 but found INVALID") + kStack1},
-      {"setColor(1, 2, nil)", std::string("Excepted type NUMBER at stack position 3 but found NIL") + kStack1},
-      {"setEnabled(nil)", std::string("Excepted type BOOLEAN at stack position 1 but found NIL") + kStack1},
-      {"setEnabled(1)", std::string("Excepted type BOOLEAN at stack position 1 but found NUMBER") + kStack1},
+       kLine1 + std::string("Excepted type NUMBER at stack position 1 but found STRING") + kStack1},
+      {"print(5)", kLine1 + std::string("Excepted type STRING at stack position 1 but found NUMBER") + kStack1},
+      {"setColor(1, 2)", kLine1 + std::string("Excepted type NUMBER at stack position 3 but found INVALID") + kStack1},
+      {"setColor(1, 2, nil)", kLine1 + std::string("Excepted type NUMBER at stack position 3 but found NIL") + kStack1},
+      {"setEnabled(nil)", kLine1 + std::string("Excepted type BOOLEAN at stack position 1 but found NIL") + kStack1},
+      {"setEnabled(1)", kLine1 + std::string("Excepted type BOOLEAN at stack position 1 but found NUMBER") + kStack1},
       {"local function f()\n  _G.error('boom')\nend\nf()",
        "boom\nCall stack:\ntest.lua(2)\ntest.lua(4)\n(end)\n"},
       {"_G.error('{0} and \\\\ stay')", std::string("{0} and \\ stay") + kStack1},
       {"_G.error(42)", std::string("42") + kStack1},
-      {"_G.error('first', 'last')", std::string("last") + kStack1},
+      {"_G.error('first', 'last')", std::string("first") + kStack1},
       {"_G.error({})", std::string("(error object of type TABLE)") + kStack1},
       {"_G.error(nil)", std::string("(error object of type NIL)") + kStack1},
       {"_G.error(true)", std::string("(error object of type BOOLEAN)") + kStack1},
@@ -91,7 +93,7 @@ TEST_F(ScriptError, MessagesOfEveryKind) {
       {"local t = nil; t.x = 1",
        "[string \"test.lua\"]:1: attempt to index local 't' (a nil value) (call stack not available)"},
       {"_G.error(_G.string.rep('x', 3000))", std::string(1999, 'x')},
-      {"failIO()", "disk 7 failed"},
+      {"failIO()", kLine1 + "disk 7 failed"},
       {"failStd()", "standard failure"},
   };
   for (const Case& c : cases) {
@@ -107,7 +109,7 @@ TEST_F(ScriptError, MessagesOfEveryKind) {
     EXPECT_EQ(message, c.message) << c.script;
     EXPECT_EQ(lua_gettop(state.lua()), 0) << c.script;
   }
-  EXPECT_EQ(callError("missing"), "missing is not a function: the start-up scripts did not define it");
+  EXPECT_EQ(callError("missing"), "missing is not a function: it is nil");
 }
 
 TEST_F(ScriptError, EngineExceptionsKeepTheirType) {
@@ -119,6 +121,68 @@ TEST_F(ScriptError, EngineExceptionsKeepTheirType) {
   EXPECT_THROW(run(host, "runNested('failIO()')"), io::IOException);
   EXPECT_EQ(luaError([&] { run(host, "runNested('_G.error(\"inner\")')"); }),
             "inner\nCall stack:\nnested.lua(1)\n=[C](-1)\ntest.lua(1)\n(end)\n");
+}
+
+// error(message, level) as Lua's manual teaches it: the message is the first
+// argument, whatever the level, and no position is put before it (stock
+// Lua 5.1 puts "file:line: " before it for levels 1 and 2).
+TEST_F(ScriptError, ErrorTakesTheFirstArgumentAndIgnoresTheLevel) {
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"'x', 1", "x"}, {"'x', 0", "x"}, {"'x', 2", "x"}, {"'x', 'level'", "x"}, {"7, 1", "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string args = c.args;
+    EXPECT_EQ(luaError([&] { run(host, "_G.error(" + args + ")"); }), c.message + std::string(kStack1));
+    run(host, "ok, e = _G.pcall(function() _G.error(" + args + ") end)");
+    EXPECT_FALSE(host.getBoolean("ok"));
+    EXPECT_EQ(scripttest::text(host.getString("e")).rfind(c.message + std::string("\nCall stack:\n"), 0), 0u)
+        << scripttest::text(host.getString("e"));
+  }
+}
+
+// An engine exception from a native function names the script line that
+// called it (where()) in its text for the box and the log, the innermost
+// one when it passes through nested calls; a script's pcall gets the
+// message alone.
+TEST_F(ScriptError, EngineErrorsNameTheCallingLine) {
+  const struct {
+    const char* script;
+    std::string text;
+  } cases[] = {
+      {"x = 1\nfailIO()", "[string \"test.lua\"]:2: disk 7 failed"},
+      {"local function f()\n  failIO()\nend\nf()", "[string \"test.lua\"]:2: disk 7 failed"},
+      {"\nrunNested('x = 1 failIO()')", "[string \"nested.lua\"]:1: disk 7 failed"},
+      {"local ok = _G.pcall(failIO)\nfailIO()", "[string \"test.lua\"]:2: disk 7 failed"},
+      // Lua's own errors and the text of error() are as they were.
+      {"\nnosuch()",
+       "[string \"test.lua\"]:2: attempt to call global 'nosuch' (a nil value) (call stack not available)"},
+      {"\n_G.error('e')", "e\nCall stack:\ntest.lua(2)\n(end)\n"},
+      {"\nrunNested('x = 1 _G.error(\"e\")')",
+       "e\nCall stack:\nnested.lua(1)\n=[C](-1)\ntest.lua(2)\n(end)\n"},
+      {"\nrunNested('x = 1 nosuch()')",
+       "[string \"nested.lua\"]:1: attempt to call global 'nosuch' (a nil value) (call stack not available)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    try {
+      run(host, c.script);
+      ADD_FAILURE() << "no exception";
+    } catch (const lang::Throwable& e) {
+      EXPECT_EQ(std::string(e.getMessageText().c_str()), c.text);
+    }
+  }
+  EXPECT_THROW(run(host, "\nfailIO()"), io::IOException);
+  run(host,
+      "ok1, e1 = _G.pcall(function()\n  failIO()\nend)\n"
+      "ok2, e2 = _G.pcall(function()\n  runNested('failIO()')\nend)\n"
+      "ok3, e3 = _G.coroutine.resume(_G.coroutine.create(function()\n  failIO()\nend))\n");
+  EXPECT_EQ(scripttest::text(host.getString("e1")), "disk 7 failed");
+  EXPECT_EQ(scripttest::text(host.getString("e2")), "disk 7 failed");
+  EXPECT_EQ(scripttest::text(host.getString("e3")), "disk 7 failed");
 }
 
 TEST_F(ScriptError, PcallInAScriptCatchesEveryKind) {

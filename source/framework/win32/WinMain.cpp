@@ -229,7 +229,7 @@ int runMain(const Program& program, int argc, char** argv) {
       return exitCode;
     }
   } catch (const lang::Throwable& e) {
-    exitCode = reportFailure(e.getMessage().format().c_str());
+    exitCode = reportFailure(e.getMessageText().c_str());
   } catch (...) {
     exitCode = reportFailure("Unknown exception happened");
   }
@@ -314,7 +314,7 @@ void shutdown() {
       App::destroyInstance();
     } catch (const lang::Throwable& e) {
       debugNotice("framework: exception while deleting the application: %s\n",
-                  e.getMessage().format().c_str());
+                  e.getMessageText().c_str());
     } catch (...) {
       debugNotice("framework: unknown exception while deleting the application\n");
     }
