@@ -37,7 +37,9 @@ against the width at which ImageMagick sets the same words in the face
 the fonts are rendered from.
 
 Then the game runs at 640 x 400 and 1280 x 720: the title's settings bar
-lies on the bottom rows, and in level 1 the stone waits where the game says,
+lies on the bottom rows, its keys line and the HUD's lantern label read at
+the layout's scale (1 at 640 x 400, 1.2 at 1280 x 720), and in level 1 the
+stone waits where the game says,
 the grass runs along the ground line across the window and the three
 lanterns are in view; a shot is fired and ends. At 640 x 400, Alt+Enter
 switches to full screen and back (the game lays out for each size) before
@@ -493,15 +495,18 @@ def laid_out(program, work, width, height):
         game.wait_for(r"sample: first frame presented")
         game.find_window()
         game.focus_in()
+        # The panels and their texts are scaled with the level, never below 1.
+        ui = max(1.0, scale)
         title = player.frame("title", 0.5)
-        keys_row = height - (16 if height <= 400 else 25)
-        reads(title, (0, keys_row - 12, width, 24),
-              "L language   S sound   M music   Num + - volume   Esc quits", SMALL, folder)
+        keys_row = height - int((16 if height <= 400 else 25) * ui)
+        reads(title, (0, keys_row - int(12 * ui), width, int(24 * ui)),
+              "L language   S sound   M music   Num + - volume   Esc quits", SMALL * ui, folder)
         game.key("1")
         m, _ = game.wait_for(r"sample: ready, 2 stones left, 3 lanterns left, score 0, "
                              r"stone at (\d+) (\d+)")
         stone = (int(m.group(1)), int(m.group(2)))
         ready = player.frame("level1_ready", 0.7)
+        reads(ready, tuple(int(v * ui) for v in LANTERNS_LABEL), "Lanterns", SMALL * ui, folder)
         r, g, b = pixel(ready, *stone)
         if not (80 <= min(r, g, b) and max(r, g, b) <= 180 and max(r, g, b) - min(r, g, b) <= 24):
             fail("%dx%d: no stone at %s but %s (see %s)" % (width, height, stone, (r, g, b), ready))
