@@ -27,10 +27,11 @@ continue"; every stone waits in the launcher (the pixels there are those of
 the first resting frame); the HUD's stone count drops while the stone
 flies, and its lantern count shows the lanterns left. The end screen says
 "All lanterns down" or "Out of stones" as the log has it. The loose variant
-then goes on into level 2, zooms in, fires its three stones (the end reads
-"Out of stones") and goes on into level 3, which must start at zoom 1 with
-its stone in the launcher; back on the title screen it turns the volume
-down a step, which the settings bar shows as -10 dB. The bundle variant
+then goes on into level 2, fires its three stones (the first the longest
+pull, which takes one of its two lanterns at most; the end reads "Out of
+stones" and gives no stars), zooms in and goes on into level 3, which must
+start at zoom 1 with its stone in the launcher; back on the title screen
+it turns the volume down a step, which the settings bar shows as -10 dB. The bundle variant
 starts with wrong-typed values in settings.lua, which the game drops and
 saves again. Texts are read by their width: the white pixels of a line
 against the width at which ImageMagick sets the same words in the face
@@ -83,6 +84,8 @@ SLING = (120, 408)
 # A short pull up and to the right: the stone drops into the grass beside
 # the launcher and the shot is over at once.
 WEAK_SHOT = (140, 396)
+# The longest pull at 25 degrees: on level 2 it takes one lantern at most.
+STRONG_SHOT = (38, 446)
 CONTINUE = (400, 300)
 # Pulled toward the targets: held at no pull sideways.
 FORWARD = (SLING[0] + 80, SLING[1])
@@ -420,12 +423,15 @@ def zoomed_level_2(player):
     g = player.game
     g.click(*CONTINUE)
     g.wait_for(r"sample: level 2 started")
-    for n in (1, 2, 3):
-        g.wait_for(r"sample: ready, %d stones left" % (4 - n))
+    for n, end in enumerate((STRONG_SHOT, WEAK_SHOT, WEAK_SHOT), 1):
+        m, _ = g.wait_for(r"sample: (ready, %d stones left|level 2 over.*)" % (4 - n))
+        if m.group(1).startswith("level"):
+            fail("one good shot ended level 2: " + m.group(1))
         frame = player.frame("level2_ready", 0.3)
         player.stone_in_launcher(frame, "level 2 before shot %d" % n)
-        player.shoot(n, WEAK_SHOT, frame, False)
-    g.wait_for(r"sample: level 2 over, score \d+, stars \d, lost")
+        player.shoot(n, end, frame, False)
+    # A lost level gives no stars, whatever its score.
+    g.wait_for(r"sample: level 2 over, score \d+, stars 0, lost")
     over = player.frame("level2_over", 1.0)
     reads(over, OVER_LINE, over_text("lost"), BIG, player.work, other=over_text("won"))
     g.move(600, 300)

@@ -52,7 +52,7 @@ MAX_PULL = 4.5 * 20     # the longest pull, in drawing units
 # Per level, shots that took every lantern with three stars when played
 # from a freshly started game: (degrees above the horizon, pull in world
 # units).
-THREE_STARS = {1: [(40, 3.8), (35, 3.8)], 2: [(25, 4.5)], 3: [(35, 4.5)]}
+THREE_STARS = {1: [(40, 3.8), (35, 3.8)], 2: [(20, 4), (25, 4.5)], 3: [(35, 4.5)]}
 
 
 def fail(message):
