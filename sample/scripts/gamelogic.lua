@@ -15,7 +15,8 @@
 --
 -- The view is laid out for the window's size: a level's 800 x 600 drawing
 -- units are scaled to fit, the ground band at the bottom, the panels at the
--- window's edges. The wheel zooms about the pointer, the arrow keys pan.
+-- window's edges, scaled with the level. The wheel zooms about the pointer,
+-- the arrow keys pan.
 --
 -- Unattended runs (TREBUCHET_HEADLESS=1) quit by themselves after
 -- TREBUCHET_FRAMES frames (10 when not given); TREBUCHET_LEVEL=n starts
