@@ -297,14 +297,17 @@ end
 -- not read as saved data (logged).
 local function readSaved(file)
   local folder = userFolder()
-  local f = folder and G.io.open(folder .. "/" .. file, "rb")
+  -- Opened for update, which never waits on a named pipe as a reader does,
+  -- and only a file that seeks (no pipe, no terminal) is read.
+  local f = folder and G.io.open(folder .. "/" .. file, "r+b")
   if not f then
     return nil
   end
-  local text = f:read(MAX_SAVED + 1) or ""
+  local size = f:seek("end")
+  local text = size and size <= MAX_SAVED and f:seek("set", 0) and f:read(size + 1) or ""
   f:close()
-  if #text > MAX_SAVED then
-    log(file .. " as saved now: too large to read back")
+  if not size or size > MAX_SAVED or #text > MAX_SAVED then
+    log(file .. " as saved now: not a file to read back")
     return nil
   end
   local ok, saved = G.pcall(parseSaved, text)
