@@ -4,5 +4,5 @@
 -- spare); no single stone on level 1 takes more than two lanterns, none on
 -- level 2 both of its own, so two good shots there leave one stone over.
 level1 = {2000, 4000, 6000}
-level2 = {3000, 6000, 7500}
+level2 = {3000, 5500, 7000}
 level3 = {3000, 7000, 10500}
