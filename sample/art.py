@@ -2,7 +2,7 @@
 
 Each sprite is a painter: a function of the sprite's top-left corner in its
 sheet that returns drawing primitives (ImageMagick's -draw language). Sheets
-are packed in rows and written as 8-bit RGBA PNG files with premultiplied
+are packed in rows (single sprites with a transparent gutter) and written as 8-bit RGBA PNG files with premultiplied
 alpha; their sprite records go to make_volm.py's description.
 """
 import random
@@ -206,27 +206,49 @@ def theme_sprites(theme):
             Sprite("ground", 512, 48, ground, (0, 0))]
 
 
-def pack(sprites, width):
-    """Shelf packing, tallest first; returns the sheet height (a power of two)."""
-    x = y = shelf = 0
+# Transparent pixels around each sprite of a sheet of single sprites, between
+# sprites and at the sheet's edges: linear filtering reads a texel beyond a
+# sprite's edge, and with repeating textures a texel of the opposite edge.
+GUTTER = 2
+
+
+def pack(sprites, width, gutter, edge):
+    """Shelf packing, tallest first, gutter pixels between sprites and edge
+    pixels at the sheet's sides; returns the sheet height (a power of two)."""
+    x = y = edge
+    shelf = 0
     for s in sorted(sprites, key=lambda s: (-s.height, s.name)):
-        if x + s.width > width:
-            x, y, shelf = 0, y + shelf + 1, 0
+        if s.width + 2 * edge > width:
+            raise ValueError("sprite %s is %d pixels wide, the sheet %d" % (s.name, s.width, width))
+        if x + s.width + edge > width:
+            x, y, shelf = edge, y + shelf + gutter, 0
         s.x, s.y = x, y
-        x += s.width + 1
+        x += s.width + gutter
         shelf = max(shelf, s.height)
     height = 1
-    while height < y + shelf:
+    while height < y + shelf + edge:
         height *= 2
     return height
 
 
-def write_sheet(path, sprites, width):
-    height = pack(sprites, width)
-    ops = []
-    for s in sprites:
-        ops.extend(s.paint(s.x, s.y))
-    subprocess.run(["convert", "-size", "%dx%d" % (width, height), "xc:none", "-draw", "\n".join(ops)]
-                   + PREMULTIPLIED + ["PNG32:" + path], check=True)
+def write_sheet(path, sprites, width, tiled=False):
+    """A sheet of single sprites, each painted within its own rectangle and
+    set in its gutter; tiled: the themes' strips, as wide as the sheet, one
+    pixel apart, none at the edges, painted as they reach (the ground's
+    soil past its last row)."""
+    height = pack(sprites, width, 1, 0) if tiled else pack(sprites, width, GUTTER, GUTTER)
+    args = ["convert", "-size", "%dx%d" % (width, height), "xc:none"]
+    if tiled:
+        ops = []
+        for s in sprites:
+            ops.extend(s.paint(s.x, s.y))
+        args += ["-draw", "\n".join(ops)]
+    else:
+        # A stroke on a sprite's outline reaches half its width past it.
+        for s in sprites:
+            args += ["(", "-size", "%dx%d" % (s.width, s.height), "xc:none",
+                     "-draw", "\n".join(s.paint(0, 0)), ")",
+                     "-geometry", "+%d+%d" % (s.x, s.y), "-compose", "over", "-composite"]
+    subprocess.run(args + PREMULTIPLIED + ["PNG32:" + path], check=True)
     return [{"name": s.name, "x": s.x, "y": s.y, "width": s.width, "height": s.height,
              "pivotX": s.pivot[0], "pivotY": s.pivot[1]} for s in sprites]

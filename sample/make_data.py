@@ -134,7 +134,7 @@ def font_chunk(image, size, out_dir):
 
 
 def sheets(out_dir):
-    """The sprite sheets: (file, sheet width, sprites)."""
+    """The sprite sheets: (file, sheet width, sprites, whether its strips tile)."""
     birds = [art.Sprite("stone", 27, 27, art.ball_painter(27, art.ROCK, 7)),
              art.Sprite("TRAIL_WHITE_1", 7, 7, art.dot(7, "#FFFFFFFF")),
              art.Sprite("TRAIL_WHITE_2", 5, 5, art.dot(5, "#FFFFFFE0")),
@@ -143,10 +143,10 @@ def sheets(out_dir):
              art.Sprite("launcher", 60, 100, art.launcher, (30, 30)),
              art.Sprite("star_on", 33, 33, art.star(True)),
              art.Sprite("star_off", 33, 33, art.star(False))]
-    result = [("INGAME_BLOCKS", 256, art.block_sprites(BLOCKS)),
-              ("INGAME_BIRDS_1", 128, birds),
-              ("PARTICLES", 64, art.particle_sprites())]
-    result += [(name, 512, art.theme_sprites(colors)) for name, colors in sorted(THEMES.items())]
+    result = [("INGAME_BLOCKS", 256, art.block_sprites(BLOCKS), False),
+              ("INGAME_BIRDS_1", 128, birds, False),
+              ("PARTICLES", 64, art.particle_sprites(), False)]
+    result += [(name, 512, art.theme_sprites(colors), True) for name, colors in sorted(THEMES.items())]
     return result
 
 
@@ -206,8 +206,8 @@ def make_sounds(folder):
 
 def description(out_dir):
     files, images = {}, {}
-    for name, width, sprites in sheets(out_dir):
-        records = art.write_sheet(os.path.join(out_dir, "images", name + ".png"), sprites, width)
+    for name, width, sprites, tiled in sheets(out_dir):
+        records = art.write_sheet(os.path.join(out_dir, "images", name + ".png"), sprites, width, tiled)
         files["images/%s.dat" % name] = {"chunks": [{"id": "SPRT", "image": name + ".png",
                                                      "sprites": records}]}
     files["fonts/font.dat"] = {"chunks": [font_chunk("font.png", 16, out_dir)]}

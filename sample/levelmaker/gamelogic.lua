@@ -73,22 +73,21 @@ local function level1()
   save("level1", "meadow", 2)
 end
 
+-- Two lanterns that no one stone takes: the first behind a rock guard, on
+-- light glass; the second low on glass behind a rock wall that stands
+-- above it, far enough that the wall's falling blocks miss it, so that it
+-- takes a lob of its own.
 local function level2()
   newLevel()
-  local top = put("rockPillar", 23, 0)
-  top = put("rockSquare", 23, top)
-  top = frame("lightSquare", "lightPlank", 27.5, 0, 1.4)
-  top = put("lightSquare", 27.5, top)
-  put("lantern", 27.5, top)
-  top = put("rockSlab", 33, 0)
-  top = frame("woodPillar", "woodPlank", 33, top, 1.6)
-  top = frame("lightSquare", "lightPlank", 33, top, 1.2)
-  put("lantern", 33, top)
-  put("rockPillar", 36.5, 0)
-  -- A rock wall between the two lanterns: a stone through the first one's
-  -- glass stops there.
-  top = put("rockPillar", 30.2, 0)
-  put("rockPillar", 30.2, top)
+  put("rockPillar", 20, 0)
+  local top = frame("lightSquare", "lightPlank", 25.5, 0, 1.4)
+  top = put("lightSquare", 25.5, top)
+  put("lantern", 25.5, top)
+  top = put("rockSlab", 30.5, 0)
+  top = put("rockSquare", 30.5, top)
+  put("rockSquare", 30.5, top)
+  top = frame("lightSquare", "lightPlank", 35.5, 0, 1.2)
+  put("lantern", 35.5, top)
   save("level2", "desert", 3)
 end
 

@@ -4,7 +4,8 @@
 -- level ends when its stones are used up or its lanterns are all broken.
 -- The title screen's keys and the engine's volume keys save settings.lua as
 -- they change a setting; the end of a level saves highscores.lua (the best
--- result and how often the level was played).
+-- result and how often the level was played). Each save first reads the
+-- file back and keeps what another copy of the game saved in it since.
 --
 -- The game decides by itself when a shot is over: at every physics step
 -- (removeBlocks) it measures how far its bodies moved, and a shot ends when
@@ -14,7 +15,8 @@
 --
 -- The view is laid out for the window's size: a level's 800 x 600 drawing
 -- units are scaled to fit, the ground band at the bottom, the panels at the
--- window's edges. The wheel zooms about the pointer, the arrow keys pan.
+-- window's edges, scaled with the level. The wheel zooms about the pointer,
+-- the arrow keys pan.
 --
 -- Unattended runs (TREBUCHET_HEADLESS=1) quit by themselves after
 -- TREBUCHET_FRAMES frames (10 when not given); TREBUCHET_LEVEL=n starts
@@ -61,8 +63,9 @@ score = 0
 
 local level, levelIndex
 -- The window's layout: its size, the scale at which a level's view fits,
--- the screen row of the ground line in that view.
-local layout = {width = 0, height = 0, scale = 1, groundRow = 500}
+-- the screen row of the ground line in that view, the scale of the panels
+-- and their texts.
+local layout = {width = 0, height = 0, scale = 1, groundRow = 500, ui = 1}
 -- The view: top-left corner in drawing units, scale (the engine's zoom).
 local camera = {x = -40, y = -500, scale = 1}
 local sling = {x = 4, y = -4.6}
@@ -100,6 +103,272 @@ local function save(file, name)
   local ok, problem = G.pcall(saveLuaFile, file, name, true)
   if not ok then
     log(file .. " not saved: " .. G.tostring(problem))
+  end
+end
+
+-- Per-user files as they are now ----------------------------------------------
+--
+-- Two copies of the game may share the per-user folder, so before a save
+-- the game reads what the file holds now (another copy may have saved it
+-- since the start) and keeps the better of both. The file is read as data,
+-- never run: the form the engine writes, name = value lines whose values
+-- are constants (1/0, -1/0 and 0/0 among them) and table constructors.
+
+local PUBLISHER, PRODUCT = "TrebuchetSample", "Sample"  -- as config.lua names them
+local MAX_SAVED = 1048576       -- bytes of a per-user file read back
+local MAX_NESTING = 100         -- tables within tables, as the writer allows
+
+-- The per-user folder as the engine finds it: $XDG_DATA_HOME, else
+-- $HOME/.local/share (each only when absolute), then the publisher and
+-- the product; nil without either.
+local function userFolder()
+  local base = G.os.getenv("XDG_DATA_HOME")
+  if not base or string.sub(base, 1, 1) ~= "/" then
+    local home = G.os.getenv("HOME")
+    if not home or string.sub(home, 1, 1) ~= "/" then
+      return nil
+    end
+    base = home .. "/.local/share"
+  end
+  return (string.gsub(base, "/+$", "")) .. "/" .. PUBLISHER .. "/" .. PRODUCT
+end
+
+local ESCAPES = {n = "\n", r = "\r", t = "\t", a = "\a", b = "\b", f = "\f", v = "\v",
+                 ["\n"] = "\n", ["\\"] = "\\", ['"'] = '"', ["'"] = "'"}
+
+-- The table that the text of a saved file describes; raises an error at
+-- the first byte that is not of that form.
+local function parseSaved(text)
+  local at = 1
+  local value
+  local function fail(what)
+    G.error(what .. " at byte " .. at, 0)
+  end
+  local function skip()
+    while true do
+      local _, e = string.find(text, "^%s*", at)
+      at = e + 1
+      if string.sub(text, at, at + 1) ~= "--" then
+        return
+      end
+      at = (string.find(text, "\n", at, true) or #text) + 1
+    end
+  end
+  local function expect(c)
+    skip()
+    if string.sub(text, at, at) ~= c then
+      fail("no " .. c)
+    end
+    at = at + 1
+  end
+  local function name()
+    local s, e = string.find(text, "^[%a_][%w_]*", at)
+    if s then
+      at = e + 1
+      return string.sub(text, s, e)
+    end
+  end
+  local function number()
+    local s, e = string.find(text, "^%.?%d[%w%.]*", at)
+    if not s then
+      fail("no value")
+    end
+    if string.find(text, "^[eE][%+%-]%d", e) then
+      e = G.select(2, string.find(text, "^%d+", e + 2))
+    end
+    local n = G.tonumber(string.sub(text, s, e))
+    if not n then
+      fail("no number")
+    end
+    at = e + 1
+    return n
+  end
+  local function quoted(q)
+    local parts = {}
+    at = at + 1
+    while true do
+      local s, e = string.find(text, "^[^\\\n" .. q .. "]+", at)
+      if s then
+        parts[#parts + 1] = string.sub(text, s, e)
+        at = e + 1
+      end
+      local c = string.sub(text, at, at)
+      if c == q then
+        at = at + 1
+        return G.table.concat(parts)
+      elseif c ~= "\\" then
+        fail("an unfinished string")
+      end
+      local digits = string.match(text, "^%d%d?%d?", at + 1)
+      local escaped = digits and G.tonumber(digits) <= 255 and string.char(G.tonumber(digits))
+                      or not digits and ESCAPES[string.sub(text, at + 1, at + 1)]
+      if not escaped then
+        fail("an unknown escape")
+      end
+      parts[#parts + 1] = escaped
+      at = at + 1 + (digits and #digits or 1)
+    end
+  end
+  local function constructor(depth)
+    if depth > MAX_NESTING then
+      fail("tables nested too deep")
+    end
+    local t, n = {}, 0
+    at = at + 1
+    while true do
+      skip()
+      if string.sub(text, at, at) == "}" then
+        at = at + 1
+        return t
+      end
+      local from = at
+      local key = string.sub(text, at, at) == "[" and "[" or name()
+      if key == "[" then
+        at = at + 1
+        key = value(depth + 1)
+        expect("]")
+        expect("=")
+      elseif key then
+        skip()
+        if string.sub(text, at, at) ~= "=" or string.sub(text, at, at + 1) == "==" then
+          key, at = nil, from
+        else
+          at = at + 1
+        end
+      end
+      if key == nil then
+        n = n + 1
+        key = n
+      elseif key ~= key then
+        fail("a NaN key")
+      end
+      t[key] = value(depth + 1)
+      skip()
+      local c = string.sub(text, at, at)
+      if c == "," or c == ";" then
+        at = at + 1
+      elseif c ~= "}" then
+        fail("no , or }")
+      end
+    end
+  end
+  function value(depth)
+    skip()
+    local c = string.sub(text, at, at)
+    if c == "{" then
+      return constructor(depth)
+    elseif c == '"' or c == "'" then
+      return quoted(c)
+    end
+    local word = name()
+    if word == "true" or word == "false" then
+      return word == "true"
+    elseif word == "nil" then
+      return nil
+    elseif word then
+      fail("a name as a value")
+    end
+    local sign = 1
+    if c == "-" then
+      sign, at = -1, at + 1
+      skip()
+    end
+    local n = number()
+    skip()
+    if string.sub(text, at, at) == "/" then
+      at = at + 1
+      skip()
+      n = n / number()
+    end
+    return sign * n
+  end
+  local saved = {}
+  while true do
+    skip()
+    if at > #text then
+      return saved
+    end
+    local key = name()
+    if not key then
+      fail("no name")
+    end
+    expect("=")
+    saved[key] = value(1)
+    skip()
+    if string.sub(text, at, at) == ";" then
+      at = at + 1
+    end
+  end
+end
+
+-- What the per-user file holds now, or nil when it is not there or does
+-- not read as saved data (logged).
+local function readSaved(file)
+  local folder = userFolder()
+  -- Opened for update, which never waits on a named pipe as a reader does,
+  -- and only a file that seeks (no pipe, no terminal) is read.
+  local f = folder and G.io.open(folder .. "/" .. file, "r+b")
+  if not f then
+    return nil
+  end
+  local size = f:seek("end")
+  local text = size and size <= MAX_SAVED and f:seek("set", 0) and f:read(size + 1) or ""
+  f:close()
+  if not size or size > MAX_SAVED or #text > MAX_SAVED then
+    log(file .. " as saved now: not a file to read back")
+    return nil
+  end
+  local ok, saved = G.pcall(parseSaved, text)
+  if not ok then
+    log(file .. " as saved now: not read back, " .. G.tostring(saved))
+    return nil
+  end
+  return saved
+end
+
+-- A count of a saved file: a number from 0 up (a numeric string as well),
+-- 0 for anything else.
+local function count(v)
+  v = G.tonumber(v)
+  if not v or v ~= v or v < 0 or v == math.huge then
+    return 0
+  end
+  return v
+end
+
+-- The launches this run counts that no save has written yet, and the play
+-- time already written.
+local launchesToSave, playtimeSaved = 0, 0
+
+-- The settings' counters as this run and the file saved now have them: the
+-- larger count of launches and of play time, plus what this run added
+-- since its last save. (The other settings are the player's choices in
+-- this run.)
+local function mergeCounters()
+  local saved = readSaved("settings.lua") or {}
+  settings.launches = math.max(count(saved.launches), count(settings.launches) - launchesToSave)
+                      + launchesToSave
+  settings.playtime = math.max(count(saved.playtime), count(settings.playtime))
+                      + (playtime - playtimeSaved)
+  launchesToSave, playtimeSaved = 0, playtime
+end
+
+local function saveSettings()
+  mergeCounters()
+  save("settings.lua", "settings")
+end
+
+-- Each level's result as this run and the file saved now have them: the
+-- better score and stars, the larger play count.
+local function mergeHighscores()
+  for file, theirs in G.pairs(readSaved("highscores.lua") or {}) do
+    local mine = highscores[file]
+    if G.type(theirs) == "table" then
+      mine = G.type(mine) == "table" and mine or {}
+      highscores[file] = {score = math.max(count(mine.score), count(theirs.score)),
+                          stars = math.min(3, math.max(count(mine.stars), count(theirs.stars))),
+                          plays = math.max(count(mine.plays), count(theirs.plays))}
+    end
   end
 end
 
@@ -187,6 +456,7 @@ local function relayout(width, height)
   layout.width, layout.height = width, height
   layout.scale = math.min(width / VIEW_W, height / VIEW_H)
   layout.groundRow = height - GROUND_BAND * layout.scale
+  layout.ui = math.max(1, layout.scale)
   setMaxWorldScale(2 * layout.scale)
   homeView()
   log(string.format("layout %d x %d, scale %.3f, ground at row %d", width, height, layout.scale,
@@ -223,6 +493,18 @@ end
 
 local function screenState()
   setRenderState(0, 0, 1, 1, 0, 0, 0)
+end
+
+-- The panels and their texts are laid out for an 800 x 600 window and
+-- scaled with the level's view, but never below their own size (no text
+-- smaller than its font): uiState() draws in these units, uiSize() gives
+-- the window's size in them.
+local function uiState()
+  setRenderState(0, 0, layout.ui, layout.ui, 0, 0, 0)
+end
+
+local function uiSize()
+  return layout.width / layout.ui, layout.height / layout.ui
 end
 
 -- Sounds -------------------------------------------------------------------
@@ -380,16 +662,21 @@ local function bestOf(file)
   return {score = score, stars = math.max(0, math.min(3, stars))}
 end
 
+-- The end of a level: stones left over count 2,000 each when every lantern
+-- is down, and only a level won gives stars. The result joins the best
+-- saved, by this copy or another since (mergeHighscores).
 local function levelOver()
-  local total = levelScore() + (targetsLeft == 0 and shotsLeft * 2000 or 0)
+  local won = targetsLeft <= 0
+  local total = levelScore() + (won and shotsLeft * 2000 or 0)
   scoreTable.blocks.score = total
   local limits = starTable[level.file]
   local stars = 0
   for i = 1, 3 do
-    if total >= limits[i] then
+    if won and total >= limits[i] then
       stars = i
     end
   end
+  mergeHighscores()
   local best = bestOf(level.file)
   local entry = highscores[level.file]
   local plays = (G.type(entry) == "table" and G.tonumber(entry.plays) or 0) + 1
@@ -401,7 +688,7 @@ local function levelOver()
   save("highscores.lua", "highscores")
   result.stars = stars
   starTimer, starsPlayed = 0, 0
-  outcome = targetsLeft <= 0 and "won" or "lost"
+  outcome = won and "won" or "lost"
   mode = "over"
   log(string.format("level %d over, score %d, stars %d, %s", levelIndex, total, stars, outcome))
 end
@@ -728,7 +1015,7 @@ end
 -- Drawing ------------------------------------------------------------------
 
 local function panel(x1, y1, x2, y2)
-  drawRect(0, 0, 0, 0.45, x1, y1, x2, y2, false)
+  drawRect(0, 0, 0, 0.45, x1, y1, x2, y2, true)
 end
 
 local function text(id, x, y, v, h)
@@ -788,6 +1075,7 @@ end
 -- The level's panel at the top left: its name, the score, the stones and
 -- the lanterns left.
 local function drawHud()
+  uiState()
   res.useFont("font")
   panel(10, 10, 290, 92)
   text(level.title, 20, 16)
@@ -798,8 +1086,9 @@ local function drawHud()
   text("lanterns", 150, 64)
   number(targetsLeft, 280, 64, "TOP", "RIGHT")
   if paused then
-    local cx, cy = screenWidth / 2, screenHeight / 2
-    drawRect(0, 0, 0, 0.6, cx - 150, cy - 44, cx + 150, cy + 44, false)
+    local w, h = uiSize()
+    local cx, cy = w / 2, h / 2
+    drawRect(0, 0, 0, 0.6, cx - 150, cy - 44, cx + 150, cy + 44, true)
     res.useFont("big")
     text("paused", cx, cy - 8, "VCENTER", "HCENTER")
     res.useFont("font")
@@ -812,18 +1101,22 @@ local function drawNotice()
   if not notice or noticeTime <= 0 then
     return
   end
+  uiState()
   res.useFont("font")
   local line = res.getString(TEXTS, notice)
   local half = res.getStringWidth(line) / 2 + 10
+  local w, h = uiSize()
   local x, y = toScreen(sling.x, sling.y)
-  x = math.max(half, math.min(screenWidth - half, x))
-  y = math.max(14, math.min(screenHeight - 14, y - 70))
+  x, y = x / layout.ui, y / layout.ui
+  x = math.max(half, math.min(w - half, x))
+  y = math.max(14, math.min(h - 14, y - 70))
   panel(x - half, y - 13, x + half, y + 13)
   res.drawString("", line, x, y, "VCENTER", "HCENTER")
 end
 
 local function drawOver()
-  local cx, cy = screenWidth / 2, screenHeight / 2
+  local w, h = uiSize()
+  local cx, cy = w / 2, h / 2
   panel(cx - 190, cy - 150, cx + 190, cy + 130)
   res.useFont("big")
   text(outcome == "won" and "won" or "lost", cx, cy - 120, "TOP", "HCENTER")
@@ -859,11 +1152,12 @@ end
 -- the full spacing, at 400 the tightest, in between in proportion; the
 -- title at the top, the settings bar at the bottom.
 local function titleRows()
-  local k = math.max(0, math.min(1, (screenHeight - 400) / 200))
+  local _, height = uiSize()
+  local k = math.max(0, math.min(1, (height - 400) / 200))
   local function between(tight, full)
     return tight + (full - tight) * k
   end
-  local bar = screenHeight - between(56, 72)
+  local bar = height - between(56, 72)
   return {title = between(32, 120), titleHalf = between(24, 28), hint = between(68, 165),
           row = between(98, 230), rowStep = between(40, 54), rowHalf = between(16, 22),
           bar = bar, settings = bar + between(14, 17), keys = bar + between(40, 47),
@@ -881,7 +1175,8 @@ local function volumeText(volume)
 end
 
 local function drawTitle()
-  local cx = screenWidth / 2
+  local w, h = uiSize()
+  local cx = w / 2
   local rows = titleRows()
   homeView()
   if not titleTheme then
@@ -890,13 +1185,13 @@ local function drawTitle()
   end
   drawBackgroundNative()
   drawForegroundNative()
-  screenState()
+  uiState()
   panel(cx - 200, rows.title - rows.titleHalf, cx + 200, rows.title + rows.titleHalf)
   res.useFont("big")
   text("title", cx, rows.title, "VCENTER", "HCENTER")
   res.useFont("font")
   if failedLevel then
-    drawRect(0.5, 0.05, 0.05, 0.8, cx - 240, rows.hint - 13, cx + 240, rows.hint + 13, false)
+    drawRect(0.5, 0.05, 0.05, 0.8, cx - 240, rows.hint - 13, cx + 240, rows.hint + 13, true)
     res.drawString("", res.getString(TEXTS, levels[failedLevel].title) .. ": "
                    .. res.getString(TEXTS, "loadfailed"), cx, rows.hint, "VCENTER", "HCENTER")
   else
@@ -906,7 +1201,7 @@ local function drawTitle()
   for i, l in G.ipairs(levels) do
     local y = levelRow(rows, i)
     drawRect(0, 0, 0, hovered == i and 0.6 or 0.35, cx - 220, y - rows.rowHalf, cx + 220,
-             y + rows.rowHalf, false)
+             y + rows.rowHalf, true)
     text(l.title, cx - 205, y, "VCENTER", "LEFT")
     local best = bestOf(l.file)
     if best then
@@ -916,7 +1211,7 @@ local function drawTitle()
   end
   -- The level's description and the controls, in a panel that ends above
   -- the settings bar.
-  local width = math.min(600, screenWidth - 40)
+  local width = math.min(600, w - 40)
   local describe = wrapped(levels[hovered or 1].description, width)
   local controls = wrapped("controls", width)
   local lineHeight = res.getFontHeight() + 2
@@ -924,7 +1219,7 @@ local function drawTitle()
   panel(cx - width / 2 - 10, top - 12, cx + width / 2 + 10, rows.describeBottom)
   drawLines(describe, cx, top, lineHeight)
   drawLines(controls, cx, top + #describe * lineHeight + 6, lineHeight)
-  panel(0, rows.bar, screenWidth, screenHeight)
+  panel(0, rows.bar, w, h)
   local settingsLine = res.getString(TEXTS, setting("audioEnabled", true) and "soundon" or "soundoff")
     .. "   " .. res.getString(TEXTS, setting("music", true) and "musicon" or "musicoff")
     .. "   " .. res.getString(TEXTS, "volume") .. " " .. volumeText(setting("volume", 1))
@@ -940,9 +1235,10 @@ local function titleInput(dt)
   end
   hovered = nil
   local rows = titleRows()
+  local w = uiSize()
+  local x, y = cursor.x / layout.ui, cursor.y / layout.ui
   for i in G.ipairs(levels) do
-    local y = levelRow(rows, i)
-    if math.abs(cursor.y - y) <= rows.rowHalf and math.abs(cursor.x - screenWidth / 2) <= 220 then
+    if math.abs(y - levelRow(rows, i)) <= rows.rowHalf and math.abs(x - w / 2) <= 220 then
       hovered = i
     end
   end
@@ -955,7 +1251,7 @@ local function titleInput(dt)
   elseif keyPressed.L then
     useLanguage(res.getLocale() == "en_EN" and "fi_FI" or "en_EN")
     log("language " .. settings.language)
-    save("settings.lua", "settings")
+    saveSettings()
   elseif keyPressed.S then
     settings.audioEnabled = not setting("audioEnabled", true)
     if settings.audioEnabled then
@@ -966,7 +1262,7 @@ local function titleInput(dt)
       res.stopAudioOutput()
     end
     log("sound " .. (settings.audioEnabled and "on" or "off"))
-    save("settings.lua", "settings")
+    saveSettings()
   elseif keyPressed.M then
     settings.music = not setting("music", true)
     if settings.music then
@@ -975,7 +1271,7 @@ local function titleInput(dt)
       res.stopAudio("music")
     end
     log("music " .. (settings.music and "on" or "off"))
-    save("settings.lua", "settings")
+    saveSettings()
   end
 end
 
@@ -1003,7 +1299,7 @@ local function volumeInput()
     savedVolume = volume
     if volume then
       log("volume " .. volumeText(volume))
-      save("settings.lua", "settings")
+      saveSettings()
     end
   end
 end
@@ -1035,7 +1331,8 @@ function createStartUpAssets()
   setBGColor(24, 32, 48)
   dropUnusableSettings()
   savedVolume = settings.volume
-  settings.launches = (settings.launches or 0) + 1
+  settings.launches = count(settings.launches) + 1
+  launchesToSave = 1
 end
 
 -- Deactivation pauses a level; activation ends that pause only, not one
@@ -1068,8 +1365,9 @@ function resolutionChanged(width, height)
   relayout(width, height)
 end
 
+-- The engine saves settings.lua right after.
 function calculatePlaytime()
-  settings.playtime = (settings.playtime or 0) + playtime
+  mergeCounters()
 end
 
 function update(dt)
@@ -1115,6 +1413,7 @@ function update(dt)
       drawOver()
     end
   end
+  screenState()
   if frameLimit > 0 and frames >= frameLimit then
     requestExit()
   end

@@ -91,6 +91,64 @@ protected:
   lang::Ptr<game::BitmapFont> font, big;
 };
 
+// Every sheet of single sprites keeps a transparent gutter of 2 pixels
+// around each sprite, toward its neighbours and the sheet's edges: a
+// filtered draw (a scale other than 1) reads a texel past the sprite's edge,
+// and with the textures repeating, past the sheet's edge the opposite one.
+TEST_F(SampleArtReadbackTest, SingleSpritesKeepATransparentGutter) {
+  const int GUTTER = 2;
+  support::LogCapture quiet;
+  for (const char* name : {"INGAME_BLOCKS", "INGAME_BIRDS_1", "PARTICLES"}) {
+    SCOPED_TRACE(name);
+    game::SpriteSheet sheet(&context(), sample(std::string("images/") + name + ".dat").c_str());
+    int status = 0;
+    const std::string png = sample(std::string("images/") + name + ".png");
+    const std::string size =
+        support::shellOutput("identify -format '%w %h' '" + png + "'", &status, false);
+    ASSERT_EQ(status, 0);
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &w, &h), 2) << size;
+    const std::string alpha =
+        support::shellOutput("convert '" + png + "' -alpha extract -depth 8 gray:-", &status, false);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(alpha.size(), size_t(w) * size_t(h));
+
+    struct Box {
+      std::string name;
+      int x, y, w, h;
+    };
+    std::vector<Box> boxes;
+    for (game::SpriteSheet::Sprites::ConstIterator it(sheet.sprites()); it.next();) {
+      const game::Sprite& s = *it.value();
+      boxes.push_back({it.key().c_str(), s.x(), s.y(), s.width(), s.height()});
+    }
+    ASSERT_GT(boxes.size(), 1u);
+    std::vector<bool> inside(alpha.size(), false);
+    for (const Box& b : boxes) {
+      EXPECT_TRUE(b.x >= GUTTER && b.y >= GUTTER && b.x + b.w <= w - GUTTER &&
+                  b.y + b.h <= h - GUTTER)
+          << b.name << " at " << geometry(b.w, b.h, b.x, b.y) << " in a sheet of " << w << "x"
+          << h;
+      for (const Box& o : boxes) {
+        if (&o < &b) {
+          EXPECT_TRUE(o.x >= b.x + b.w + GUTTER || b.x >= o.x + o.w + GUTTER ||
+                      o.y >= b.y + b.h + GUTTER || b.y >= o.y + o.h + GUTTER)
+              << b.name << " at " << geometry(b.w, b.h, b.x, b.y) << " and " << o.name << " at "
+              << geometry(o.w, o.h, o.x, o.y);
+        }
+      }
+      for (int y = std::max(0, b.y); y < std::min(h, b.y + b.h); ++y)
+        for (int x = std::max(0, b.x); x < std::min(w, b.x + b.w); ++x)
+          inside[size_t(y) * w + x] = true;
+    }
+    // No sprite's painting spills out of its rectangle.
+    int spilled = 0;
+    for (size_t i = 0; i < alpha.size(); ++i)
+      spilled += !inside[i] && alpha[i] != 0;
+    EXPECT_EQ(spilled, 0) << "pixels outside every sprite that are not transparent";
+  }
+}
+
 // Sprites and glyphs of the sample drawn 1:1 over the background, against
 // ImageMagick's blend of the source image's crops: a picture of a known
 // colour (the dust, the white glyphs) must come out as that colour laid over

@@ -30,19 +30,22 @@ frame); the HUD's stone count drops while the stone flies, a press on the
 launcher then shows "Wait for the next stone", and the lantern count shows
 the lanterns left. The end screen says "All lanterns down" or "Out of
 stones" as the log has it, within WON_WITHIN seconds of the last lantern.
-The loose variant then goes on into level 2, fires its three weak stones
-(each over within WEAK_STEPS steps; the end reads "Out of stones"), zooms
-in and pans up, and goes on into level 3, which must
-start at zoom 1 with its stone in the launcher and not pan up; back on the
-title screen it turns the volume down a step, which the settings bar shows
-as -10 dB. The bundle variant
+The loose variant then goes on into level 2 and fires its three stones:
+the first the longest pull, which takes one of its two lanterns at most,
+then two weak ones (each over within WEAK_STEPS steps); the end reads "Out
+of stones" and gives no stars. It zooms in and pans up, and goes on into
+level 3, which must start at zoom 1 with its stone in the launcher and not
+pan up; back on the title screen it turns the volume down a step, which
+the settings bar shows as -10 dB. The bundle variant
 starts with wrong-typed values in settings.lua, which the game drops and
 saves again. Texts are read by their width: the white pixels of a line
 against the width at which ImageMagick sets the same words in the face
 the fonts are rendered from.
 
 Then the game runs at 640 x 400 and 1280 x 720: the title's settings bar
-lies on the bottom rows, and in level 1 the stone waits where the game says,
+lies on the bottom rows, its keys line and the HUD's lantern label read at
+the layout's scale (1 at 640 x 400, 1.2 at 1280 x 720), and in level 1 the
+stone waits where the game says,
 the grass runs along the ground line across the window and the three
 lanterns are in view; a twitch of 9 pixels fires nothing, a shot is fired
 and ends, and a press during it shows the notice (in Finnish at 640 x
@@ -89,6 +92,8 @@ SLING = (120, 408)
 # WEAK_STEPS physics steps (it rolls for about 150, then 40 still ones).
 WEAK_SHOT = (96, 396)
 WEAK_STEPS = 210
+# The longest pull at 25 degrees: on level 2 it takes one lantern at most.
+STRONG_SHOT = (38, 446)
 CONTINUE = (400, 300)
 # Pulled toward the targets: held at no pull sideways.
 FORWARD = (SLING[0] + 80, SLING[1])
@@ -108,6 +113,7 @@ LANTERNS_LABEL = (146, 62, 90, 24)
 LANTERNS = (240, 62, 46, 24)
 OVER_LINE = (210, 176, 380, 46)
 PAUSED_HINT = (250, 312, 300, 26)
+LANTERNS_TEXT = {"en": "Lanterns", "fi": "Lyhtyjä"}
 WAIT_TEXT = {"en": "Wait for the next stone", "fi": "Odota seuraavaa kiveä"}
 WON_WITHIN = 2.0   # seconds from the last lantern's break to the end screen
 
@@ -253,19 +259,22 @@ class Player:
         g.move(360, 200)
         time.sleep(0.2)
 
-    def wait_notice(self, stone, language):
+    def wait_notice(self, stone, language, ui=1.0):
         """A press on the launcher while the stone is out is ignored, and a
-        notice above the launcher says so."""
+        notice above the launcher says so (drawn at the panels' scale ui)."""
         g = self.game
         since = len(g.log)
         g.click(*stone)
         g.wait_seen(r"sample: press ignored, waiting for the next stone", since)
         frame = self.frame("wait_notice", 0.1)
         text = WAIT_TEXT[language]
-        want = set_width(text, SMALL)
+        want = set_width(text, SMALL * ui)
         width = int(magick(frame, "-format", "%w", "info:"))
-        x = max(want // 2 + 10, min(width - want // 2 - 10, stone[0]))
-        reads(frame, (x - want // 2 - 6, stone[1] - 82, want + 12, 24), text, SMALL, self.work)
+        half = want / 2 + 10 * ui
+        x = max(half, min(width - half, stone[0]))
+        y = stone[1] - 70 * ui
+        reads(frame, (int(x - want / 2 - 6 * ui), int(y - 12 * ui), int(want + 12 * ui), int(24 * ui)),
+              text, SMALL * ui, self.work)
 
     def cancelled_aims(self):
         """A drag past the window's bottom edge, a drag during which P
@@ -489,15 +498,18 @@ def zoomed_level_2(player):
     g = player.game
     g.click(*CONTINUE)
     g.wait_for(r"sample: level 2 started")
-    for n in (1, 2, 3):
-        g.wait_for(r"sample: ready, %d stones left" % (4 - n))
+    for n, end in enumerate((STRONG_SHOT, WEAK_SHOT, WEAK_SHOT), 1):
+        m, _ = g.wait_for(r"sample: (ready, %d stones left|level 2 over.*)" % (4 - n))
+        if m.group(1).startswith("level"):
+            fail("one good shot ended level 2: " + m.group(1))
         frame = player.frame("level2_ready", 0.3)
         player.stone_in_launcher(frame, "level 2 before shot %d" % n)
-        player.shoot(n, WEAK_SHOT, frame, False)
+        player.shoot(n, end, frame, False)
         m, _ = g.wait_for(r"sample: shot %d over after (\d+) steps" % n)
-        if int(m.group(1)) > WEAK_STEPS:
+        if end == WEAK_SHOT and int(m.group(1)) > WEAK_STEPS:
             fail("level 2: the weak shot %d was over after %s steps" % (n, m.group(1)))
-    g.wait_for(r"sample: level 2 over, score \d+, stars \d, lost")
+    # A lost level gives no stars, whatever its score.
+    g.wait_for(r"sample: level 2 over, score \d+, stars 0, lost")
     over = player.frame("level2_over", 1.0)
     reads(over, OVER_LINE, over_text("lost"), BIG, player.work, other=over_text("won"))
     g.move(600, 300)
@@ -576,10 +588,12 @@ def laid_out(program, work, width, height):
         game.wait_for(r"sample: first frame presented")
         game.find_window()
         game.focus_in()
+        # The panels and their texts are scaled with the level, never below 1.
+        ui = max(1.0, scale)
         title = player.frame("title", 0.5)
-        keys_row = height - (16 if height <= 400 else 25)
-        reads(title, (0, keys_row - 12, width, 24),
-              "L language   S sound   M music   Num + - volume   Esc quits", SMALL, folder)
+        keys_row = height - int((16 if height <= 400 else 25) * ui)
+        reads(title, (0, keys_row - int(12 * ui), width, int(24 * ui)),
+              "L language   S sound   M music   Num + - volume   Esc quits", SMALL * ui, folder)
         # At 640 x 400 in Finnish.
         language = "fi" if height == 400 else "en"
         if language == "fi":
@@ -590,6 +604,8 @@ def laid_out(program, work, width, height):
                              r"stone at (\d+) (\d+)")
         stone = (int(m.group(1)), int(m.group(2)))
         ready = player.frame("level1_ready", 0.7)
+        reads(ready, tuple(int(v * ui) for v in LANTERNS_LABEL), LANTERNS_TEXT[language],
+              SMALL * ui, folder)
         r, g, b = pixel(ready, *stone)
         if not (80 <= min(r, g, b) and max(r, g, b) <= 180 and max(r, g, b) - min(r, g, b) <= 24):
             fail("%dx%d: no stone at %s but %s (see %s)" % (width, height, stone, (r, g, b), ready))
@@ -621,7 +637,7 @@ def laid_out(program, work, width, height):
         player.not_a_shot(stone, (stone[0] - 9, stone[1]), "too short")
         game.drag(stone, (int(stone[0] - 60 * scale), int(stone[1] + 30 * scale)))
         game.wait_for(r"sample: shot 1: pull")
-        player.wait_notice(stone, language)
+        player.wait_notice(stone, language, ui)
         game.wait_for(r"sample: shot 1 over after \d+ steps")
         game.key("Escape")
         time.sleep(0.5)

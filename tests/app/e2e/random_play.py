@@ -11,11 +11,19 @@ any direction (away from the targets, toward them, up, down: steep lobs,
 flat shots, shots into the ground) and any length from nothing to past the
 longest pull. A drag must fire exactly when it goes back, away from the
 targets, by DEAD_ZONE window pixels, and otherwise be cancelled as "too
-short" or "not pulled back" as its length says. A shot must end (the game logs "shot N over after K steps")
-within SHOT_BOUND physics steps, every level must reach its end screen, and
+short" or "not pulled back" as its length says. A shot must end (the game
+logs "shot N over after K steps") within SHOT_BOUND physics steps, every
+level must reach its end screen (with stars only when it is won), and
 highscores.lua, read by Debian's lua5.1 after each level, must hold the
 best score of the run and the number of plays. The scores per level (best
 and median) are printed at the end.
+
+A second copy of the game shares the per-user folder: started before the
+rounds, it waits on its title screen (inactive, so it runs no frames) and
+plays level 1 once the first copy has ended. Its save must keep the first
+copy's results (highscores.lua then holds the better score of both copies,
+the plays of both, the other levels as the first copy left them), and
+settings.lua must count the launches and the play time of both.
 
 For a look at what the levels give (their star limits): --level L plays
 only level L in each round (Escape back to the title after its end), and
@@ -48,22 +56,35 @@ DEAD_ZONE = 10          # window pixels a pull must go back to be a shot
 # Per level, shots that took every lantern with three stars when played
 # from a freshly started game: (degrees above the horizon, pull in world
 # units).
-THREE_STARS = {1: [(40, 3.8), (35, 3.8)], 2: [(25, 4.5)], 3: [(35, 4.5)]}
+THREE_STARS = {1: [(40, 3.8), (35, 3.8)], 2: [(20, 4), (25, 4.5)], 3: [(35, 4.5)]}
 
 
 def fail(message):
     sys.exit("random_play: " + message)
 
 
+def saved(user, file, expression):
+    """What expression gives, as lua5.1 reads it, in the per-user file."""
+    out = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(%s)'
+                          % (os.path.join(user, file), expression)], capture_output=True, text=True)
+    if out.returncode != 0:
+        fail("%s: %s" % (file, out.stderr.strip()))
+    return out.stdout
+
+
 def saved_result(user, level):
     """Score and plays of highscores.lua's entry for level, as lua5.1 reads them."""
-    out = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(%s.score, " ", %s.plays)'
-                          % (os.path.join(user, "highscores.lua"), level, level)],
-                         capture_output=True, text=True)
-    m = re.fullmatch(r"(\d+) (\d+)", out.stdout)
+    text = saved(user, "highscores.lua", '%s.score, " ", %s.plays' % (level, level))
+    m = re.fullmatch(r"(\d+) (\d+)", text)
     if not m:
-        fail("highscores.lua gives %r for %s %s" % (out.stdout, level, out.stderr))
+        fail("highscores.lua gives %r for %s" % (text, level))
     return int(m.group(1)), int(m.group(2))
+
+
+def saved_counters(user):
+    """The launches and the play time settings.lua counts."""
+    launches, playtime = saved(user, "settings.lua", 'launches, " ", playtime').split()
+    return int(launches), float(playtime)
 
 
 class RandomPlayer:
@@ -141,6 +162,9 @@ class RandomPlayer:
                               r"stone at (\d+) (\d+)|level %d over, score (\d+).*)" % level)
             if m.group(4) is not None:
                 score = int(m.group(4))
+                over = re.search(r"stars (\d), (won|lost)", m.group(0))
+                if over.group(2) == "lost" and over.group(1) != "0":
+                    fail("level %d lost with stars: %s" % (level, m.group(0)))
                 break
             stone = (int(m.group(2)), int(m.group(3)))
             if shots:
@@ -192,9 +216,14 @@ def main():
         f.write("music = false\naudioEnabled = false\n")
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="10000000",
                SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, LANG="C")
-    game = Game("random_play", [program], env)
-    player = RandomPlayer(game, random.Random(seed), user, "--aimed" in args)
+    rnd = random.Random(seed)
+    second = Game("random_play (second copy)", [program], env)
+    game = None
     try:
+        second.wait_for(r"sample: first frame presented")
+        second.find_window()
+        game = Game("random_play", [program], env)
+        player = RandomPlayer(game, rnd, user, "--aimed" in args)
         m, _ = game.wait_for(r"sample: layout (\d+) x (\d+), scale ([\d.]+)")
         player.size = (int(m.group(1)), int(m.group(2)))
         player.scale = float(m.group(3))
@@ -210,12 +239,38 @@ def main():
             game.wait_for(r"sample: title")
         game.key("Escape")
         game.ended_cleanly()
+        launches, playtime = saved_counters(user)
+        if launches != 1:
+            fail("settings.lua counts %d launches after the first copy" % launches)
+
+        # The second copy read the per-user files before the first saved them.
+        other = RandomPlayer(second, rnd, user, "--aimed" in args)
+        other.size, other.scale = player.size, player.scale
+        other.scores = {n: list(scores) for n, scores in player.scores.items()}
+        second.focus_in()
+        other.play_round(only or 1)
+        for level, scores in other.scores.items():
+            if scores and saved_result(user, "level%d" % level) != (max(scores), len(scores)):
+                fail("after the second copy's level %d, highscores.lua holds %r for level %d, "
+                     "not the best of %r" % (only or 1, saved_result(user, "level%d" % level),
+                                             level, scores))
+        second.key("Escape")
+        second.ended_cleanly()
+        both = saved_counters(user)
+        if both[0] != 2 or not both[1] > playtime:
+            fail("settings.lua counts %d launches and %.1f s of play after both copies; the "
+                 "first alone left %d and %.1f s" % (both + (launches, playtime)))
     finally:
-        game.close(os.path.join(work, "log.txt"))
+        second.close(os.path.join(work, "second_log.txt"))
+        if game:
+            game.close(os.path.join(work, "log.txt"))
         if keep:
             print("random_play: the work folder is " + work)
         else:
             shutil.rmtree(work, ignore_errors=True)
+    player.scores = other.scores
+    player.shots += other.shots
+    player.longest = max(player.longest, other.longest)
     for level, scores in player.scores.items():
         if not scores:
             continue
