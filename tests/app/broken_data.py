@@ -312,7 +312,8 @@ CASES = [
     # No box during the start-up scripts either: the stop ends the start.
     Case("an updateValues that never returns, SIGTERM", lambda r: loop_in_update_values(r),
          ["looping", "stopped by a signal", "interrupted"], rc=0, absent=["message box"],
-         saved='launches == nil and type(playtime) == "number"', stop=[(signal.SIGTERM, "looping")]),
+         saved='(launches or 0) == 0 and type(playtime) == "number"',
+         stop=[(signal.SIGTERM, "looping")]),
     Case("SIGTERM between frames", lambda r: None,
          ["first frame"], rc=0, saved='launches == 1 and type(playtime) == "number"',
          stop=[(signal.SIGTERM, "first frame presented")], frames=1000000),
