@@ -71,8 +71,8 @@ TEXTS = [
      "Vedä kiveä taaksepäin heittimestä ja päästä irti. "
      "Rulla zoomaa osoittimen kohdalta, nuolinäppäimet siirtävät näkymää, "
      "P pysäyttää, Esc palaa valikkoon."),
-    ("keys", "L language   S sound   M music   Num + - volume   Esc quits",
-     "L kieli   S äänet   M musiikki   Num + - voimakkuus   Esc lopettaa"),
+    ("keys", "L language   S sound   M music   + - volume   Esc quits",
+     "L kieli   S äänet   M musiikki   + - voimakkuus   Esc lopettaa"),
     ("score", "Score", "Pisteet"),
     ("shots", "Stones", "Kiviä"),
     ("lanterns", "Lanterns", "Lyhtyjä"),
@@ -80,6 +80,10 @@ TEXTS = [
     ("paused", "Paused", "Tauko"),
     ("pausedhint", "P to continue", "P jatkaa"),
     ("wait", "Wait for the next stone", "Odota seuraavaa kiveä"),
+    ("waitfirst", "Wait for the stone", "Odota kiveä"),
+    ("laststone", "That was the last stone", "Se oli viimeinen kivi"),
+    ("pullback", "Pull the stone back to shoot", "Vedä kiveä taaksepäin heittääksesi"),
+    ("leftwindow", "Let go inside the window to shoot", "Päästä irti ikkunan sisällä"),
     ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
     ("won", "All lanterns down", "Kaikki lyhdyt alas"),
     ("lost", "Out of stones", "Kivet loppuivat"),
@@ -139,6 +143,8 @@ def sheets(out_dir):
              art.Sprite("TRAIL_WHITE_1", 7, 7, art.dot(7, "#FFFFFFFF")),
              art.Sprite("TRAIL_WHITE_2", 5, 5, art.dot(5, "#FFFFFFE0")),
              art.Sprite("TRAIL_WHITE_3", 4, 4, art.dot(4, "#FFFFFFC0")),
+             # The aiming arc's dots: gold, apart from the last shot's white trail.
+             art.Sprite("aim", 6, 6, art.dot(6, "#FFC23AF0")),
              art.Sprite("BIRD_SPECIAL", 13, 13, art.puff),
              art.Sprite("launcher", 60, 100, art.launcher, (30, 30)),
              art.Sprite("star_on", 33, 33, art.star(True)),

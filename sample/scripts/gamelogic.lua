@@ -77,7 +77,7 @@ local shotStart, settleStart = 0, 0
 local quietSteps = 0       -- physics steps since anything last moved
 local allDownStep = nil    -- the step at which the last lantern broke
 local pausedByWindow = false  -- the pause is deactivation's, which activation ends
-local notice, noticeTime = nil, 0  -- a text shown for a while, and for how long yet
+local notice, noticeTime = nil, 0  -- a line shown for a while, and for how long yet
 local lastPoints = {}      -- per body: two of its points at the last step
 local trailX, trailY = 0, 0
 local outcome = nil        -- at the end of a level: "won" or "lost"
@@ -840,12 +840,25 @@ local function endFlight()
   phase, settleStart, quietSteps = "settling", steps, 0
 end
 
+-- What the screen says when a pull is put back, by why: nothing for a
+-- pause or a won level, which say so themselves.
+local CANCEL_NOTICES = {["too short"] = "pullback", ["not pulled back"] = "pullback",
+                        ["the pointer left the window"] = "leftwindow"}
+
+-- A line above the launcher for NOTICE_TIME: a text's id, or the line itself.
+local function showNotice(id, line)
+  notice, noticeTime = line or res.getString(TEXTS, id), NOTICE_TIME
+end
+
 -- Lets go of the stone without a shot: it goes back into the launcher.
 local function cancelAim(why)
   if phase == "aiming" then
     phase = "ready"
     pull.x, pull.y = 0, 0
     log("aim cancelled, " .. why)
+    if CANCEL_NOTICES[why] then
+      showNotice(CANCEL_NOTICES[why])
+    end
   end
 end
 
@@ -963,12 +976,7 @@ end
 
 -- Game flow ----------------------------------------------------------------
 
-local function showNotice(id)
-  notice, noticeTime = id, NOTICE_TIME
-end
-
 local function playInput(dt)
-  noticeTime = noticeTime - dt
   if keyPressed.P then
     cancelAim("paused")
     paused = not paused
@@ -991,8 +999,13 @@ local function playInput(dt)
         grab.x, grab.y = toWorld(cursor.x, cursor.y)
         grab.x, grab.y = grab.x - sling.x, grab.y - sling.y
       elseif phase == "flying" or phase == "settling" then
-        showNotice("wait")
-        log("press ignored, waiting for the next stone")
+        -- Before the first stone comes, or after the last one went, there
+        -- is no next stone.
+        local id = stoneCount == 0 and "waitfirst" or shotsLeft <= 0 and "laststone" or "wait"
+        showNotice(id)
+        log("press ignored, " .. (id == "wait" and "waiting for the next stone"
+                                  or id == "waitfirst" and "waiting for the first stone"
+                                  or "no stones left"))
       end
     end
   end
@@ -1046,7 +1059,7 @@ local function drawLauncher()
         if py > 0 then
           break
         end
-        res.drawSprite("INGAME_BIRDS_1", "TRAIL_WHITE_3", px * PX, py * PX)
+        res.drawSprite("INGAME_BIRDS_1", "aim", px * PX, py * PX)
       end
     end
     res.drawSprite("INGAME_BIRDS_1", "stone", x * PX, y * PX)
@@ -1103,7 +1116,7 @@ local function drawNotice()
   end
   uiState()
   res.useFont("font")
-  local line = res.getString(TEXTS, notice)
+  local line = notice
   local half = res.getStringWidth(line) / 2 + 10
   local w, h = uiSize()
   local x, y = toScreen(sling.x, sling.y)
@@ -1292,7 +1305,9 @@ local function overInput(dt)
   end
 end
 
--- The engine's volume keys change settings.volume; a change is saved at once.
+-- The engine's volume keys change settings.volume; a change is saved at
+-- once, and in a level shown above the launcher (the title screen's
+-- settings bar shows it there).
 local function volumeInput()
   local volume = settings.volume
   if volume ~= savedVolume then
@@ -1300,6 +1315,9 @@ local function volumeInput()
     if volume then
       log("volume " .. volumeText(volume))
       saveSettings()
+      if mode ~= "title" then
+        showNotice(nil, res.getString(TEXTS, "volume") .. " " .. volumeText(volume))
+      end
     end
   end
 end
@@ -1390,6 +1408,7 @@ function update(dt)
   elseif frames == 2 then
     log("first frame presented")
   end
+  noticeTime = noticeTime - dt
   volumeInput()
   if mode == "title" then
     titleInput(dt)
@@ -1406,12 +1425,10 @@ function update(dt)
   else
     drawScene()
     drawHud()
-    if mode == "play" then
-      drawNotice()
-    end
     if mode == "over" then
       drawOver()
     end
+    drawNotice()
   end
   screenState()
   if frameLimit > 0 and frames >= frameLimit then
