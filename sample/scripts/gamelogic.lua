@@ -456,7 +456,10 @@ local function relayout(width, height)
   layout.width, layout.height = width, height
   layout.scale = math.min(width / VIEW_W, height / VIEW_H)
   layout.groundRow = height - GROUND_BAND * layout.scale
-  layout.ui = math.max(1, layout.scale)
+  -- Never below their own size, unless the window is smaller than the
+  -- 640 x 400 that the title screen's rows need at their tightest: then
+  -- they shrink to fit it.
+  layout.ui = math.max(layout.scale, math.min(1, width / 640, height / 400))
   setMaxWorldScale(2 * layout.scale)
   homeView()
   log(string.format("layout %d x %d, scale %.3f, ground at row %d", width, height, layout.scale,
@@ -497,8 +500,8 @@ end
 
 -- The panels and their texts are laid out for an 800 x 600 window and
 -- scaled with the level's view, but never below their own size (no text
--- smaller than its font): uiState() draws in these units, uiSize() gives
--- the window's size in them.
+-- smaller than its font) in a window of 640 x 400 or more: uiState() draws
+-- in these units, uiSize() gives the window's size in them.
 local function uiState()
   setRenderState(0, 0, layout.ui, layout.ui, 0, 0, 0)
 end
@@ -1127,9 +1130,11 @@ local function drawNotice()
   res.drawString("", line, x, y, "VCENTER", "HCENTER")
 end
 
+-- The end screen's panel, 280 units high: in the middle of the window, or
+-- below the HUD (which ends at 92) where the window is too low for both.
 local function drawOver()
   local w, h = uiSize()
-  local cx, cy = w / 2, h / 2
+  local cx, cy = w / 2, math.max(h / 2, 252)
   panel(cx - 190, cy - 150, cx + 190, cy + 130)
   res.useFont("big")
   text(outcome == "won" and "won" or "lost", cx, cy - 120, "TOP", "HCENTER")
@@ -1161,20 +1166,61 @@ local function drawLines(lines, x, y, lineHeight)
   end
 end
 
+-- Translucent panels that overlap or nearly touch show a seam: they are
+-- GAP units apart at least, or joined.
+local GAP = 6
+local titleCache = {}
+
 -- The title screen's rows, from the window's height: at 600 rows and more
 -- the full spacing, at 400 the tightest, in between in proportion; the
--- title at the top, the settings bar at the bottom.
+-- title at the top, the settings bar at the bottom, the description's
+-- panel above it (as high as the longest description needs, so that the
+-- rows stay where they are as the pointer moves), and the level rows
+-- between the hint and that panel, closer together where the window is
+-- too low for their spacing.
 local function titleRows()
-  local _, height = uiSize()
+  local w, height = uiSize()
+  local key = w .. " " .. height .. " " .. res.getLocale()
+  if titleCache.key == key then
+    return titleCache.rows
+  end
   local k = math.max(0, math.min(1, (height - 400) / 200))
   local function between(tight, full)
     return tight + (full - tight) * k
   end
   local bar = height - between(56, 72)
-  return {title = between(32, 120), titleHalf = between(24, 28), hint = between(68, 165),
-          row = between(98, 230), rowStep = between(40, 54), rowHalf = between(16, 22),
-          bar = bar, settings = bar + between(14, 17), keys = bar + between(40, 47),
-          describeBottom = bar - between(12, 20)}
+  local rows = {title = between(32, 120), titleHalf = between(24, 28), hint = between(68, 165),
+                row = between(98, 230), rowStep = between(40, 54), rowHalf = between(16, 22),
+                bar = bar, settings = bar + between(14, 17), keys = bar + between(40, 47),
+                describeBottom = bar - between(12, 20)}
+  -- The title's panel reaches down to the hint's when they are close.
+  rows.titleBottom = rows.title + rows.titleHalf
+  if rows.hint - 13 - rows.titleBottom < GAP then
+    rows.titleBottom = rows.hint - 13
+  end
+  res.useFont("font")
+  rows.describeWidth = math.min(600, w - 40)
+  rows.lineHeight = res.getFontHeight() + 2
+  local lines = 0
+  for _, l in G.ipairs(levels) do
+    lines = math.max(lines, #wrapped(l.description, rows.describeWidth))
+  end
+  lines = lines + #wrapped("controls", rows.describeWidth)
+  rows.describeTop = rows.describeBottom - 30 - lines * rows.lineHeight
+  -- The level rows: where the spacing puts them, else as close to the hint
+  -- as they may be, else closer together.
+  local n = #levels
+  local first, last = rows.hint + 13 + GAP, rows.describeTop - GAP
+  local need = (n - 1) * rows.rowStep + 2 * rows.rowHalf
+  local top = math.max(first, math.min(rows.row - rows.rowHalf, last - need))
+  if top + need > last then
+    local room = last - top
+    rows.rowHalf = math.min(rows.rowHalf, (room - (n - 1) * GAP) / (2 * n))
+    rows.rowStep = (room - 2 * rows.rowHalf) / math.max(1, n - 1)
+  end
+  rows.row = top + rows.rowHalf
+  titleCache.key, titleCache.rows = key, rows
+  return rows
 end
 
 local function levelRow(rows, i)
@@ -1199,7 +1245,7 @@ local function drawTitle()
   drawBackgroundNative()
   drawForegroundNative()
   uiState()
-  panel(cx - 200, rows.title - rows.titleHalf, cx + 200, rows.title + rows.titleHalf)
+  panel(cx - 200, rows.title - rows.titleHalf, cx + 200, rows.titleBottom)
   res.useFont("big")
   text("title", cx, rows.title, "VCENTER", "HCENTER")
   res.useFont("font")
@@ -1208,7 +1254,7 @@ local function drawTitle()
     res.drawString("", res.getString(TEXTS, levels[failedLevel].title) .. ": "
                    .. res.getString(TEXTS, "loadfailed"), cx, rows.hint, "VCENTER", "HCENTER")
   else
-    panel(cx - 200, rows.hint - 12, cx + 200, rows.hint + 12)
+    panel(cx - 200, rows.hint - 13, cx + 200, rows.hint + 13)
     text("hint", cx, rows.hint, "VCENTER", "HCENTER")
   end
   for i, l in G.ipairs(levels) do
@@ -1223,16 +1269,18 @@ local function drawTitle()
     end
   end
   -- The level's description and the controls, in a panel that ends above
-  -- the settings bar.
-  local width = math.min(600, w - 40)
+  -- the settings bar; the texts end at its bottom.
+  local width, lineHeight = rows.describeWidth, rows.lineHeight
   local describe = wrapped(levels[hovered or 1].description, width)
   local controls = wrapped("controls", width)
-  local lineHeight = res.getFontHeight() + 2
   local top = rows.describeBottom - 12 - (#describe + #controls) * lineHeight - 6
-  panel(cx - width / 2 - 10, top - 12, cx + width / 2 + 10, rows.describeBottom)
+  panel(cx - width / 2 - 10, rows.describeTop, cx + width / 2 + 10, rows.describeBottom)
   drawLines(describe, cx, top, lineHeight)
   drawLines(controls, cx, top + #describe * lineHeight + 6, lineHeight)
-  panel(0, rows.bar, w, h)
+  -- The bar in whole window pixels, to the last column and row.
+  screenState()
+  panel(0, math.floor(rows.bar * layout.ui + 0.5), layout.width, layout.height)
+  uiState()
   local settingsLine = res.getString(TEXTS, setting("audioEnabled", true) and "soundon" or "soundoff")
     .. "   " .. res.getString(TEXTS, setting("music", true) and "musicon" or "musicoff")
     .. "   " .. res.getString(TEXTS, "volume") .. " " .. volumeText(setting("volume", 1))
