@@ -100,6 +100,12 @@ TEXTS = [
 CHARS = [chr(c) for c in range(33, 127) if chr(c) != "\\"] + list("ÄÖÅäöå")
 
 
+# The fonts are made at twice the size the game lays its texts out at and
+# drawn scaled down (gamelogic.lua's FONT_SCALE), so that they stay sharp in
+# panels scaled up for large windows.
+FONT_SCALE = 2
+
+
 def font_chunk(image, size, out_dir):
     """A bitmap font of CHARS at the point size: its atlas and FONT chunk."""
     labels = ["label:" + ("\\" + c if c in "@\\" else c) for c in CHARS]
@@ -122,9 +128,12 @@ def font_chunk(image, size, out_dir):
                        "baseline": ascent})
         x += advance + 2
         columns += 1
-    # The space: an empty cell of a third of the size.
-    glyphs.append({"code": 32, "x": width - 8, "y": 0, "width": max(4, size // 3), "height": height,
-                   "baseline": ascent})
+    # The space: an empty cell of a third of the size, after the last glyph
+    # (2 pixels from it, as glyphs are from each other).
+    space = max(4, size // 3)
+    if x + space > width:
+        x, y = 0, y + height + 2
+    glyphs.append({"code": 32, "x": x, "y": y, "width": space, "height": height, "baseline": ascent})
     rows = 1
     while rows < y + height:
         rows *= 2
@@ -134,7 +143,7 @@ def font_chunk(image, size, out_dir):
     # The cells are the font's own advances, its spacing included: no
     # tracking, since the engine measures a text as its glyphs' widths alone
     # and would place centred and right-aligned lines short of where they end.
-    return {"id": "FONT", "image": image, "leading": 2, "tracking": 0, "glyphs": glyphs}
+    return {"id": "FONT", "image": image, "leading": 2 * FONT_SCALE, "tracking": 0, "glyphs": glyphs}
 
 
 def sheets(out_dir):
@@ -216,8 +225,8 @@ def description(out_dir):
         records = art.write_sheet(os.path.join(out_dir, "images", name + ".png"), sprites, width, tiled)
         files["images/%s.dat" % name] = {"chunks": [{"id": "SPRT", "image": name + ".png",
                                                      "sprites": records}]}
-    files["fonts/font.dat"] = {"chunks": [font_chunk("font.png", 16, out_dir)]}
-    files["fonts/big.dat"] = {"chunks": [font_chunk("big.png", 34, out_dir)]}
+    files["fonts/font.dat"] = {"chunks": [font_chunk("font.png", 16 * FONT_SCALE, out_dir)]}
+    files["fonts/big.dat"] = {"chunks": [font_chunk("big.png", 34 * FONT_SCALE, out_dir)]}
     files["texts/TEXTS_BASIC.dat"] = {"chunks": [{
         "id": "TEXT", "languages": ["en_EN", "fi_FI"], "ids": [t[0] for t in TEXTS],
         "texts": {"en_EN": [t[1] for t in TEXTS], "fi_FI": [t[2] for t in TEXTS]}}]}

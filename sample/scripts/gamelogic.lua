@@ -46,6 +46,7 @@ local NOTICE_TIME = 1.5         -- seconds a notice stays on the screen
 local OUTSIDE = 10              -- world units beyond the level's sides that leave it
 local TRAIL_GAP = 1.2           -- world units between the trail's dots
 local PAN_SPEED = 480           -- screen pixels per second of the arrow keys
+local FONT_SCALE = 2            -- the fonts are made at twice the size they are laid out at
 local TEXTS = "TEXTS_BASIC"
 
 zoomLevel = 1
@@ -1034,12 +1035,31 @@ local function panel(x1, y1, x2, y2)
   drawRect(0, 0, 0, 0.45, x1, y1, x2, y2, true)
 end
 
+-- Texts in the panels' units. The fonts are made at FONT_SCALE times the
+-- size they are laid out at and drawn scaled down by as much, so that they
+-- stay sharp where the panels are scaled up (by 1.8 at 1920 x 1080): these
+-- draw and measure in the panels' units.
+local function drawText(line, x, y, v, h)
+  local k = layout.ui / FONT_SCALE
+  setRenderState(0, 0, k, k, 0, 0, 0)
+  res.drawString("", line, x * FONT_SCALE, y * FONT_SCALE, v or "TOP", h or "LEFT")
+  uiState()
+end
+
+local function textWidth(line)
+  return res.getStringWidth(line) / FONT_SCALE
+end
+
+local function fontHeight()
+  return res.getFontHeight() / FONT_SCALE
+end
+
 local function text(id, x, y, v, h)
-  res.drawString(TEXTS, id, x, y, v or "TOP", h or "LEFT")
+  drawText(res.getString(TEXTS, id), x, y, v, h)
 end
 
 local function number(n, x, y, v, h)
-  res.drawString("", G.tostring(math.floor(n)), x, y, v or "TOP", h or "LEFT")
+  drawText(G.tostring(math.floor(n)), x, y, v, h)
 end
 
 local function drawStars(count, x, y)
@@ -1120,14 +1140,14 @@ local function drawNotice()
   uiState()
   res.useFont("font")
   local line = notice
-  local half = res.getStringWidth(line) / 2 + 10
+  local half = textWidth(line) / 2 + 10
   local w, h = uiSize()
   local x, y = toScreen(sling.x, sling.y)
   x, y = x / layout.ui, y / layout.ui
   x = math.max(half, math.min(w - half, x))
   y = math.max(14, math.min(h - 14, y - 70))
   panel(x - half, y - 13, x + half, y + 13)
-  res.drawString("", line, x, y, "VCENTER", "HCENTER")
+  drawText(line, x, y, "VCENTER", "HCENTER")
 end
 
 -- The end screen's panel, 280 units high: in the middle of the window, or
@@ -1150,9 +1170,9 @@ local function drawOver()
   text("continue", cx, cy + 96, "TOP", "HCENTER")
 end
 
--- The lines of a text wrapped to width pixels in the current font.
+-- The lines of a text wrapped to width units in the current font.
 local function wrapped(id, width)
-  clipText(TEXTS, id, width)
+  clipText(TEXTS, id, width * FONT_SCALE)
   local lines = {}
   for i, line in G.ipairs(clippedText.lines) do
     lines[i] = line
@@ -1162,7 +1182,7 @@ end
 
 local function drawLines(lines, x, y, lineHeight)
   for i, line in G.ipairs(lines) do
-    res.drawString("", line, x, y + (i - 1) * lineHeight, "TOP", "HCENTER")
+    drawText(line, x, y + (i - 1) * lineHeight, "TOP", "HCENTER")
   end
 end
 
@@ -1200,7 +1220,7 @@ local function titleRows()
   end
   res.useFont("font")
   rows.describeWidth = math.min(600, w - 40)
-  rows.lineHeight = res.getFontHeight() + 2
+  rows.lineHeight = fontHeight() + 2
   local lines = 0
   for _, l in G.ipairs(levels) do
     lines = math.max(lines, #wrapped(l.description, rows.describeWidth))
@@ -1220,6 +1240,19 @@ local function titleRows()
   end
   rows.row = top + rows.rowHalf
   titleCache.key, titleCache.rows = key, rows
+  -- The panels top to bottom, in window pixels.
+  local spans = {{rows.title - rows.titleHalf, rows.titleBottom}, {rows.hint - 13, rows.hint + 13}}
+  for i = 1, n do
+    local y = rows.row + (i - 1) * rows.rowStep
+    spans[#spans + 1] = {y - rows.rowHalf, y + rows.rowHalf}
+  end
+  spans[#spans + 1] = {rows.describeTop, rows.describeBottom}
+  spans[#spans + 1] = {rows.bar, height}
+  local parts = {}
+  for i, s in G.ipairs(spans) do
+    parts[i] = string.format("%d-%d", s[1] * layout.ui + 0.5, s[2] * layout.ui + 0.5)
+  end
+  log("title panels " .. G.table.concat(parts, " "))
   return rows
 end
 
@@ -1251,8 +1284,8 @@ local function drawTitle()
   res.useFont("font")
   if failedLevel then
     drawRect(0.5, 0.05, 0.05, 0.8, cx - 240, rows.hint - 13, cx + 240, rows.hint + 13, true)
-    res.drawString("", res.getString(TEXTS, levels[failedLevel].title) .. ": "
-                   .. res.getString(TEXTS, "loadfailed"), cx, rows.hint, "VCENTER", "HCENTER")
+    drawText(res.getString(TEXTS, levels[failedLevel].title) .. ": "
+             .. res.getString(TEXTS, "loadfailed"), cx, rows.hint, "VCENTER", "HCENTER")
   else
     panel(cx - 200, rows.hint - 13, cx + 200, rows.hint + 13)
     text("hint", cx, rows.hint, "VCENTER", "HCENTER")
@@ -1285,7 +1318,7 @@ local function drawTitle()
     .. "   " .. res.getString(TEXTS, setting("music", true) and "musicon" or "musicoff")
     .. "   " .. res.getString(TEXTS, "volume") .. " " .. volumeText(setting("volume", 1))
     .. "   " .. res.getString(TEXTS, "language")
-  res.drawString("", settingsLine, cx, rows.settings, "VCENTER", "HCENTER")
+  drawText(settingsLine, cx, rows.settings, "VCENTER", "HCENTER")
   text("keys", cx, rows.keys, "VCENTER", "HCENTER")
 end
 
