@@ -190,6 +190,12 @@ def theme_sprites(theme):
         return [ellipse(ox + 50, oy + 40, 40, 16, cloud), ellipse(ox + 80, oy + 30, 30, 18, cloud),
                 ellipse(ox + 180, oy + 55, 36, 12, cloud), ellipse(ox + 205, oy + 48, 22, 12, cloud)]
 
+    # Thinner clouds higher up, for the sky that tall windows and a zoomed-out
+    # view show above the level.
+    def high_clouds(ox, oy):
+        return [ellipse(ox + 130, oy + 36, 34, 10, cloud), ellipse(ox + 152, oy + 30, 22, 10, cloud),
+                ellipse(ox + 36, oy + 60, 26, 8, cloud)]
+
     # As wide as the sheet, so that no neighbour bleeds into its tiled edges.
     # The soil goes on for two rows below the sprite (the sheet's free rows
     # under its lowest shelf): the strip's last drawn row, filtered with the
@@ -203,6 +209,7 @@ def theme_sprites(theme):
     return [Sprite("far", 512, 160, hills(512, 160, far, 1, 6), (0, 160)),
             Sprite("near", 512, 100, hills(512, 100, near, 2, 10), (0, 100)),
             Sprite("clouds", 256, 80, clouds, (0, 420)),
+            Sprite("clouds_high", 256, 80, high_clouds, (0, 820)),
             Sprite("ground", 512, 48, ground, (0, 0))]
 
 

@@ -71,8 +71,8 @@ TEXTS = [
      "Vedä kiveä taaksepäin heittimestä ja päästä irti. "
      "Rulla zoomaa osoittimen kohdalta, nuolinäppäimet siirtävät näkymää, "
      "P pysäyttää, Esc palaa valikkoon."),
-    ("keys", "L language   S sound   M music   Num + - volume   Esc quits",
-     "L kieli   S äänet   M musiikki   Num + - voimakkuus   Esc lopettaa"),
+    ("keys", "L language   S sound   M music   + - volume   Esc quits",
+     "L kieli   S äänet   M musiikki   + - voimakkuus   Esc lopettaa"),
     ("score", "Score", "Pisteet"),
     ("shots", "Stones", "Kiviä"),
     ("lanterns", "Lanterns", "Lyhtyjä"),
@@ -80,6 +80,10 @@ TEXTS = [
     ("paused", "Paused", "Tauko"),
     ("pausedhint", "P to continue", "P jatkaa"),
     ("wait", "Wait for the next stone", "Odota seuraavaa kiveä"),
+    ("waitfirst", "Wait for the stone", "Odota kiveä"),
+    ("laststone", "That was the last stone", "Se oli viimeinen kivi"),
+    ("pullback", "Pull the stone back to shoot", "Vedä kiveä taaksepäin heittääksesi"),
+    ("leftwindow", "Let go inside the window to shoot", "Päästä irti ikkunan sisällä"),
     ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
     ("won", "All lanterns down", "Kaikki lyhdyt alas"),
     ("lost", "Out of stones", "Kivet loppuivat"),
@@ -94,6 +98,12 @@ TEXTS = [
 ]
 
 CHARS = [chr(c) for c in range(33, 127) if chr(c) != "\\"] + list("ÄÖÅäöå")
+
+
+# The fonts are made at twice the size the game lays its texts out at and
+# drawn scaled down (gamelogic.lua's FONT_SCALE), so that they stay sharp in
+# panels scaled up for large windows.
+FONT_SCALE = 2
 
 
 def font_chunk(image, size, out_dir):
@@ -118,9 +128,12 @@ def font_chunk(image, size, out_dir):
                        "baseline": ascent})
         x += advance + 2
         columns += 1
-    # The space: an empty cell of a third of the size.
-    glyphs.append({"code": 32, "x": width - 8, "y": 0, "width": max(4, size // 3), "height": height,
-                   "baseline": ascent})
+    # The space: an empty cell of a third of the size, after the last glyph
+    # (2 pixels from it, as glyphs are from each other).
+    space = max(4, size // 3)
+    if x + space > width:
+        x, y = 0, y + height + 2
+    glyphs.append({"code": 32, "x": x, "y": y, "width": space, "height": height, "baseline": ascent})
     rows = 1
     while rows < y + height:
         rows *= 2
@@ -130,7 +143,7 @@ def font_chunk(image, size, out_dir):
     # The cells are the font's own advances, its spacing included: no
     # tracking, since the engine measures a text as its glyphs' widths alone
     # and would place centred and right-aligned lines short of where they end.
-    return {"id": "FONT", "image": image, "leading": 2, "tracking": 0, "glyphs": glyphs}
+    return {"id": "FONT", "image": image, "leading": 2 * FONT_SCALE, "tracking": 0, "glyphs": glyphs}
 
 
 def sheets(out_dir):
@@ -139,6 +152,8 @@ def sheets(out_dir):
              art.Sprite("TRAIL_WHITE_1", 7, 7, art.dot(7, "#FFFFFFFF")),
              art.Sprite("TRAIL_WHITE_2", 5, 5, art.dot(5, "#FFFFFFE0")),
              art.Sprite("TRAIL_WHITE_3", 4, 4, art.dot(4, "#FFFFFFC0")),
+             # The aiming arc's dots: gold, apart from the last shot's white trail.
+             art.Sprite("aim", 6, 6, art.dot(6, "#FFC23AF0")),
              art.Sprite("BIRD_SPECIAL", 13, 13, art.puff),
              art.Sprite("launcher", 60, 100, art.launcher, (30, 30)),
              art.Sprite("star_on", 33, 33, art.star(True)),
@@ -210,8 +225,8 @@ def description(out_dir):
         records = art.write_sheet(os.path.join(out_dir, "images", name + ".png"), sprites, width, tiled)
         files["images/%s.dat" % name] = {"chunks": [{"id": "SPRT", "image": name + ".png",
                                                      "sprites": records}]}
-    files["fonts/font.dat"] = {"chunks": [font_chunk("font.png", 16, out_dir)]}
-    files["fonts/big.dat"] = {"chunks": [font_chunk("big.png", 34, out_dir)]}
+    files["fonts/font.dat"] = {"chunks": [font_chunk("font.png", 16 * FONT_SCALE, out_dir)]}
+    files["fonts/big.dat"] = {"chunks": [font_chunk("big.png", 34 * FONT_SCALE, out_dir)]}
     files["texts/TEXTS_BASIC.dat"] = {"chunks": [{
         "id": "TEXT", "languages": ["en_EN", "fi_FI"], "ids": [t[0] for t in TEXTS],
         "texts": {"en_EN": [t[1] for t in TEXTS], "fi_FI": [t[2] for t in TEXTS]}}]}

@@ -43,19 +43,22 @@ damageFactors = {
 themes = {
   meadow = {
     color = {r = 150, g = 200, b = 235}, groundColor = {r = 107, g = 74, b = 46},
-    bgLayers = {{"THEME_MEADOW", "clouds", 0.2, 1, true}, {"THEME_MEADOW", "far", 0.4},
+    bgLayers = {{"THEME_MEADOW", "clouds_high", 0.05, 1, true},
+                {"THEME_MEADOW", "clouds", 0.2, 1, true}, {"THEME_MEADOW", "far", 0.4},
                 {"THEME_MEADOW", "near", 0.7, 1}},
     fgLayers = {{"THEME_MEADOW", "ground"}},
   },
   desert = {
     color = {r = 245, g = 214, b = 160}, groundColor = {r = 156, g = 116, b = 67},
-    bgLayers = {{"THEME_DESERT", "clouds", 0.1}, {"THEME_DESERT", "far", 0.3, 1.2},
+    bgLayers = {{"THEME_DESERT", "clouds_high", 0.05, 1, true},
+                {"THEME_DESERT", "clouds", 0.1}, {"THEME_DESERT", "far", 0.3, 1.2},
                 {"THEME_DESERT", "near", 0.6}},
     fgLayers = {{"THEME_DESERT", "ground"}},
   },
   dusk = {
     color = {r = 60, g = 52, b = 96}, groundColor = {r = 58, g = 42, b = 34},
-    bgLayers = {{"THEME_DUSK", "clouds", 0.15, 1}, {"THEME_DUSK", "far", 0.35},
+    bgLayers = {{"THEME_DUSK", "clouds_high", 0.05, 1, true},
+                {"THEME_DUSK", "clouds", 0.15, 1}, {"THEME_DUSK", "far", 0.35},
                 {"THEME_DUSK", "near", 0.65, 1, true}},
     fgLayers = {{"THEME_DUSK", "ground"}},
   },

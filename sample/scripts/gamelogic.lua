@@ -46,6 +46,7 @@ local NOTICE_TIME = 1.5         -- seconds a notice stays on the screen
 local OUTSIDE = 10              -- world units beyond the level's sides that leave it
 local TRAIL_GAP = 1.2           -- world units between the trail's dots
 local PAN_SPEED = 480           -- screen pixels per second of the arrow keys
+local FONT_SCALE = 2            -- the fonts are made at twice the size they are laid out at
 local TEXTS = "TEXTS_BASIC"
 
 zoomLevel = 1
@@ -77,7 +78,7 @@ local shotStart, settleStart = 0, 0
 local quietSteps = 0       -- physics steps since anything last moved
 local allDownStep = nil    -- the step at which the last lantern broke
 local pausedByWindow = false  -- the pause is deactivation's, which activation ends
-local notice, noticeTime = nil, 0  -- a text shown for a while, and for how long yet
+local notice, noticeTime = nil, 0  -- a line shown for a while, and for how long yet
 local lastPoints = {}      -- per body: two of its points at the last step
 local trailX, trailY = 0, 0
 local outcome = nil        -- at the end of a level: "won" or "lost"
@@ -456,7 +457,10 @@ local function relayout(width, height)
   layout.width, layout.height = width, height
   layout.scale = math.min(width / VIEW_W, height / VIEW_H)
   layout.groundRow = height - GROUND_BAND * layout.scale
-  layout.ui = math.max(1, layout.scale)
+  -- Never below their own size, unless the window is smaller than the
+  -- 640 x 400 that the title screen's rows need at their tightest: then
+  -- they shrink to fit it.
+  layout.ui = math.max(layout.scale, math.min(1, width / 640, height / 400))
   setMaxWorldScale(2 * layout.scale)
   homeView()
   log(string.format("layout %d x %d, scale %.3f, ground at row %d", width, height, layout.scale,
@@ -497,8 +501,8 @@ end
 
 -- The panels and their texts are laid out for an 800 x 600 window and
 -- scaled with the level's view, but never below their own size (no text
--- smaller than its font): uiState() draws in these units, uiSize() gives
--- the window's size in them.
+-- smaller than its font) in a window of 640 x 400 or more: uiState() draws
+-- in these units, uiSize() gives the window's size in them.
 local function uiState()
   setRenderState(0, 0, layout.ui, layout.ui, 0, 0, 0)
 end
@@ -840,12 +844,25 @@ local function endFlight()
   phase, settleStart, quietSteps = "settling", steps, 0
 end
 
+-- What the screen says when a pull is put back, by why: nothing for a
+-- pause or a won level, which say so themselves.
+local CANCEL_NOTICES = {["too short"] = "pullback", ["not pulled back"] = "pullback",
+                        ["the pointer left the window"] = "leftwindow"}
+
+-- A line above the launcher for NOTICE_TIME: a text's id, or the line itself.
+local function showNotice(id, line)
+  notice, noticeTime = line or res.getString(TEXTS, id), NOTICE_TIME
+end
+
 -- Lets go of the stone without a shot: it goes back into the launcher.
 local function cancelAim(why)
   if phase == "aiming" then
     phase = "ready"
     pull.x, pull.y = 0, 0
     log("aim cancelled, " .. why)
+    if CANCEL_NOTICES[why] then
+      showNotice(CANCEL_NOTICES[why])
+    end
   end
 end
 
@@ -963,12 +980,7 @@ end
 
 -- Game flow ----------------------------------------------------------------
 
-local function showNotice(id)
-  notice, noticeTime = id, NOTICE_TIME
-end
-
 local function playInput(dt)
-  noticeTime = noticeTime - dt
   if keyPressed.P then
     cancelAim("paused")
     paused = not paused
@@ -991,8 +1003,13 @@ local function playInput(dt)
         grab.x, grab.y = toWorld(cursor.x, cursor.y)
         grab.x, grab.y = grab.x - sling.x, grab.y - sling.y
       elseif phase == "flying" or phase == "settling" then
-        showNotice("wait")
-        log("press ignored, waiting for the next stone")
+        -- Before the first stone comes, or after the last one went, there
+        -- is no next stone.
+        local id = stoneCount == 0 and "waitfirst" or shotsLeft <= 0 and "laststone" or "wait"
+        showNotice(id)
+        log("press ignored, " .. (id == "wait" and "waiting for the next stone"
+                                  or id == "waitfirst" and "waiting for the first stone"
+                                  or "no stones left"))
       end
     end
   end
@@ -1018,12 +1035,31 @@ local function panel(x1, y1, x2, y2)
   drawRect(0, 0, 0, 0.45, x1, y1, x2, y2, true)
 end
 
+-- Texts in the panels' units. The fonts are made at FONT_SCALE times the
+-- size they are laid out at and drawn scaled down by as much, so that they
+-- stay sharp where the panels are scaled up (by 1.8 at 1920 x 1080): these
+-- draw and measure in the panels' units.
+local function drawText(line, x, y, v, h)
+  local k = layout.ui / FONT_SCALE
+  setRenderState(0, 0, k, k, 0, 0, 0)
+  res.drawString("", line, x * FONT_SCALE, y * FONT_SCALE, v or "TOP", h or "LEFT")
+  uiState()
+end
+
+local function textWidth(line)
+  return res.getStringWidth(line) / FONT_SCALE
+end
+
+local function fontHeight()
+  return res.getFontHeight() / FONT_SCALE
+end
+
 local function text(id, x, y, v, h)
-  res.drawString(TEXTS, id, x, y, v or "TOP", h or "LEFT")
+  drawText(res.getString(TEXTS, id), x, y, v, h)
 end
 
 local function number(n, x, y, v, h)
-  res.drawString("", G.tostring(math.floor(n)), x, y, v or "TOP", h or "LEFT")
+  drawText(G.tostring(math.floor(n)), x, y, v, h)
 end
 
 local function drawStars(count, x, y)
@@ -1046,7 +1082,7 @@ local function drawLauncher()
         if py > 0 then
           break
         end
-        res.drawSprite("INGAME_BIRDS_1", "TRAIL_WHITE_3", px * PX, py * PX)
+        res.drawSprite("INGAME_BIRDS_1", "aim", px * PX, py * PX)
       end
     end
     res.drawSprite("INGAME_BIRDS_1", "stone", x * PX, y * PX)
@@ -1103,20 +1139,22 @@ local function drawNotice()
   end
   uiState()
   res.useFont("font")
-  local line = res.getString(TEXTS, notice)
-  local half = res.getStringWidth(line) / 2 + 10
+  local line = notice
+  local half = textWidth(line) / 2 + 10
   local w, h = uiSize()
   local x, y = toScreen(sling.x, sling.y)
   x, y = x / layout.ui, y / layout.ui
   x = math.max(half, math.min(w - half, x))
   y = math.max(14, math.min(h - 14, y - 70))
   panel(x - half, y - 13, x + half, y + 13)
-  res.drawString("", line, x, y, "VCENTER", "HCENTER")
+  drawText(line, x, y, "VCENTER", "HCENTER")
 end
 
+-- The end screen's panel, 280 units high: in the middle of the window, or
+-- below the HUD (which ends at 92) where the window is too low for both.
 local function drawOver()
   local w, h = uiSize()
-  local cx, cy = w / 2, h / 2
+  local cx, cy = w / 2, math.max(h / 2, 252)
   panel(cx - 190, cy - 150, cx + 190, cy + 130)
   res.useFont("big")
   text(outcome == "won" and "won" or "lost", cx, cy - 120, "TOP", "HCENTER")
@@ -1132,9 +1170,9 @@ local function drawOver()
   text("continue", cx, cy + 96, "TOP", "HCENTER")
 end
 
--- The lines of a text wrapped to width pixels in the current font.
+-- The lines of a text wrapped to width units in the current font.
 local function wrapped(id, width)
-  clipText(TEXTS, id, width)
+  clipText(TEXTS, id, width * FONT_SCALE)
   local lines = {}
   for i, line in G.ipairs(clippedText.lines) do
     lines[i] = line
@@ -1144,24 +1182,78 @@ end
 
 local function drawLines(lines, x, y, lineHeight)
   for i, line in G.ipairs(lines) do
-    res.drawString("", line, x, y + (i - 1) * lineHeight, "TOP", "HCENTER")
+    drawText(line, x, y + (i - 1) * lineHeight, "TOP", "HCENTER")
   end
 end
 
+-- Translucent panels that overlap or nearly touch show a seam: they are
+-- GAP units apart at least, or joined.
+local GAP = 6
+local titleCache = {}
+
 -- The title screen's rows, from the window's height: at 600 rows and more
 -- the full spacing, at 400 the tightest, in between in proportion; the
--- title at the top, the settings bar at the bottom.
+-- title at the top, the settings bar at the bottom, the description's
+-- panel above it (as high as the longest description needs, so that the
+-- rows stay where they are as the pointer moves), and the level rows
+-- between the hint and that panel, closer together where the window is
+-- too low for their spacing.
 local function titleRows()
-  local _, height = uiSize()
+  local w, height = uiSize()
+  local key = w .. " " .. height .. " " .. res.getLocale()
+  if titleCache.key == key then
+    return titleCache.rows
+  end
   local k = math.max(0, math.min(1, (height - 400) / 200))
   local function between(tight, full)
     return tight + (full - tight) * k
   end
   local bar = height - between(56, 72)
-  return {title = between(32, 120), titleHalf = between(24, 28), hint = between(68, 165),
-          row = between(98, 230), rowStep = between(40, 54), rowHalf = between(16, 22),
-          bar = bar, settings = bar + between(14, 17), keys = bar + between(40, 47),
-          describeBottom = bar - between(12, 20)}
+  local rows = {title = between(32, 120), titleHalf = between(24, 28), hint = between(68, 165),
+                row = between(98, 230), rowStep = between(40, 54), rowHalf = between(16, 22),
+                bar = bar, settings = bar + between(14, 17), keys = bar + between(40, 47),
+                describeBottom = bar - between(12, 20)}
+  -- The title's panel reaches down to the hint's when they are close.
+  rows.titleBottom = rows.title + rows.titleHalf
+  if rows.hint - 13 - rows.titleBottom < GAP then
+    rows.titleBottom = rows.hint - 13
+  end
+  res.useFont("font")
+  rows.describeWidth = math.min(600, w - 40)
+  rows.lineHeight = fontHeight() + 2
+  local lines = 0
+  for _, l in G.ipairs(levels) do
+    lines = math.max(lines, #wrapped(l.description, rows.describeWidth))
+  end
+  lines = lines + #wrapped("controls", rows.describeWidth)
+  rows.describeTop = rows.describeBottom - 30 - lines * rows.lineHeight
+  -- The level rows: where the spacing puts them, else as close to the hint
+  -- as they may be, else closer together.
+  local n = #levels
+  local first, last = rows.hint + 13 + GAP, rows.describeTop - GAP
+  local need = (n - 1) * rows.rowStep + 2 * rows.rowHalf
+  local top = math.max(first, math.min(rows.row - rows.rowHalf, last - need))
+  if top + need > last then
+    local room = last - top
+    rows.rowHalf = math.min(rows.rowHalf, (room - (n - 1) * GAP) / (2 * n))
+    rows.rowStep = (room - 2 * rows.rowHalf) / math.max(1, n - 1)
+  end
+  rows.row = top + rows.rowHalf
+  titleCache.key, titleCache.rows = key, rows
+  -- The panels top to bottom, in window pixels.
+  local spans = {{rows.title - rows.titleHalf, rows.titleBottom}, {rows.hint - 13, rows.hint + 13}}
+  for i = 1, n do
+    local y = rows.row + (i - 1) * rows.rowStep
+    spans[#spans + 1] = {y - rows.rowHalf, y + rows.rowHalf}
+  end
+  spans[#spans + 1] = {rows.describeTop, rows.describeBottom}
+  spans[#spans + 1] = {rows.bar, height}
+  local parts = {}
+  for i, s in G.ipairs(spans) do
+    parts[i] = string.format("%d-%d", s[1] * layout.ui + 0.5, s[2] * layout.ui + 0.5)
+  end
+  log("title panels " .. G.table.concat(parts, " "))
+  return rows
 end
 
 local function levelRow(rows, i)
@@ -1186,16 +1278,16 @@ local function drawTitle()
   drawBackgroundNative()
   drawForegroundNative()
   uiState()
-  panel(cx - 200, rows.title - rows.titleHalf, cx + 200, rows.title + rows.titleHalf)
+  panel(cx - 200, rows.title - rows.titleHalf, cx + 200, rows.titleBottom)
   res.useFont("big")
   text("title", cx, rows.title, "VCENTER", "HCENTER")
   res.useFont("font")
   if failedLevel then
     drawRect(0.5, 0.05, 0.05, 0.8, cx - 240, rows.hint - 13, cx + 240, rows.hint + 13, true)
-    res.drawString("", res.getString(TEXTS, levels[failedLevel].title) .. ": "
-                   .. res.getString(TEXTS, "loadfailed"), cx, rows.hint, "VCENTER", "HCENTER")
+    drawText(res.getString(TEXTS, levels[failedLevel].title) .. ": "
+             .. res.getString(TEXTS, "loadfailed"), cx, rows.hint, "VCENTER", "HCENTER")
   else
-    panel(cx - 200, rows.hint - 12, cx + 200, rows.hint + 12)
+    panel(cx - 200, rows.hint - 13, cx + 200, rows.hint + 13)
     text("hint", cx, rows.hint, "VCENTER", "HCENTER")
   end
   for i, l in G.ipairs(levels) do
@@ -1210,21 +1302,23 @@ local function drawTitle()
     end
   end
   -- The level's description and the controls, in a panel that ends above
-  -- the settings bar.
-  local width = math.min(600, w - 40)
+  -- the settings bar; the texts end at its bottom.
+  local width, lineHeight = rows.describeWidth, rows.lineHeight
   local describe = wrapped(levels[hovered or 1].description, width)
   local controls = wrapped("controls", width)
-  local lineHeight = res.getFontHeight() + 2
   local top = rows.describeBottom - 12 - (#describe + #controls) * lineHeight - 6
-  panel(cx - width / 2 - 10, top - 12, cx + width / 2 + 10, rows.describeBottom)
+  panel(cx - width / 2 - 10, rows.describeTop, cx + width / 2 + 10, rows.describeBottom)
   drawLines(describe, cx, top, lineHeight)
   drawLines(controls, cx, top + #describe * lineHeight + 6, lineHeight)
-  panel(0, rows.bar, w, h)
+  -- The bar in whole window pixels, to the last column and row.
+  screenState()
+  panel(0, math.floor(rows.bar * layout.ui + 0.5), layout.width, layout.height)
+  uiState()
   local settingsLine = res.getString(TEXTS, setting("audioEnabled", true) and "soundon" or "soundoff")
     .. "   " .. res.getString(TEXTS, setting("music", true) and "musicon" or "musicoff")
     .. "   " .. res.getString(TEXTS, "volume") .. " " .. volumeText(setting("volume", 1))
     .. "   " .. res.getString(TEXTS, "language")
-  res.drawString("", settingsLine, cx, rows.settings, "VCENTER", "HCENTER")
+  drawText(settingsLine, cx, rows.settings, "VCENTER", "HCENTER")
   text("keys", cx, rows.keys, "VCENTER", "HCENTER")
 end
 
@@ -1292,7 +1386,9 @@ local function overInput(dt)
   end
 end
 
--- The engine's volume keys change settings.volume; a change is saved at once.
+-- The engine's volume keys change settings.volume; a change is saved at
+-- once, and in a level shown above the launcher (the title screen's
+-- settings bar shows it there).
 local function volumeInput()
   local volume = settings.volume
   if volume ~= savedVolume then
@@ -1300,6 +1396,9 @@ local function volumeInput()
     if volume then
       log("volume " .. volumeText(volume))
       saveSettings()
+      if mode ~= "title" then
+        showNotice(nil, res.getString(TEXTS, "volume") .. " " .. volumeText(volume))
+      end
     end
   end
 end
@@ -1390,6 +1489,7 @@ function update(dt)
   elseif frames == 2 then
     log("first frame presented")
   end
+  noticeTime = noticeTime - dt
   volumeInput()
   if mode == "title" then
     titleInput(dt)
@@ -1406,12 +1506,10 @@ function update(dt)
   else
     drawScene()
     drawHud()
-    if mode == "play" then
-      drawNotice()
-    end
     if mode == "over" then
       drawOver()
     end
+    drawNotice()
   end
   screenState()
   if frameLimit > 0 and frames >= frameLimit then

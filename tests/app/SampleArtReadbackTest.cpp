@@ -21,8 +21,8 @@
 
 namespace {
 
-const int W = 640;
-const int H = 100;
+const int W = 1600;
+const int H = 160;
 const unsigned BACKGROUND = 0xFF4A78B4; // a sky blue
 
 // The background as ImageMagick's colour "#RRGGBB".
@@ -146,6 +146,39 @@ TEST_F(SampleArtReadbackTest, SingleSpritesKeepATransparentGutter) {
     for (size_t i = 0; i < alpha.size(); ++i)
       spilled += !inside[i] && alpha[i] != 0;
     EXPECT_EQ(spilled, 0) << "pixels outside every sprite that are not transparent";
+  }
+}
+
+// Every glyph cell of the sample's fonts lies inside its atlas, and the
+// space's cell is empty: a cell past the atlas's edge reads the opposite
+// edge's glyphs, and the space then draws marks between words.
+TEST_F(SampleArtReadbackTest, GlyphCellsLieInTheirAtlasAndTheSpaceIsEmpty) {
+  for (auto [font, png] : {std::pair<game::BitmapFont*, const char*>{font, "fonts/font.png"},
+                           {big, "fonts/big.png"}}) {
+    SCOPED_TRACE(png);
+    int status = 0;
+    const std::string size =
+        support::shellOutput("identify -format '%w %h' '" + sample(png) + "'", &status, false);
+    ASSERT_EQ(status, 0);
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &w, &h), 2) << size;
+    for (unsigned short code = 32; code < 256; ++code) {
+      const game::Sprite* g = font->getGlyph(code);
+      if (g) {
+        EXPECT_TRUE(g->x() >= 0 && g->y() >= 0 && g->x() + g->width() <= w &&
+                    g->y() + g->height() <= h)
+            << "glyph " << code << " at " << geometry(g->width(), g->height(), g->x(), g->y());
+      }
+    }
+    const game::Sprite* space = font->getGlyph(' ');
+    ASSERT_NE(space, nullptr);
+    const std::string alpha = support::shellOutput(
+        "convert '" + sample(png) + "' -crop " +
+            geometry(space->width(), space->height(), space->x(), space->y()) +
+            " +repage -alpha extract -format '%[fx:maxima]' info:",
+        &status, false);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(alpha, "0") << "the space's cell holds ink";
   }
 }
 

@@ -75,6 +75,11 @@ TEST(MessageTranslation, KeysGiveTheirVirtualKeys) {
       {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, VK_RETURN},
       {"keypad plus", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, VK_ADD},
       {"keypad minus", SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, VK_SUBTRACT},
+      // The main row's minus and plus, wherever the layout puts them.
+      {"US minus", SDL_SCANCODE_MINUS, SDLK_MINUS, VK_SUBTRACT},
+      {"US equals", SDL_SCANCODE_EQUALS, SDLK_EQUALS, VK_ADD},
+      {"Nordic plus", SDL_SCANCODE_MINUS, SDLK_PLUS, VK_ADD},
+      {"Nordic minus", SDL_SCANCODE_SLASH, SDLK_MINUS, VK_SUBTRACT},
       {"keypad times", SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, VK_MULTIPLY},
       {"keypad divide", SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, VK_DIVIDE},
       {"left Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, VK_SHIFT},

@@ -24,7 +24,8 @@ past the window's bottom edge and drags during which P pauses the game or
 the window loses the focus must fire nothing, and a drag toward the targets
 draws no stone there and puts the stone back, as drags with no backward
 part and a press beside the stone do; the paused screen says "P to
-continue", still after the focus went away and came back; every stone
+continue", still after the focus went away and came back; a pull put back
+says so on the screen; every stone
 waits in the launcher (the pixels there are those of the first resting
 frame); the HUD's stone count drops while the stone flies, a press on the
 launcher then shows "Wait for the next stone", and the lantern count shows
@@ -35,15 +36,16 @@ the first the longest pull, which takes one of its two lanterns at most,
 then two weak ones (each over within WEAK_STEPS steps); the end reads "Out
 of stones" and gives no stars. It zooms in and pans up, and goes on into
 level 3, which must start at zoom 1 with its stone in the launcher and not
-pan up; back on the title screen it turns the volume down a step, which
-the settings bar shows as -10 dB. The bundle variant
+pan up; back on the title screen it turns the volume down a step with the main
+row's minus key, which the settings bar shows as -10 dB. The bundle variant
 starts with wrong-typed values in settings.lua, which the game drops and
 saves again. Texts are read by their width: the white pixels of a line
 against the width at which ImageMagick sets the same words in the face
 the fonts are rendered from.
 
-Then the game runs at 640 x 400 and 1280 x 720: the title's settings bar
-lies on the bottom rows, its keys line and the HUD's lantern label read at
+Then the game runs at 640 x 400 and 1280 x 720: the title's panels are
+joined or apart, never nearly touching, its settings bar lies on the
+bottom rows to the last column, its keys line and the HUD's lantern label read at
 the layout's scale (1 at 640 x 400, 1.2 at 1280 x 720), and in level 1 the
 stone waits where the game says,
 the grass runs along the ground line across the window and the three
@@ -115,6 +117,7 @@ OVER_LINE = (210, 176, 380, 46)
 PAUSED_HINT = (250, 312, 300, 26)
 LANTERNS_TEXT = {"en": "Lanterns", "fi": "Lyhtyjä"}
 WAIT_TEXT = {"en": "Wait for the next stone", "fi": "Odota seuraavaa kiveä"}
+PULL_BACK_TEXT = "Pull the stone back to shoot"
 WON_WITHIN = 2.0   # seconds from the last lantern's break to the end screen
 
 
@@ -266,8 +269,11 @@ class Player:
         since = len(g.log)
         g.click(*stone)
         g.wait_seen(r"sample: press ignored, waiting for the next stone", since)
-        frame = self.frame("wait_notice", 0.1)
-        text = WAIT_TEXT[language]
+        self.reads_notice(WAIT_TEXT[language], stone, ui)
+
+    def reads_notice(self, text, stone, ui=1.0):
+        """The notice above the launcher at stone reads text."""
+        frame = self.frame("notice", 0.1)
         want = set_width(text, SMALL * ui)
         width = int(magick(frame, "-format", "%w", "info:"))
         half = want / 2 + 10 * ui
@@ -339,6 +345,8 @@ class Player:
         g.xdo("mouseup", 1)
         g.wait_for(r"sample: aim cancelled, too short")
         g.move(360, 200)
+        # The screen says why nothing flew.
+        self.reads_notice(PULL_BACK_TEXT, SLING)
         time.sleep(0.3)
         for end in NOT_BACK:
             self.not_a_shot(SLING, end, "not pulled back")
@@ -535,14 +543,14 @@ def zoomed_level_2(player):
 
 
 def volume_step(player):
-    """On the title screen, the numeric pad's - turns the volume down one
-    step: 10 dB, which the settings bar shows (its line grows by what
-    "-10 dB" takes more than "0 dB")."""
+    """On the title screen, the main row's - (as the numeric pad's) turns
+    the volume down one step: 10 dB, which the settings bar shows (its line
+    grows by what "-10 dB" takes more than "0 dB")."""
     g = player.game
     g.wait_for(r"sample: title")
     bar = (0, 530, 800, 30)
     before = player.frame("title", 0.3)
-    g.key("KP_Subtract")
+    g.key("minus")
     g.wait_for(r"sample: volume -10 dB")
     after = player.frame("title_volume", 0.3)
     grown = text_width(after, bar, player.work) - text_width(before, bar, player.work)
@@ -555,6 +563,25 @@ def pixel(frame, x, y):
     return tuple(int(v) for v in magick(frame, "-format", "%%[fx:round(255*p{%d,%d}.r)] "
                                         "%%[fx:round(255*p{%d,%d}.g)] %%[fx:round(255*p{%d,%d}.b)]"
                                         % ((x, y) * 3), "info:").split())
+
+
+def title_panels(game, frame, width, height, ui):
+    """The title screen's panels, as the game logs them top to bottom, are
+    joined or at least 6 units apart (translucent panels that overlap or
+    nearly touch show a seam) and inside the window; the settings bar takes
+    the bottom rows to the last column."""
+    line = [l for l in game.log if "sample: title panels " in l]
+    if not line:
+        fail("%dx%d: the title screen's panels were not logged" % (width, height))
+    spans = [tuple(int(v) for v in s.split("-")) for s in line[-1].split("title panels ")[1].split()]
+    for (top, bottom), (next_top, _) in zip(spans, spans[1:]):
+        if next_top != bottom and next_top - bottom < int(6 * ui) - 1:
+            fail("%dx%d: title panels %d-%d and from %d are %d pixels apart (see %s)"
+                 % (width, height, top, bottom, next_top, next_top - bottom, frame))
+    if spans[0][0] < 0 or spans[-1][1] != height:
+        fail("%dx%d: the title's panels %s do not fit the window" % (width, height, spans))
+    if pixel(frame, width - 1, height - 4) != pixel(frame, 0, height - 4):
+        fail("%dx%d: the settings bar misses the last column (see %s)" % (width, height, frame))
 
 
 def laid_out(program, work, width, height):
@@ -593,7 +620,8 @@ def laid_out(program, work, width, height):
         title = player.frame("title", 0.5)
         keys_row = height - int((16 if height <= 400 else 25) * ui)
         reads(title, (0, keys_row - int(12 * ui), width, int(24 * ui)),
-              "L language   S sound   M music   Num + - volume   Esc quits", SMALL * ui, folder)
+              "L language   S sound   M music   + - volume   Esc quits", SMALL * ui, folder)
+        title_panels(game, title, width, height, ui)
         # At 640 x 400 in Finnish.
         language = "fi" if height == 400 else "en"
         if language == "fi":
