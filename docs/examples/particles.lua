@@ -9,6 +9,7 @@ particles = {
     minScaleBegin = 0.5, maxScaleBegin = 1,
     minScaleEnd = 0, maxScaleEnd = 0.2,
     lifeTime = 1.5,                    -- seconds
-    sheet = "HUD", sprites = {"COIN"}, -- one drawn at random
+    sheet = "HUD",                     -- the resource example's sheet
+    sprites = {"COIN"},                -- one of them drawn at random
   },
 }

@@ -138,34 +138,33 @@ def compile_chunk(luac, path):
             raise RuntimeError(path + " was not precompiled")
 
 
+def add_example(scripts, example, check):
+    """Appends an example to the game's loadlist.lua and the check that uses
+    it to its gamelogic.lua."""
+    with open(example) as f:
+        text = f.read()
+    with open(os.path.join(scripts, "loadlist.lua"), "a") as f:
+        f.write(text)
+    with open(os.path.join(scripts, "gamelogic.lua"), "a") as f:
+        f.write(check)
+
+
 def play(exe, game, root, variant, args):
     os.makedirs(root)
     place(exe, os.path.join(root, "trebuchet"))
     data = os.path.join(root, "minimal")
     shutil.copytree(game, data)
     precompiled = variant == "precompiled"
+    scripts = os.path.join(data, "scripts")
     if variant == "resources":
         subprocess.run([sys.executable, args.volm, os.path.join(args.examples, "hud.json"), data],
                        check=True)
-        scripts = os.path.join(data, "scripts")
-        with open(os.path.join(args.examples, "hud.lua")) as f:
-            hud = f.read()
-        with open(os.path.join(scripts, "loadlist.lua"), "a") as f:
-            f.write(hud)
-        with open(os.path.join(scripts, "gamelogic.lua"), "a") as f:
-            f.write(HUD_CHECK)
+        add_example(scripts, os.path.join(args.examples, "hud.lua"), HUD_CHECK)
     if variant == "levels":
-        scripts = os.path.join(data, "scripts")
         for name in ("blocks.lua", "particles.lua"):
             shutil.copy(os.path.join(args.examples, name), scripts)
-        with open(os.path.join(args.examples, "levelmaker.lua")) as f:
-            maker = f.read()
-        with open(os.path.join(scripts, "loadlist.lua"), "a") as f:
-            f.write(maker)
-        with open(os.path.join(scripts, "gamelogic.lua"), "a") as f:
-            f.write(LEVELS_CHECK)
+        add_example(scripts, os.path.join(args.examples, "levelmaker.lua"), LEVELS_CHECK)
     if precompiled:
-        scripts = os.path.join(data, "scripts")
         with open(os.path.join(scripts, "loadlist.lua"), "a") as f:
             f.write(LEVEL_CHECK)
         for name in ("blocks.lua", "particles.lua"):
