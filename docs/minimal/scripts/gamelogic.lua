@@ -1,10 +1,14 @@
 -- Three boxes fall onto the ground and a ball rolls into them; a click
--- drops one more box at the mouse, Escape quits. Unattended
--- (TREBUCHET_HEADLESS=1) it quits once all rests.
+-- drops one more box at the mouse, the wheel zooms, Escape quits. It then
+-- logs where the boxes are; unattended (TREBUCHET_HEADLESS=1) it does so
+-- and quits once all rests.
 local G = _G
-local PX = 20           -- screen pixels per world unit
+local PX = 20           -- screen pixels per world unit at zoom 1
 local GROUND = 480      -- screen row of world y = 0 (y grows downward)
-local count, frames, hits = 0, 0, 0
+local count, frames, hits, zoom = 0, 0, 0, 1
+zoomLevel = 1           -- the wheel's zoom: read from the first notch on
+
+local function screen(x, y) return x * PX * zoom, GROUND + y * PX * zoom end
 
 local function drop(x, y)
   count = count + 1
@@ -35,17 +39,33 @@ function gameResumed() setPhysicsEnabled(true) end
 function resolutionChanged(width, height) end
 function calculatePlaytime() end       -- at the end, before settings.lua is saved
 
+local function report(how)
+  for i = 1, count do
+    local box = objects.world["box" .. i]
+    print(G.string.format("minimal: box%d rests at %.2f %.2f, frozen %s\n",
+                          i, box.x, box.y, G.tostring(box.frozen == true)))
+  end
+  print(G.string.format("minimal: %s after %d frames, %d hits, zoom %.2f\n",
+                        how, frames, hits, zoom))
+  requestExit()
+end
+
 function update(dt)
   frames = frames + 1
-  if keyPressed.ESCAPE then requestExit() end
+  if zoomLevel ~= zoom then            -- the wheel moved it
+    zoom = G.math.max(0.5, G.math.min(2, zoomLevel))
+    zoomLevel = zoom
+    setWorldScale(zoom)                -- the engine reads zoomLevel until this
+  end
+  if keyPressed.ESCAPE then report("quit") end
   if keyPressed.LBUTTON and cursor.y < GROUND then
-    drop(cursor.x / PX, (cursor.y - GROUND) / PX)
+    drop(cursor.x / (PX * zoom), (cursor.y - GROUND) / (PX * zoom))
   end
   drawRect(0.3, 0.5, 0.2, 1, 0, GROUND, screenWidth, screenHeight, false)
   local function line(name, x1, y1, x2, y2)    -- body-local points
-    x1, y1 = getWorldPoint(name, x1, y1)
-    x2, y2 = getWorldPoint(name, x2, y2)
-    drawLine2D(x1 * PX, GROUND + y1 * PX, x2 * PX, GROUND + y2 * PX, 2, 240, 200, 120, 255)
+    x1, y1 = screen(getWorldPoint(name, x1, y1))
+    x2, y2 = screen(getWorldPoint(name, x2, y2))
+    drawLine2D(x1, y1, x2, y2, 2, 240, 200, 120, 255)
   end
   for i = 1, count do
     local name = "box" .. i
@@ -54,12 +74,6 @@ function update(dt)
   end
   line("ball", -0.5, 0, 0.5, 0); line("ball", 0, -0.5, 0, 0.5)
   if not hasAwakeObjects and G.os.getenv("TREBUCHET_HEADLESS") == "1" then
-    for i = 1, count do
-      local box = objects.world["box" .. i]
-      print(G.string.format("minimal: box%d rests at %.2f %.2f, frozen %s\n",
-                            i, box.x, box.y, G.tostring(box.frozen == true)))
-    end
-    print("minimal: at rest after " .. frames .. " frames, " .. hits .. " hits\n")
-    requestExit()
+    report("at rest")
   end
 end
