@@ -1,13 +1,11 @@
 #ifndef PLATFORM_SILENTSOUND_H
 #define PLATFORM_SILENTSOUND_H
 
-#include "platform/SoundBuffer.h"
 #include "platform/SoundDevice.h"
 #include "platform/SoundRing.h"
 #include "platform/WaveFormat.h"
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 namespace platform {
@@ -16,7 +14,7 @@ namespace platform {
 // position moves on with the monotonic clock at the format's frame rate, so
 // whoever refills it takes sound at the pace of a real device. What a
 // machine without a sound device plays into.
-class SilentSoundBuffer : public SoundBuffer {
+class SilentSoundBuffer : public RingSoundBuffer {
 public:
   // Microseconds on a clock that never goes back.
   typedef int64_t (*Clock)();
@@ -26,33 +24,22 @@ public:
   static SilentSoundBuffer* create(const WaveFormat& format, unsigned bytes,
                                    Clock clock = nullptr);
 
-  bool lock(unsigned offset, unsigned bytes, void** piece1, unsigned* bytes1, void** piece2,
-            unsigned* bytes2) override;
-  void unlock(void* piece1, unsigned bytes1, void* piece2, unsigned bytes2) override;
   // Always plays.
   bool play() override;
   void stop() override;
   void getCurrentPosition(unsigned* play, unsigned* write) override;
-  bool setVolume(int volume) override;
-  int getVolume() override;
-  unsigned getSize() const override { return ring_.size(); }
 
 private:
   SilentSoundBuffer(const WaveFormat& format, unsigned bytes, Clock clock);
-  SilentSoundBuffer(const SilentSoundBuffer&) = delete;
-  SilentSoundBuffer& operator=(const SilentSoundBuffer&) = delete;
 
   // Frames played since creation; under mutex_.
   uint64_t playedFrames() const;
 
   const WaveFormat format_;
   const Clock clock_;
-  std::mutex mutex_; // over everything below
-  SoundRing ring_;
-  uint64_t framesBefore_; // played up to the last stop
+  uint64_t framesBefore_; // played up to the last stop; this and below under mutex_
   int64_t playingSince_;  // clock reading of the last play
   bool playing_;
-  int volume_;
 };
 
 // A playback device with nothing behind it: every buffer it makes is a

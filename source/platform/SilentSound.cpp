@@ -9,9 +9,8 @@
 namespace platform {
 
 SilentSoundBuffer::SilentSoundBuffer(const WaveFormat& format, unsigned bytes, Clock clock)
-    : format_(format), clock_(clock ? clock : &monotonicMicroseconds),
-      ring_(bytes), framesBefore_(0), playingSince_(0),
-      playing_(false), volume_(0) {}
+    : RingSoundBuffer(bytes), format_(format), clock_(clock ? clock : &monotonicMicroseconds),
+      framesBefore_(0), playingSince_(0), playing_(false) {}
 
 SilentSoundBuffer* SilentSoundBuffer::create(const WaveFormat& format, unsigned bytes,
                                              Clock clock) {
@@ -35,21 +34,6 @@ uint64_t SilentSoundBuffer::playedFrames() const {
                              static_cast<uint64_t>(format_.samplesPerSecond) / 1000000u;
 }
 
-bool SilentSoundBuffer::lock(unsigned offset, unsigned bytes, void** piece1, unsigned* bytes1,
-                             void** piece2, unsigned* bytes2) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  unsigned char *p1, *p2;
-  bool ok = ring_.lock(offset, bytes, &p1, bytes1, &p2, bytes2);
-  *piece1 = p1;
-  *piece2 = p2;
-  return ok;
-}
-
-void SilentSoundBuffer::unlock(void* piece1, unsigned bytes1, void* piece2, unsigned bytes2) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ring_.unlock(piece1, bytes1, piece2, bytes2, true);
-}
-
 bool SilentSoundBuffer::play() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!playing_) {
@@ -70,19 +54,6 @@ void SilentSoundBuffer::getCurrentPosition(unsigned* play, unsigned* write) {
   unsigned frames = ring_.size() / static_cast<unsigned>(format_.blockAlign);
   *play = *write = static_cast<unsigned>(playedFrames() % frames) *
                    static_cast<unsigned>(format_.blockAlign);
-}
-
-bool SilentSoundBuffer::setVolume(int volume) {
-  if (volume < SOUND_VOLUME_MIN || volume > SOUND_VOLUME_MAX)
-    return false;
-  std::lock_guard<std::mutex> lock(mutex_);
-  volume_ = volume;
-  return true;
-}
-
-int SilentSoundBuffer::getVolume() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return volume_;
 }
 
 SoundBuffer* SilentSoundDevice::createSoundBuffer(const WaveFormat& format, unsigned bytes) {
