@@ -607,6 +607,9 @@ def silent_terminal(program, work):
             env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="30",
                        SDL_VIDEODRIVER="x11", XDG_DATA_HOME=home, LANG="C", **driver)
             env.pop("TREBUCHET_LOG", None)
+            # A sanitizer build's leak check lists its suppressions at exit.
+            env["LSAN_OPTIONS"] = ":".join(o for o in (os.environ.get("LSAN_OPTIONS"),
+                                                       "print_suppressions=0") if o)
             run = subprocess.run([program], stdin=subprocess.DEVNULL, capture_output=True,
                                  text=True, env=env, timeout=120)
             lines = run.stderr.splitlines()
