@@ -11,6 +11,10 @@ namespace platform {
 bool queryPerformanceFrequency(int64_t* frequency);
 bool queryPerformanceCounter(int64_t* count);
 
+// CLOCK_MONOTONIC in microseconds, whatever the test seams below say: the
+// pace of the engine's own devices.
+int64_t monotonicMicroseconds();
+
 // The multimedia timer: CLOCK_MONOTONIC in milliseconds, wrapping at 2^32.
 uint32_t timeGetTime();
 

@@ -29,7 +29,10 @@ public:
 };
 
 // The system's devices (over SDL's audio, whose driver SDL_AUDIODRIVER picks),
-// or fakes while a platform::FakeSound exists; null when there is none.
+// or fakes while a platform::FakeSound exists. Without a playback device
+// that SDL can open, the playback device's buffers are silent ones that play
+// at a device's pace (SilentSoundBuffer), with one notice. Null when there is
+// no capture device, or when a fake is told to fail.
 SoundDevice* createSoundDevice();
 CaptureDevice* createCaptureDevice();
 

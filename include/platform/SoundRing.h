@@ -1,6 +1,9 @@
 #ifndef PLATFORM_SOUNDRING_H
 #define PLATFORM_SOUNDRING_H
 
+#include "platform/SoundBuffer.h"
+
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -47,6 +50,32 @@ private:
   unsigned lockOffset_;
   unsigned lockBytes1_;
   unsigned lockBytes2_;
+};
+
+// A SoundBuffer over a SoundRing: the lock, the volume and the size, for a
+// device that takes the bytes from the play position on. The device's side
+// holds mutex_ while it reads ring_ or the volume.
+class RingSoundBuffer : public SoundBuffer {
+public:
+  bool lock(unsigned offset, unsigned bytes, void** piece1, unsigned* bytes1, void** piece2,
+            unsigned* bytes2) override;
+  void unlock(void* piece1, unsigned bytes1, void* piece2, unsigned bytes2) override;
+  bool setVolume(int volume) override;
+  int getVolume() override;
+  unsigned getSize() const override { return ring_.size(); }
+
+protected:
+  // A zero-filled ring of bytes bytes (> 0) at volume 0; throws
+  // std::bad_alloc.
+  explicit RingSoundBuffer(unsigned bytes) : ring_(bytes), volume_(0) {}
+
+  std::mutex mutex_; // over ring_, volume_ and what the device keeps beside them
+  SoundRing ring_;
+  int volume_;
+
+private:
+  RingSoundBuffer(const RingSoundBuffer&) = delete;
+  RingSoundBuffer& operator=(const RingSoundBuffer&) = delete;
 };
 
 } // namespace platform

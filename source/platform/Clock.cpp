@@ -14,6 +14,8 @@ static int64_t monotonicNanos() {
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+int64_t monotonicMicroseconds() { return monotonicNanos() / 1000; }
+
 bool queryPerformanceFrequency(int64_t* frequency) {
   if (!s_counterAvailable)
     return false;

@@ -10,7 +10,10 @@ namespace platform {
 bool createFakeSoundDevice(SoundDevice** device);
 bool createFakeCaptureDevice(CaptureDevice** device);
 
-// The devices over SDL's audio; null when SDL's audio cannot start.
+// The devices over SDL's audio. Where SDL's audio cannot start or open a
+// playback device, the playback device's buffers are silent ones
+// (SilentSoundBuffer), so the playback device is null only when memory runs
+// out; the capture device is null when SDL's audio cannot start.
 SoundDevice* createSdlSoundDevice();
 CaptureDevice* createSdlCaptureDevice();
 

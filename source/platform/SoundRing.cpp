@@ -75,4 +75,32 @@ void SoundRing::write(unsigned offset, const unsigned char* from, unsigned bytes
   }
 }
 
+bool RingSoundBuffer::lock(unsigned offset, unsigned bytes, void** piece1, unsigned* bytes1,
+                           void** piece2, unsigned* bytes2) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unsigned char *p1, *p2;
+  bool ok = ring_.lock(offset, bytes, &p1, bytes1, &p2, bytes2);
+  *piece1 = p1;
+  *piece2 = p2;
+  return ok;
+}
+
+void RingSoundBuffer::unlock(void* piece1, unsigned bytes1, void* piece2, unsigned bytes2) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ring_.unlock(piece1, bytes1, piece2, bytes2, true);
+}
+
+bool RingSoundBuffer::setVolume(int volume) {
+  if (volume < SOUND_VOLUME_MIN || volume > SOUND_VOLUME_MAX)
+    return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  volume_ = volume;
+  return true;
+}
+
+int RingSoundBuffer::getVolume() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return volume_;
+}
+
 } // namespace platform

@@ -7,10 +7,12 @@
 #include "audio/common/AudioOutput.h"
 #include "lang/Exception.h"
 #include "lang/Ptr.h"
+#include "platform/Clock.h"
 #include "platform/Thread.h"
 
 #include "support/Python.h"
 #include "support/Eventually.h"
+#include "support/OutputCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
@@ -18,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -223,16 +227,14 @@ TEST(SdlDrivers, DummyDevicePlaysAClipToItsEnd) {
   EXPECT_FALSE(output.isRunning());
 }
 
-TEST(SdlDrivers, RefusedDevicesThrowTheDeviceMessages) {
+TEST(SdlDrivers, RefusedCaptureDevicesThrowTheDeviceMessages) {
   TempFolder folder;
   struct Case {
     const char* driver;
-    bool capture;
     const char* error;
   } cases[] = {
-      {"no-such-driver", false, "DirectSoundCreate8 failed"},
-      {"no-such-driver", true, "DirectSoundCaptureCreate8 failed"},
-      {"disk", true, "AudioInput creation failed"}, // no input file to read
+      {"no-such-driver", "DirectSoundCaptureCreate8 failed"},
+      {"disk", "AudioInput creation failed"}, // no input file to read
   };
   for (const Case& c : cases) {
     Environment env;
@@ -240,13 +242,120 @@ TEST(SdlDrivers, RefusedDevicesThrowTheDeviceMessages) {
     env.set("SDL_AUDIODRIVER", c.driver);
     std::string error;
     try {
-      if (c.capture)
-        audio::AudioInput input(kFormat);
-      else
-        AudioOutput output(kFormat);
+      audio::AudioInput input(kFormat);
     } catch (const lang::Exception& e) {
       error = e.getMessageText().c_str();
     }
     EXPECT_EQ(error, c.error) << c.driver;
+  }
+}
+
+namespace {
+
+// The drivers that cannot open a playback device on any machine: a name that
+// is none, the disk driver writing into a folder that does not exist, and
+// ALSA asked for a device it has not got (which its library reports on
+// standard error, line by line, unless told otherwise).
+struct NoDevice {
+  const char* driver;
+  const char* variable;
+  const char* value;
+  const char* reason; // part of SDL's reason, in the notice
+};
+
+const NoDevice kNoDevices[] = {
+    {"no-such-driver", nullptr, nullptr, "'no-such-driver' not available"},
+    {"disk", "SDL_DISKAUDIOFILE", "/nonexistent-folder/out.raw", "/nonexistent-folder/out.raw"},
+    {"alsa", "AUDIODEV", "no-such-pcm", ""},
+};
+
+void useNoDevice(Environment& env, const NoDevice& d) {
+  env.set("SDL_AUDIODRIVER", d.driver);
+  env.set("TREBUCHET_LOG", nullptr); // standard error as a player's terminal has it
+  if (d.variable)
+    env.set(d.variable, d.value);
+}
+
+const char kNotice[] = "platform: no sound device (";
+
+} // namespace
+
+// Without a device that opens, the output plays into a silent buffer at a
+// device's pace: a clip takes its length to play, pauses while the output is
+// stopped, and the terminal shows one notice and no library's lines.
+TEST(SdlDrivers, WithoutADeviceTheOutputPlaysSilentlyInRealTime) {
+  const AudioFormat format(1, 16, 22050);
+  const int clipFrames = 22050 * 2 / 5; // 0.4 s
+  std::string samples(clipFrames * 2, '\x10');
+  for (const NoDevice& d : kNoDevices) {
+    SCOPED_TRACE(d.driver);
+    Environment env;
+    useNoDevice(env, d);
+    support::OutputCapture terminal(STDERR_FILENO);
+    std::string error;
+    try {
+      AudioOutput output(format);
+      std::string said = terminal.finish();
+      EXPECT_EQ(said.find(kNotice), 0u) << said;
+      EXPECT_NE(said.find(d.reason), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+
+      Ptr<AudioClip> clip = new AudioClip(&output, samples.data(), clipFrames * 2, format);
+      output.setMasterVolume(0.5f);
+      EXPECT_FLOAT_EQ(output.getMasterVolume(), 0.5f);
+      // Stopped, nothing is taken.
+      ASSERT_EQ(output.play(clip, 1.0f, false, 0), -1);
+      // The time it runs: from before each start to after its stop.
+      int64_t from = platform::monotonicMicroseconds();
+      ASSERT_TRUE(output.start());
+      ASSERT_TRUE(output.isRunning());
+      ASSERT_EQ(output.play(clip, 1.0f, false, 0), 0);
+      output.stop();
+      int64_t ran = platform::monotonicMicroseconds() - from;
+      platform::sleepMillis(600);
+      EXPECT_TRUE(output.isPlaying(clip)) << "the clip played on while the output was stopped";
+      from = platform::monotonicMicroseconds();
+      ASSERT_TRUE(output.start());
+      EXPECT_TRUE(eventually([&] { return !output.isPlaying(clip); })) << "the clip never ended";
+      ran += platform::monotonicMicroseconds() - from;
+      // The mix runs at most a buffer (50 ms) ahead of the device, so the
+      // 0.4 s clip cannot end in less than 0.35 s of running (a busy machine
+      // only makes it later).
+      EXPECT_GE(ran, 340000) << "0.4 s of sound took " << ran << " us";
+      output.stop();
+      EXPECT_FALSE(output.isRunning());
+    } catch (const lang::Exception& e) {
+      error = e.getMessageText().c_str();
+    }
+    EXPECT_EQ(error, "");
+  }
+}
+
+// A format that no output can have is refused as with a device.
+TEST(SdlDrivers, WithoutADeviceFormatsAreCheckedAsEver) {
+  const struct {
+    AudioFormat format;
+    const char* error;
+  } cases[] = {
+      {AudioFormat(3, 24, 44100), "Unsupported count of channels while creating AudioOutput"},
+      {AudioFormat(2, 24, 44100), "Unsupported bits per sample while creating AudioOutput"},
+      {AudioFormat(2, 16, 44000), "Unsupported samples per second while creating AudioOutput"},
+  };
+  for (const NoDevice& d : kNoDevices) {
+    for (const auto& c : cases) {
+      Environment env;
+      useNoDevice(env, d);
+      support::OutputCapture terminal(STDERR_FILENO);
+      std::string error;
+      try {
+        AudioOutput output(c.format);
+      } catch (const lang::Exception& e) {
+        error = e.getMessageText().c_str();
+      }
+      EXPECT_EQ(error, c.error) << d.driver;
+      // Refused before any device is looked for.
+      EXPECT_EQ(terminal.finish().find(kNotice), std::string::npos) << d.driver;
+    }
   }
 }

@@ -3,7 +3,9 @@
 #include "SdlInit.h"
 #include "platform/DebugOutput.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace platform {
@@ -11,18 +13,53 @@ namespace platform {
 static std::mutex s_mutex;
 static int s_holders = 0;
 
-// The reason SDL gives, for the person reading the error that follows.
-static void noticeSdlAudioError(const char* what) {
+void noticeSdlAudioError(const char* what) {
   char line[512];
   std::snprintf(line, sizeof line, "platform: %s: %s\n", what, SDL_GetError());
   debugNotice(line);
 }
 
+// ALSA's error handler: libasound's own writes each error to standard error
+// ("ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default", eight
+// such lines on a machine without a sound card); this one puts them in the
+// log, where the reason SDL gives for the failure is noticed anyway.
+static void logAlsaError(const char* file, int line, const char* function, int err,
+                         const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  char entry[768];
+  if (err != 0)
+    std::snprintf(entry, sizeof entry, "platform: ALSA: %s:%d:(%s) %s (error %d)\n",
+                  file ? file : "?", line, function ? function : "?", text, err);
+  else
+    std::snprintf(entry, sizeof entry, "platform: ALSA: %s:%d:(%s) %s\n", file ? file : "?",
+                  line, function ? function : "?", text);
+  debugOutput(entry);
+}
+
+// Gives libasound, when SDL's driver has loaded it, the handler above. SDL
+// loads and unloads the library with its audio subsystem, so this follows
+// every start of the subsystem.
+static void logAlsaErrors() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  if (!alsa)
+    return;
+  typedef void (*Handler)(const char*, int, const char*, int, const char*, ...);
+  typedef int (*SetHandler)(Handler);
+  if (SetHandler set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&logAlsaError);
+  dlclose(alsa);
+}
+
 bool acquireSdlAudio() {
   std::lock_guard<std::mutex> lock(s_mutex);
-  if (s_holders == 0 && !startSdlSubsystem(SDL_INIT_AUDIO)) {
-    noticeSdlAudioError("SDL audio unavailable");
-    return false;
+  if (s_holders == 0) {
+    if (!startSdlSubsystem(SDL_INIT_AUDIO))
+      return false;
+    logAlsaErrors();
   }
   ++s_holders;
   return true;
@@ -53,8 +90,6 @@ SDL_AudioDeviceID openSdlAudioDevice(const WaveFormat& format, unsigned ringByte
   want.userdata = userdata;
   SDL_AudioSpec have;
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
-  if (device == 0)
-    noticeSdlAudioError(capture ? "no capture device" : "no sound device");
   return device > 0 ? device : 0;
 }
 

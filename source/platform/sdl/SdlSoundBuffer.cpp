@@ -5,7 +5,7 @@
 namespace platform {
 
 SdlSoundBuffer::SdlSoundBuffer(const WaveFormat& format, unsigned bytes)
-    : format_(format), ring_(bytes), play_(0), volume_(0) {}
+    : RingSoundBuffer(bytes), format_(format), play_(0) {}
 
 SdlSoundBuffer* SdlSoundBuffer::create(const WaveFormat& format, unsigned bytes) {
   return SdlAudioDevice::openBuffer(
@@ -29,21 +29,6 @@ void SDLCALL SdlSoundBuffer::callback(void* self, Uint8* stream, int length) {
   applySoundVolume(b->format_, volume, stream, n);
 }
 
-bool SdlSoundBuffer::lock(unsigned offset, unsigned bytes, void** piece1, unsigned* bytes1,
-                          void** piece2, unsigned* bytes2) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  unsigned char *p1, *p2;
-  bool ok = ring_.lock(offset, bytes, &p1, bytes1, &p2, bytes2);
-  *piece1 = p1;
-  *piece2 = p2;
-  return ok;
-}
-
-void SdlSoundBuffer::unlock(void* piece1, unsigned bytes1, void* piece2, unsigned bytes2) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ring_.unlock(piece1, bytes1, piece2, bytes2, true);
-}
-
 bool SdlSoundBuffer::play() { return device_.resume(); }
 
 void SdlSoundBuffer::stop() { device_.pause(); }
@@ -52,19 +37,6 @@ void SdlSoundBuffer::getCurrentPosition(unsigned* play, unsigned* write) {
   std::lock_guard<std::mutex> lock(mutex_);
   // The device has taken every byte before the play position already.
   *play = *write = play_;
-}
-
-bool SdlSoundBuffer::setVolume(int volume) {
-  if (volume < SOUND_VOLUME_MIN || volume > SOUND_VOLUME_MAX)
-    return false;
-  std::lock_guard<std::mutex> lock(mutex_);
-  volume_ = volume;
-  return true;
-}
-
-int SdlSoundBuffer::getVolume() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return volume_;
 }
 
 void applySoundVolume(const WaveFormat& format, int volume, unsigned char* samples,

@@ -4,6 +4,7 @@
 #include "SdlCaptureBuffer.h"
 #include "SdlSoundBuffer.h"
 #include "../SoundDevices.h"
+#include "platform/SilentSound.h"
 
 #include <new>
 
@@ -12,13 +13,19 @@ namespace platform {
 SdlSoundDevice::~SdlSoundDevice() { releaseSdlAudio(); }
 
 SoundBuffer* SdlSoundDevice::createSoundBuffer(const WaveFormat& format, unsigned bytes) {
-  return SdlSoundBuffer::create(format, bytes);
+  if (SoundBuffer* b = SdlSoundBuffer::create(format, bytes))
+    return b;
+  // SDL's driver cannot open a device: the game plays on unheard.
+  return createSilentSoundBuffer(format, bytes, SDL_GetError());
 }
 
 SdlCaptureDevice::~SdlCaptureDevice() { releaseSdlAudio(); }
 
 CaptureBuffer* SdlCaptureDevice::createCaptureBuffer(const WaveFormat& format, unsigned bytes) {
-  return SdlCaptureBuffer::create(format, bytes);
+  CaptureBuffer* b = SdlCaptureBuffer::create(format, bytes);
+  if (!b && isBufferLayout(format, bytes))
+    noticeSdlAudioError("no capture device");
+  return b;
 }
 
 // A device holding SDL's audio, which its destructor gives back.
@@ -32,8 +39,22 @@ static Device* createHolding() {
   return d;
 }
 
-SoundDevice* createSdlSoundDevice() { return createHolding<SdlSoundDevice>(); }
+SoundDevice* createSdlSoundDevice() {
+  if (SoundDevice* d = createHolding<SdlSoundDevice>())
+    return d;
+  // No driver of SDL's starts (none named by SDL_AUDIODRIVER, or none at all).
+  try {
+    return new SilentSoundDevice(SDL_GetError());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
-CaptureDevice* createSdlCaptureDevice() { return createHolding<SdlCaptureDevice>(); }
+CaptureDevice* createSdlCaptureDevice() {
+  CaptureDevice* d = createHolding<SdlCaptureDevice>();
+  if (!d)
+    noticeSdlAudioError("SDL audio unavailable");
+  return d;
+}
 
 } // namespace platform

@@ -52,7 +52,13 @@ the grass runs along the ground line across the window and the three
 lanterns are in view; a twitch of 9 pixels fires nothing, a shot is fired
 and ends, and a press during it shows the notice (in Finnish at 640 x
 400). At 640 x 400, Alt+Enter switches to full screen and back (the game
-lays out for each size) before the shot.
+lays out for each size) before the shot. These two runs have a sound
+driver that cannot open (ALSA asked for a device it has not got, the disk
+driver writing into a missing folder): the game plays silently, the sound,
+music and volume keys on the title screen are logged and saved, and the
+log names the missing device once, with no line of ALSA's. Last, the game
+runs headless for a few frames with each such driver, sound on and off in
+settings.lua: it ends with 0 and the terminal shows that one notice only.
 
 Run it under xvfb-run with a screen that holds 1280 x 720 (CTest gives it
 1600 x 900); --update-reference stores the frames as
@@ -584,11 +590,70 @@ def title_panels(game, frame, width, height, ui):
         fail("%dx%d: the settings bar misses the last column (see %s)" % (width, height, frame))
 
 
-def laid_out(program, work, width, height):
-    """The game in a window of width x height: the title's keys line on the
-    bottom rows; in level 1 the stone where the game says it waits, the grass
-    along the ground line across the window, the three lanterns in view; at
-    640 x 400 full screen and back first; then a shot, which ends."""
+# Sound drivers that cannot open a device on any machine (SDL_AUDIODRIVER
+# and what it reads): a name that is none, ALSA asked for a device it has
+# not got (its library reports that on standard error unless told
+# otherwise), the disk driver writing into a folder that does not exist.
+NO_DEVICE = {
+    "none": {"SDL_AUDIODRIVER": "no-such-driver"},
+    "alsa": {"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "no-such-pcm"},
+    "disk": {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/nonexistent-folder/audio.raw"},
+}
+NO_DEVICE_NOTICE = re.compile(r"^platform: no sound device \(.*\): playing without sound$")
+
+
+def without_device(lines, name):
+    """Fails unless the lines hold the one notice of the missing sound
+    device and no line of the ALSA library's."""
+    notices = [l for l in lines if NO_DEVICE_NOTICE.match(l)]
+    if len(notices) != 1 or any(l.startswith("ALSA lib") for l in lines):
+        fail("%s: %d notices of the missing sound device, and %d lines of ALSA's"
+             % (name, len(notices), sum(1 for l in lines if l.startswith("ALSA lib"))))
+
+
+def sound_switches(game):
+    """On the title screen: S, S, M, M and the volume up and down a step;
+    each is logged and the game goes on."""
+    for key, line in (("s", "sound off"), ("s", "sound on"), ("m", "music on"), ("m", "music off"),
+                      ("KP_Subtract", "volume -10 dB"), ("equal", "volume 0 dB")):
+        game.key(key)
+        game.wait_for(r"sample: " + line)
+
+
+def silent_terminal(program, work):
+    """Started with each driver that cannot open, sound on and off in
+    settings.lua: the game plays its frames and ends with exit code 0, and
+    the terminal shows the one notice and nothing else."""
+    for name, driver in sorted(NO_DEVICE.items()):
+        for sound in ("true", "false"):
+            home = os.path.join(work, "silent_%s_%s" % (name, sound))
+            user = os.path.join(home, "TrebuchetSample", "Sample")
+            os.makedirs(user)
+            with open(os.path.join(user, "settings.lua"), "w") as f:
+                f.write("audioEnabled = %s\n" % sound)
+            env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="30",
+                       SDL_VIDEODRIVER="x11", XDG_DATA_HOME=home, LANG="C", **driver)
+            env.pop("TREBUCHET_LOG", None)
+            # A sanitizer build's leak check lists its suppressions at exit.
+            env["LSAN_OPTIONS"] = ":".join(o for o in (os.environ.get("LSAN_OPTIONS"),
+                                                       "print_suppressions=0") if o)
+            run = subprocess.run([program], stdin=subprocess.DEVNULL, capture_output=True,
+                                 text=True, env=env, timeout=120)
+            lines = run.stderr.splitlines()
+            if run.returncode != 0 or len(lines) != 1:
+                fail("no sound device (%s), sound %s: exit code %d, the terminal says:\n%s"
+                     % (name, sound, run.returncode, run.stderr))
+            without_device(lines, "no sound device (%s), sound %s" % (name, sound))
+    print("play_sample: without a sound device the game runs, and says so once")
+
+
+def laid_out(program, work, width, height, driver):
+    """The game in a window of width x height with a sound driver that
+    cannot open (NO_DEVICE[driver]): the title's keys line on the bottom
+    rows; the sound, music and volume keys; in level 1 the stone where the
+    game says it waits, the grass along the ground line across the window,
+    the three lanterns in view; at 640 x 400 full screen and back first; then
+    a shot, which ends; the log names the missing device once."""
     folder = os.path.join(work, "%dx%d" % (width, height))
     home = os.path.join(folder, "home")
     user = os.path.join(home, "TrebuchetSample", "Sample")
@@ -605,7 +670,7 @@ def laid_out(program, work, width, height):
     with open(config_path, "w") as f:
         f.write(config)
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="100000", SDL_VIDEODRIVER="x11",
-               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, LANG="C")
+               XDG_DATA_HOME=home, LANG="C", **NO_DEVICE[driver])
     game = Game("play_sample %dx%d" % (width, height), [program, config_path], env)
     player = Player(game, folder)
     try:
@@ -622,6 +687,7 @@ def laid_out(program, work, width, height):
         reads(title, (0, keys_row - int(12 * ui), width, int(24 * ui)),
               "L language   S sound   M music   + - volume   Esc quits", SMALL * ui, folder)
         title_panels(game, title, width, height, ui)
+        sound_switches(game)
         # At 640 x 400 in Finnish.
         language = "fi" if height == 400 else "en"
         if language == "fi":
@@ -673,7 +739,15 @@ def laid_out(program, work, width, height):
         game.ended_cleanly()
     finally:
         game.close(os.path.join(folder, "log.txt"))
-    print("play_sample: %d x %d laid out and played" % (width, height))
+    without_device(game.log, "%dx%d" % (width, height))
+    # S twice and M twice from the seeded "music = false", the volume back.
+    saved = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(tostring(audioEnabled), " ",'
+                            ' tostring(music), " ", string.format("%%.2f", volume))'
+                            % os.path.join(user, "settings.lua")], capture_output=True, text=True)
+    if saved.stdout != "true false 1.00":
+        fail("%dx%d: settings.lua gives %r after the sound keys" % (width, height, saved.stdout))
+    print("play_sample: %d x %d laid out and played without a sound device (%s)"
+          % (width, height, driver))
 
 
 def window_size(window):
@@ -711,8 +785,9 @@ def main():
             fail("the variants' last frames differ in %d pixels" % n)
         if update:
             shutil.copy(results["loose"][2], os.path.join(HERE, "level1_over.png"))
-        for size in ((640, 400), (1280, 720)):
-            laid_out(program, work, *size)
+        for size, driver in (((640, 400), "alsa"), ((1280, 720), "disk")):
+            laid_out(program, work, *size, driver)
+        silent_terminal(program, work)
     finally:
         if keep:
             print("play_sample: the work folder is " + work)
