@@ -612,8 +612,9 @@ def without_device(lines, name):
 
 
 def sound_switches(game):
-    """On the title screen: S, S, M, M and the volume up and down a step;
-    each is logged and the game goes on."""
+    """On the title screen: S, S, M, M and the volume down a step with the
+    numeric pad's - and up with the main row's =; each is logged and the
+    game goes on."""
     for key, line in (("s", "sound off"), ("s", "sound on"), ("m", "music on"), ("m", "music off"),
                       ("KP_Subtract", "volume -10 dB"), ("equal", "volume 0 dB")):
         game.key(key)
