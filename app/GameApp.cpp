@@ -16,6 +16,7 @@
 #include "lang/System.h"
 #include "lang/Throwable.h"
 #include "lua.h"
+#include "lua/LuaException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "pf/Locale.h"
@@ -260,7 +261,8 @@ void GameApp::stepVolume(float step) {
   float volume = clampVolume((output ? output->getMasterVolume() : 0.f) + step);
   if (output)
     output->setMasterVolume(volume);
-  scriptHost_->table().getTable("settings").setNumber("volume", volume);
+  lua::readBy("", "the volume keys", [&] { return scriptHost_->table().getTable("settings"); })
+      .setNumber("volume", volume);
 }
 
 void GameApp::keyDown(int key) {

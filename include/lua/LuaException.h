@@ -23,6 +23,16 @@ lang::String messageOf(const lang::Throwable& e);
 LuaException readError(const LuaException& e, const lang::String& table,
                        const char* reader = nullptr);
 
+// f(), with a LuaException from it made a readError of table and reader.
+template <class F>
+auto readBy(const char* table, const char* reader, F f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const LuaException& e) {
+    throw readError(e, table, reader);
+  }
+}
+
 } // namespace lua
 
 #endif

@@ -186,6 +186,43 @@ TEST_F(App, WheelSetsTheReferenceZoomThatTheFrameFollows) {
   EXPECT_FLOAT_EQ(2.f, app->scriptHost()->worldScale());
 }
 
+// A script value that input makes the engine read, of the wrong type, ends
+// the frame with the type error and what read it.
+TEST_F(App, ValuesReadOnInputNameTheReader) {
+  const char kType[] = "Tried to get value ";
+  const struct {
+    const char* change;
+    std::function<void(GameApp&)> input;
+    const char* message;
+  } cases[] = {
+      {"zoomLevel = nil", [](GameApp& a) { a.mouseWheel(1); },
+       "zoomLevel from table, but type was NIL instead of NUMBER, read by the wheel's zoom"},
+      {"zoomLevel = 'far'", [](GameApp& a) { a.mouseWheel(-1); },
+       "zoomLevel from table, but type was STRING instead of NUMBER, read by the wheel's zoom"},
+      {"cursor.x = nil", [](GameApp& a) { a.keys[framework::KEY_LBUTTON] = true; },
+       "x from table, but type was NIL instead of NUMBER, in cursor, read by the left mouse "
+       "button's touch"},
+      {"cursor.y = {}", [](GameApp& a) { a.keys[framework::KEY_LBUTTON] = true; },
+       "y from table, but type was TABLE instead of NUMBER, in cursor, read by the left mouse "
+       "button's touch"},
+      {"settings = nil", [](GameApp& a) { a.keyDown(framework::KEY_ADD); },
+       "settings from table, but type was NIL instead of TABLE, read by the volume keys"},
+      {"settings = 1", [](GameApp& a) { a.keyDown(framework::KEY_SUBTRACT); },
+       "settings from table, but type was NUMBER instead of TABLE, read by the volume keys"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    start();
+    ASSERT_EQ("", run("zoomLevel = 1"));
+    frame();
+    ASSERT_EQ("", run(c.change));
+    c.input(*app);
+    EXPECT_EQ(std::string(kType) + c.message,
+              support::thrown<lua::LuaException>([this] { frame(); }));
+    stop();
+  }
+}
+
 TEST_F(App, NoPauseOrResumeBeforeTheGameLogicLoads) {
   // Game logic that fails to load: reported, start-up goes on, and
   // activation calls neither function.
