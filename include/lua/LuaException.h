@@ -16,6 +16,10 @@ public:
 // e's message alone (no where), or its pattern when it does not format.
 lang::String messageOf(const lang::Throwable& e);
 
+// message without the call stack that a script error's message ends with
+// ("\nCall stack:\n..." or " (call stack not available)").
+lang::String withoutCallStack(const lang::String& message);
+
 // The error of the engine's read of a script's table (a getter's type
 // message) with where it read: the message, then ", in <table>" (the table
 // that was read, as the scripts name it) and ", read by <reader>"; a part

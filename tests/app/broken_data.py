@@ -44,7 +44,8 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 
 class Case:
     def __init__(self, name, damage, expect, rc=1, needs=None, mount=None, level=None,
-                 saved=None, unset=(), stop=(), frames=None, ignored=(), absent=()):
+                 saved=None, unset=(), stop=(), frames=None, ignored=(), absent=(),
+                 quiet=False, once=()):
         self.name = name
         self.level = level          # the level the sample starts at once
         self.damage = damage        # function(Run)
@@ -62,6 +63,10 @@ class Case:
         self.frames = frames        # frames the sample plays before it quits
         self.ignored = ignored      # signals the run inherits ignored
         self.absent = absent        # log texts that must not appear
+        # True: the run goes without TREBUCHET_LOG, so that expect and absent
+        # are what a player's terminal shows.
+        self.quiet = quiet
+        self.once = once            # texts that must appear exactly once
 
 
 class Run:
@@ -218,6 +223,23 @@ CASES = [
          lambda r: r.write(r.first("levels/level1.lua"), "world = {{\n"),
          ["Unable to load level.", "level 1 could not be loaded"], rc=0,
          needs="levels/level1.lua", level=1),
+    # On the terminal alone, without the diagnostic stream: the line of a
+    # level that does not load, then the level and why, once.
+    Case("a level file with a syntax error, on the terminal",
+         lambda r: r.write(r.first("levels/level1.lua"), "world = {{\n"),
+         ["Unable to load level.\nLevel {file}: Error while compiling Lua: [string \"{file}\"]:2: "
+          "unexpected symbol near '<eof>'\n"], rc=0, needs="levels/level1.lua", level=1,
+         quiet=True, once=["unexpected symbol near"]),
+    Case("a level file that calls os.exit, on the terminal",
+         lambda r: r.write(r.first("levels/level1.lua"), "world = {}\nos.exit(3)\n"),
+         ["Unable to load level.\nLevel {file}: [string \"{file}\"]:2: attempt to index global "
+          "'os' (a nil value)\n"], rc=0, needs="levels/level1.lua", level=1, quiet=True,
+         once=["attempt to index global 'os'"]),
+    Case("a level file precompiled, on the terminal",
+         lambda r: r.write(r.first("levels/level1.lua"), b"\x1bLuaQ\x00\x01\x04\x08\x04\x08\x00"),
+         ["Unable to load level.\nLevel {file}: Error while compiling Lua: {file}: precompiled "
+          "chunks are not accepted\n"], rc=0, needs="levels/level1.lua", level=1, quiet=True,
+         once=["precompiled chunks are not accepted"]),
     Case("a level file with objects of unknown blocks",
          lambda r: r.replace_in(r.first("levels/level1.lua"), 'definition = "',
                                 'definition = "noSuchBlock'),
@@ -512,6 +534,8 @@ def run_case(case, args, work, mount_ok):
                 "XDG_DATA_HOME": os.path.join(root, "home"), "USER_DIR": run.user,
                 "AFTER_DIR": os.path.join(root, "after")})
     os.makedirs(env["AFTER_DIR"])
+    if case.quiet:
+        env["TREBUCHET_LOG"] = "0"
     for name in case.unset:
         env.pop(name, None)
     if case.level:
@@ -555,6 +579,9 @@ def run_case(case, args, work, mount_ok):
     for text in case.absent:
         if text in out:
             problems.append("a log line with: " + text)
+    for text in case.once:
+        if out.count(text) != 1:
+            problems.append("%d times, not once: %s" % (out.count(text), text))
     # A mounted per-user folder was copied out before the mount went away.
     user = os.path.join(root, "after") if case.mount else run.user
     for name in seeded:
