@@ -223,6 +223,42 @@ TEST_F(App, ValuesReadOnInputNameTheReader) {
   }
 }
 
+// A script folder that is not there ends the start before any script is
+// looked for, once, with no box for each script; in a bundle the scripts
+// need no folder.
+TEST_F(App, AScriptFolderThatIsNotThereEndsTheStartAtOnce) {
+  start();
+  stop();
+  auto startIn = [&](const char* scriptPath) {
+    GameConfig& c = gameConfig();
+    c = GameConfig();
+    c.dataPath = data.path().c_str();
+    c.scriptPath = scriptPath;
+    context = new apptest::FrameContext();
+    app.reset(new GameApp(&os, context));
+  };
+  EXPECT_EQ("scriptPath must be a folder in the data folder, not \"nosuch\": there is no folder " +
+                data / "nosuch",
+            support::thrown<lang::Exception>([&] { startIn("nosuch"); }));
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(0, log.countContaining("Unable to load lua file"));
+  EXPECT_EQ(0, log.countContaining("calculatePlaytime"));
+  app.reset();
+
+  // The same scripts packed, named in the folder that is not there.
+  std::string packed, index;
+  for (const char* name : {"starLimits.lua", "loadlist.lua", "gamelogic.lua"}) {
+    index += "packed.bin,nosuch/" + std::string(name) + "," + std::to_string(packed.size()) +
+             "," + std::to_string(scripts[name].size()) + "\n";
+    packed += scripts[name];
+  }
+  data.write("packed.bin", packed);
+  data.write("bundleIndex.idx", index);
+  startIn("nosuch");
+  EXPECT_EQ("updateValues,createStartUpAssets", eval("_G.table.concat(calls, ',')"));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(App, NoPauseOrResumeBeforeTheGameLogicLoads) {
   // Game logic that fails to load: reported, start-up goes on, and
   // activation calls neither function.

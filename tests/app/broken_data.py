@@ -177,10 +177,25 @@ CASES = [
          lambda r: r.replace_in(config(r), "publisher = ", "unused = "),
          ["no per-user folder (publisher \"\", product \"Sample\"): per-user files go to /",
           "first frame"], rc=0),
+    # Said once, before the window, and nothing is looked for in it: no box
+    # for each start-up script.
     Case("a data path that does not exist",
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = "missing-'),
-         ["Unable to load lua file",
-          "/scripts/gamelogic.lua failed to load, so createStartUpAssets is not a function"]),
+         ['[message box] Error!: config.lua: datapath must be a folder, not "missing-sample": '
+          "there is no folder /"], quiet=True,
+         absent=["C++ Exception Generated!", "calculatePlaytime", "Unable to load", "createStartUp"]),
+    Case("a script path that does not exist",
+         lambda r: r.replace_in(config(r), 'scriptPath = "', 'scriptPath = "missing-'),
+         ['[message box] Error!: scriptPath must be a folder in the data folder, not '
+          '"missing-scripts": there is no folder sample/missing-scripts -> OK'], quiet=True,
+         absent=["C++ Exception Generated!", "calculatePlaytime", "Unable to load", "createStartUp"]),
+    # Every configured value of the wrong type is refused as the window's size is.
+    Case("config.lua with a word for the frame rate",
+         lambda r: r.replace_in(config(r), "framerate = 60", 'framerate = "fast"'),
+         ['[message box] Error!: config.lua: framerate must be a number, not "fast" -> OK']),
+    Case("config.lua with a word for full screen",
+         lambda r: r.replace_in(config(r), "width = 800", 'width = 800 fullscreen = "yes"'),
+         ['[message box] Error!: config.lua: fullscreen must be true or false, not "yes" -> OK']),
     # A missing game logic is reported by its path; without it the scripts'
     # functions are missing and the first call ends the run, naming it.
     Case("gamelogic.lua missing", lambda r: os.remove(r.path("scripts", "gamelogic.lua")),
