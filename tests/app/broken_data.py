@@ -226,6 +226,14 @@ CASES = [
          [CALLER, ": Failed to open {file} -> OK"]),
     Case("an image of a resource file corrupt", lambda r: garbage(r, r.first("images/*.png")),
          [CALLER, ": png_check_sig failed while loading \"{file}\". File is not png?"]),
+    # Files of another kind under a resource's name say what they are not.
+    Case("an image of a resource file that is a short text file",
+         lambda r: r.write(r.first("images/*.png"), "oops\n"),
+         [CALLER, ': png_check_sig failed while loading "{file}". File is not png? -> OK']),
+    Case("a resource file that is a text file",
+         lambda r: r.write(r.first("images/*.dat"), "-- not a resource file\nx = 1\n"),
+         [CALLER, ': {file} is not a VOLM resource file (it begins with "-- not a"), nor a '
+          "headerless sprite sheet: Unexpected end of file in {file}. -> OK"]),
     Case("a sound file corrupt", lambda r: garbage(r, r.first("sounds/*.wav")),
          [CALLER, ": Only RIFF/WAVE sounds are currently supported: {file}"],
          needs="sounds/*.wav"),
