@@ -137,6 +137,12 @@ def garbage(run, path):
     run.write(path, bytes((i * 37 + 11) & 0xFF for i in range(4096)))
 
 
+def config_value(what, old, new, message):
+    """A case of config.lua with one value replaced, refused with message."""
+    return Case("config.lua with " + what, lambda r: r.replace_in(config(r), old, new),
+                ["[message box] Error!: config.lua: " + message + " -> OK"])
+
+
 # The box of an error that a host function raised names the script line
 # that called it.
 CALLER = "[message box] Error!: [string \"sample/scripts/gamelogic.lua\"]:"
@@ -151,18 +157,19 @@ CASES = [
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = 5 --"'),
          ["[message box] Error!: Tried to get value datapath from table, but type was NUMBER "
           "instead of STRING, in config.lua"]),
-    Case("config.lua with a word for the width",
-         lambda r: r.replace_in(config(r), "width = 800", 'width = "wide"'),
-         ["config.lua: width must be a number from 1 to 16384, not \"wide\" -> OK"]),
-    Case("config.lua with a table for the height",
-         lambda r: r.replace_in(config(r), "height = 600", "height = {}"),
-         ["config.lua: height must be a number from 1 to 16384, not a table -> OK"]),
-    Case("config.lua with a negative width",
-         lambda r: r.replace_in(config(r), "width = 800", "width = -5"),
-         ["config.lua: width must be a number from 1 to 16384, not -5 -> OK"]),
-    Case("config.lua with a zero height",
-         lambda r: r.replace_in(config(r), "height = 600", "height = 0"),
-         ["config.lua: height must be a number from 1 to 16384, not 0 -> OK"]),
+    # Every configured value of the wrong kind is refused before the window.
+    config_value("a word for the width", "width = 800", 'width = "wide"',
+                 'width must be a number from 1 to 16384, not "wide"'),
+    config_value("a table for the height", "height = 600", "height = {}",
+                 "height must be a number from 1 to 16384, not a table"),
+    config_value("a negative width", "width = 800", "width = -5",
+                 "width must be a number from 1 to 16384, not -5"),
+    config_value("a zero height", "height = 600", "height = 0",
+                 "height must be a number from 1 to 16384, not 0"),
+    config_value("a word for the frame rate", "framerate = 60", 'framerate = "fast"',
+                 'framerate must be a number, not "fast"'),
+    config_value("a word for full screen", "width = 800", 'width = 800 fullscreen = "yes"',
+                 'fullscreen must be true or false, not "yes"'),
     # Its bytes reach the window title escaped (X11 leaked a title that
     # is not UTF-8).
     Case("config.lua with a name that is not UTF-8",
@@ -189,13 +196,6 @@ CASES = [
          ['[message box] Error!: scriptPath must be a folder in the data folder, not '
           '"missing-scripts": there is no folder sample/missing-scripts -> OK'], quiet=True,
          absent=["C++ Exception Generated!", "calculatePlaytime", "Unable to load", "createStartUp"]),
-    # Every configured value of the wrong type is refused as the window's size is.
-    Case("config.lua with a word for the frame rate",
-         lambda r: r.replace_in(config(r), "framerate = 60", 'framerate = "fast"'),
-         ['[message box] Error!: config.lua: framerate must be a number, not "fast" -> OK']),
-    Case("config.lua with a word for full screen",
-         lambda r: r.replace_in(config(r), "width = 800", 'width = 800 fullscreen = "yes"'),
-         ['[message box] Error!: config.lua: fullscreen must be true or false, not "yes" -> OK']),
     # A missing game logic is reported by its path; without it the scripts'
     # functions are missing and the first call ends the run, naming it.
     Case("gamelogic.lua missing", lambda r: os.remove(r.path("scripts", "gamelogic.lua")),
