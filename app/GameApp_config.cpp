@@ -37,8 +37,7 @@ lang::String givenValue(const lua::LuaTable& table, const char* key) {
 }
 
 // Every configured value is refused in one form, naming the script and the
-// key: "<script>: <key> must be <what>, not <value>".
-// A note may follow.
+// key: "<script>: <key> must be <what>, not <value>", then note.
 [[noreturn]] void refuse(const lua::LuaTable& table, const char* key, const lang::String& script,
                          const lang::String& what, const lang::String& note = lang::String()) {
   lang::throwFormatted("{0}: {1} must be {2}, not {3}", script, key, what,
