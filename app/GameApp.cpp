@@ -13,12 +13,15 @@
 #include "host/GameLua.h"
 #include "io/FileBundle.h"
 #include "lang/Debug.h"
+#include "lang/Exception.h"
 #include "lang/System.h"
 #include "lang/Throwable.h"
 #include "lua.h"
+#include "lua/LuaException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "pf/Locale.h"
+#include "platform/File.h"
 
 #include <box2d/box2d.h>
 #include <cstring>
@@ -89,6 +92,15 @@ void GameApp::uninstallBundle() {
 void GameApp::start(gr::Context* context) {
   GameConfig& config = gameConfig();
   game::Resources& res = resources_->resources();
+  // Before anything runs: the start-up scripts would each fail to open, and
+  // then every callback would be missing. Loose files only: a bundle holds
+  // the scripts under names of their own.
+  const lang::String scriptFolder = getPath(config.scriptPath);
+  if (!io::FileBundle::globalBundle() && !scriptFolder.empty() &&
+      !platform::folderExists(scriptFolder.c_str()))
+    lang::throwFormatted("scriptPath must be a folder in the data folder, not \"{0}\": there is "
+                         "no folder {1}",
+                         config.scriptPath, scriptFolder);
   scriptHost_ = new GameLua(luaState_, *this, context);
   lua::LuaTable& host = scriptHost_->table();
   host.setString("imagePath", config.imagePath);
@@ -260,7 +272,8 @@ void GameApp::stepVolume(float step) {
   float volume = clampVolume((output ? output->getMasterVolume() : 0.f) + step);
   if (output)
     output->setMasterVolume(volume);
-  scriptHost_->table().getTable("settings").setNumber("volume", volume);
+  lua::readBy("", "the volume keys", [&] { return scriptHost_->table().getTable("settings"); })
+      .setNumber("volume", volume);
 }
 
 void GameApp::keyDown(int key) {

@@ -14,6 +14,7 @@
 #include "lua/LuaException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
+#include "platform/File.h"
 #include "platform/Folders.h"
 
 #include <memory>
@@ -21,47 +22,93 @@
 
 namespace {
 
-void readString(const lua::LuaTable& table, const char* key, lang::String& out) {
-  if (table.isString(key))
-    out = table.getString(key);
-}
-
-void readInt(const lua::LuaTable& table, const char* key, int& out) {
-  if (table.isNumber(key))
-    out = lua::truncateToInt(table.getNumber(key));
-}
-
-void readBool(const lua::LuaTable& table, const char* key, bool& out) {
-  if (table.isBoolean(key))
-    out = table.getBoolean(key);
-}
-
 // SDL makes no window wider or taller than this.
 const int kMaxWindowSize = 16384;
 
+// The value at key as a script author wrote it: a number, a quoted string,
+// or "a" and its type.
+lang::String givenValue(const lua::LuaTable& table, const char* key) {
+  const int type = table.getType(key);
+  if (type == LUA_TNUMBER)
+    return lang::Format("{0}", table.getNumber(key)).format();
+  if (type == LUA_TSTRING)
+    return lang::String("\"") + table.getString(key) + "\"";
+  return lang::String("a ") + lua_typename(table.state()->lua(), type);
+}
+
+// Every configured value is refused in one form, naming the script and the
+// key: "<script>: <key> must be <what>, not <value>", then note.
+[[noreturn]] void refuse(const lua::LuaTable& table, const char* key, const lang::String& script,
+                         const lang::String& what, const lang::String& note = lang::String()) {
+  lang::throwFormatted("{0}: {1} must be {2}, not {3}", script, key, what,
+                       givenValue(table, key) + note);
+}
+
+// A string: absent keeps out as it is. A number fails the getter's type
+// check; any other type is refused.
+void readString(const lua::LuaTable& table, const char* key, const lang::String& script,
+                lang::String& out) {
+  if (table.getType(key) == LUA_TNIL)
+    return;
+  if (!table.isString(key))
+    refuse(table, key, script, "a string");
+  out = table.getString(key);
+}
+
+// A number, truncated toward zero: absent keeps out as it is. A numeric
+// string fails the getter's type check; any other type is refused.
+void readInt(const lua::LuaTable& table, const char* key, const lang::String& script, int& out) {
+  if (table.getType(key) == LUA_TNIL)
+    return;
+  if (!table.isNumber(key))
+    refuse(table, key, script, "a number");
+  out = lua::truncateToInt(table.getNumber(key));
+}
+
+// A boolean: absent keeps out as it is; any other type is refused.
+void readBool(const lua::LuaTable& table, const char* key, const lang::String& script, bool& out) {
+  if (table.getType(key) == LUA_TNIL)
+    return;
+  if (!table.isBoolean(key))
+    refuse(table, key, script, "true or false");
+  out = table.getBoolean(key);
+}
+
 // A window size: absent keeps the default; a number from 1 to kMaxWindowSize
-// is truncated; any other value (0, a negative number, a word) is refused
-// with a message naming the script and the key.
+// is truncated; any other value (0, a negative number, a word) is refused.
 void readWindowSize(const lua::LuaTable& table, const char* key, const lang::String& script,
                     int& out) {
-  int type = table.getType(key);
-  if (type == LUA_TNIL)
+  if (table.getType(key) == LUA_TNIL)
     return;
-  lang::String given;
   if (table.isNumber(key)) {
-    double v = table.getNumber(key);
+    const double v = table.getNumber(key);
     if (v >= 1 && v < kMaxWindowSize + 1) {
       out = lua::truncateToInt(v);
       return;
     }
-    given = lang::Format("{0}", v).format();
-  } else if (type == LUA_TSTRING) {
-    given = lang::String("\"") + table.getString(key) + "\"";
-  } else {
-    given = lang::String("a ") + lua_typename(table.state()->lua(), type);
   }
-  lang::throwFormatted("{0}: {1} must be a number from 1 to {2}, not {3}", script, key,
-                       kMaxWindowSize, given);
+  refuse(table, key, script, lang::Format("a number from 1 to {0}", kMaxWindowSize).format());
+}
+
+// The data folder: a string naming a folder that exists (relative to the
+// working folder, the program's). Without it every file of the game would
+// fail to open, each with a message of its own.
+void readDataPath(const lua::LuaTable& table, const lang::String& script, const lang::String& base,
+                  lang::String& out) {
+  lang::String path;
+  readString(table, "datapath", script, path);
+  if (table.getType("datapath") == LUA_TNIL)
+    return;
+  out = base + path;
+  if (out.empty() || platform::folderExists(out.c_str()))
+    return;
+  lang::String where = out;
+  if (out.c_str()[0] != '/') {
+    const std::string working = platform::workingFolder();
+    if (!working.empty())
+      where = lang::String(working.c_str()) + "/" + out;
+  }
+  refuse(table, "datapath", script, "a folder", ": there is no folder " + where);
 }
 
 // Degrees to quarter turns; any other angle is none.
@@ -83,30 +130,30 @@ void copyConfig(const lua::LuaTable& table, const lang::String& script, const la
                 framework::AppConfig* config) {
   GameConfig& game = gameConfig();
   config->iconId = 101;
-  if (table.isString("datapath"))
-    game.dataPath = base + table.getString("datapath");
-  readString(table, "name", config->name);
+  readDataPath(table, script, base, game.dataPath);
+  readString(table, "name", script, config->name);
   readWindowSize(table, "width", script, config->width);
   readWindowSize(table, "height", script, config->height);
-  readInt(table, "framerate", config->framerate);
-  readBool(table, "fullscreen", config->fullscreen);
-  readBool(table, "showCursor", config->showCursor);
+  readInt(table, "framerate", script, config->framerate);
+  readBool(table, "fullscreen", script, config->fullscreen);
+  readBool(table, "showCursor", script, config->showCursor);
   int orientation = 0;
-  if (table.isNumber("orientation")) {
-    readInt(table, "orientation", orientation);
+  if (table.getType("orientation") != LUA_TNIL) {
+    readInt(table, "orientation", script, orientation);
     config->orientation = quarterTurns(orientation);
   }
-  readString(table, "imagePath", game.imagePath);
-  readString(table, "fontPath", game.fontPath);
-  readString(table, "audioPath", game.audioPath);
-  readString(table, "localizationPath", game.localizationPath);
-  readString(table, "levelPath", game.levelPath);
-  readString(table, "scriptPath", game.scriptPath);
-  readString(table, "deviceModel", game.deviceModel);
+  readString(table, "imagePath", script, game.imagePath);
+  readString(table, "fontPath", script, game.fontPath);
+  readString(table, "audioPath", script, game.audioPath);
+  readString(table, "localizationPath", script, game.localizationPath);
+  readString(table, "levelPath", script, game.levelPath);
+  readString(table, "scriptPath", script, game.scriptPath);
+  readString(table, "deviceModel", script, game.deviceModel);
+  // The edition flags: anything but true is false.
   game.isLiteVersion = table.isBoolean("isLiteVersion") && table.getBoolean("isLiteVersion");
   game.isBetaVersion = table.isBoolean("isBetaVersion") && table.getBoolean("isBetaVersion");
-  readString(table, "product", config->product);
-  readString(table, "publisher", config->publisher);
+  readString(table, "product", script, config->product);
+  readString(table, "publisher", script, config->publisher);
 }
 
 } // namespace

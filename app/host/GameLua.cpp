@@ -20,6 +20,7 @@
 #include "lang/Exception.h"
 #include "levels/SavedLuaFile.h"
 #include "lua/InterruptedException.h"
+#include "lua/LuaException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaArguments.h"
 #include "lua/LuaState.h"
@@ -152,15 +153,21 @@ void GameLua::update(float dt) {
   }
   t.setNumber("screenWidth", static_cast<float>(context_->getWidth()));
   t.setNumber("screenHeight", static_cast<float>(context_->getHeight()));
-  if (owner_.zoom() != owner_.referenceZoom())
-    t.setNumber("zoomLevel",
-                t.getNumber("zoomLevel") + (owner_.zoom() - owner_.referenceZoom()) * 0.5f);
+  // The scripts' values that input makes the engine read: a type error
+  // names what read them.
+  if (owner_.zoom() != owner_.referenceZoom()) {
+    const float zoomLevel =
+        lua::readBy("", "the wheel's zoom", [&] { return t.getNumber("zoomLevel"); });
+    t.setNumber("zoomLevel", zoomLevel + (owner_.zoom() - owner_.referenceZoom()) * 0.5f);
+  }
   lua::LuaTable touches(t.state());
   if (owner_.keys[framework::KEY_LBUTTON]) {
     t.setNumber("touchcount", 1.f);
     lua::LuaTable touch(t.state());
-    touch.setNumber("x", cursor_.getNumber("x"));
-    touch.setNumber("y", cursor_.getNumber("y"));
+    lua::readBy("cursor", "the left mouse button's touch", [&] {
+      touch.setNumber("x", cursor_.getNumber("x"));
+      touch.setNumber("y", cursor_.getNumber("y"));
+    });
     touches.setTable("1", &touch);
   } else {
     t.setNumber("touchcount", 0.f);

@@ -214,6 +214,9 @@ private:
   static lang::String userFilePath(const lang::String& fileName);
   // False (logged) for a per-user file that readAppDataTable could not read.
   bool mayReplaceUserFile(const lang::String& fileName) const;
+  // Logs (for the terminal too) that the level file at path did not load,
+  // and why, and drops loadedObjects.
+  void levelNotLoaded(const lang::String& path, const lang::String& cause);
 
   gr::Context* context_;
   HostOwner& owner_;

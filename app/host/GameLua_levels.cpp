@@ -10,9 +10,12 @@
 #include "levels/SavedLevel.h"
 #include "levels/SavedLuaFile.h"
 #include "lua/InterruptedException.h"
+#include "lua/LuaException.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RollingSounds.h"
 #include "platform/File.h"
+
+#include <exception>
 
 namespace {
 
@@ -51,18 +54,31 @@ void GameLua::loadLevel(const lang::String& name) {
   trajectories_.clear();
 
   debugPrint("Loading level from file...\n");
+  lang::String path = name + ".lua";
   try {
     lua::LuaTable level(table().state());
-    io::FileInputStream in(io::PathName(owner_.getPath(name + ".lua")).path());
+    path = io::PathName(owner_.getPath(path)).path();
+    io::FileInputStream in(path);
     level.compileSource(in);
     table().setTable("loadedObjects", &level);
   } catch (const lua::InterruptedException&) {
     throw;
+  } catch (const lang::Throwable& e) {
+    levelNotLoaded(path, lua::withoutCallStack(e.getMessageText()));
+  } catch (const std::exception& e) {
+    levelNotLoaded(path, e.what());
   } catch (...) {
-    // The objects of the level before are gone: so is their description.
-    debugNotice("Unable to load level.\n");
-    table().remove("loadedObjects");
+    levelNotLoaded(path, "an exception of an unknown kind");
   }
+}
+
+void GameLua::levelNotLoaded(const lang::String& path, const lang::String& cause) {
+  // The line every failed load logs, then the level and why, for the player
+  // as much as for the log.
+  debugNotice("Unable to load level.\n");
+  debugNotice("Level %s: %s\n", path.c_str(), cause.c_str());
+  // The objects of the level before are gone: so is their description.
+  table().remove("loadedObjects");
 }
 
 void GameLua::saveLevel(const lang::String& name) {

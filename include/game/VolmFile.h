@@ -3,6 +3,7 @@
 
 #include "io/ByteArrayInputStream.h"
 #include "io/DataInputStream.h"
+#include "io/IOException.h"
 #include "lang/String.h"
 
 namespace game {
@@ -54,18 +55,41 @@ public:
   void skip(unsigned count);
   int available() { return bytes_.available(); }
 
+  // Runs read, which reads the headerless layout of kind (such as "sprite
+  // sheet") from a file without the header. The io::IOException of a file
+  // that does not read that way either becomes "{0} is not a VOLM resource
+  // file (it begins with ...), nor a headerless {kind}: {its message}".
+  template <class F>
+  auto readHeaderless(const char* kind, F read) -> decltype(read());
+
   // name, stored in the file, relative to the folder of this file.
   lang::String resolve(const lang::String& name) const;
   [[noreturn]] void throwMalformed() const;
+  // "Malformed VOLM file: {0}" for a file without the header, followed by
+  // what it begins with.
+  [[noreturn]] void throwNotVolm() const;
 
   io::DataInputStream& in() { return in_; }
   const lang::String& fileName() const { return fileName_; }
 
 private:
+  [[noreturn]] void throwNotHeaderless(const char* kind, const lang::Throwable& cause) const;
+  // What the file begins with (io::fileStart).
+  lang::String start() const;
+
   lang::String fileName_;
   io::ByteArrayInputStream bytes_;
   io::DataInputStream in_;
 };
+
+template <class F>
+auto VolmFile::readHeaderless(const char* kind, F read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const io::IOException& e) {
+    throwNotHeaderless(kind, e);
+  }
+}
 
 } // namespace game
 

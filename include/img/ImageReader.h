@@ -131,7 +131,8 @@ private:
   int readJpegRows(unsigned char* row, std::ptrdiff_t pitch, int count);
   // Frees a live decompressor.
   void releaseJpeg();
-  [[noreturn]] void throwJpegFailed() const;
+  // "JPEG {0} reading failed", and when note is not empty ": " and note.
+  [[noreturn]] void throwJpegFailed(const lang::String& note = lang::String()) const;
 
   io::InputStream* stream_;
   int width_;

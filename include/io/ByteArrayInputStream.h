@@ -20,6 +20,8 @@ public:
 
   // The array's bytes, writable, so that a stream made with null data can be filled.
   char* data() { return bytes_.data(); }
+  const char* data() const { return bytes_.data(); }
+  int size() const { return bytes_.size(); }
   // The name toString gives, so that messages about the data name the file
   // it came from; without one (or an empty one) it is "ByteArrayInputStream".
   void setName(const lang::String& name) { name_ = name; }

@@ -27,6 +27,8 @@ FILE* openRegularFile(const char* path);
 // Whether a file or folder of that name exists, names matched as openFile
 // matches them for reading.
 bool pathExists(const char* path);
+// Whether a folder of that name exists, matched the same way.
+bool folderExists(const char* path);
 
 // The last modification time of the file, seconds and nanoseconds in one
 // count of nanoseconds; false when its status cannot be read.

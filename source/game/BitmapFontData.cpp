@@ -44,7 +44,7 @@ bool GlyphImageRecord::operator==(const GlyphImageRecord& o) const {
 
 BitmapFontData::BitmapFontData(VolmFile& file) : chunked_(file.readHeader()) {
   if (!chunked_) {
-    images_.add(readImage(file));
+    images_.add(file.readHeaderless("font", [&] { return readImage(file); }));
     return;
   }
   while (file.nextChunkOf(kFont))

@@ -12,7 +12,7 @@ const unsigned kComposite = volmId("COMP");
 
 CompoSpriteSetData::CompoSpriteSetData(VolmFile& file) {
   if (!file.readHeader())
-    file.throwMalformed();
+    file.throwNotVolm();
   io::DataInputStream& in = file.in();
   while (file.nextChunkOf(kComposite)) {
     int count = in.readShort();

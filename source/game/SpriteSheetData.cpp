@@ -42,7 +42,7 @@ bool SpriteImageRecord::operator==(const SpriteImageRecord& o) const {
 
 SpriteSheetData::SpriteSheetData(VolmFile& file) : chunked_(file.readHeader()) {
   if (!chunked_) {
-    images_.add(readImage(file));
+    images_.add(file.readHeaderless("sprite sheet", [&] { return readImage(file); }));
     return;
   }
   while (file.nextChunkOf(kSprite))

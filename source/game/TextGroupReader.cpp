@@ -34,9 +34,11 @@ void readTexts(io::DataInputStream& in, const lang::Array<lang::String>& ids, Te
 lang::Array<lang::String> TextGroupReader::readLanguages(VolmFile& file) {
   io::DataInputStream& in = file.in();
   if (!file.readHeader()) {
-    in.readUnsignedByte();
-    in.readInt();
-    return readStrings(in, in.readByte());
+    return file.readHeaderless("text file", [&] {
+      in.readUnsignedByte();
+      in.readInt();
+      return readStrings(in, in.readByte());
+    });
   }
   lang::Array<lang::String> languages;
   if (!file.nextChunkOf(kText))
@@ -55,13 +57,15 @@ lang::Array<lang::String> TextGroupReader::readLanguages(VolmFile& file) {
 bool TextGroupReader::readGroup(VolmFile& file, int index, TextGroup& group) {
   io::DataInputStream& in = file.in();
   if (!file.readHeader()) {
-    in.readUnsignedByte();
-    file.skip(static_cast<unsigned>(in.readInt()));
-    lang::Array<lang::String> ids = readStrings(in, in.readShort());
-    file.skip(4u * static_cast<unsigned>(index));
-    file.skip(static_cast<unsigned>(in.readInt()));
-    readTexts(in, ids, group);
-    return true;
+    return file.readHeaderless("text file", [&] {
+      in.readUnsignedByte();
+      file.skip(static_cast<unsigned>(in.readInt()));
+      lang::Array<lang::String> ids = readStrings(in, in.readShort());
+      file.skip(4u * static_cast<unsigned>(index));
+      file.skip(static_cast<unsigned>(in.readInt()));
+      readTexts(in, ids, group);
+      return true;
+    });
   }
   if (!file.nextChunkOf(kText))
     return false;

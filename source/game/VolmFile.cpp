@@ -1,6 +1,7 @@
 #include "game/VolmFile.h"
 
 #include "io/FileInputStream.h"
+#include "io/FileStart.h"
 #include "io/IOException.h"
 #include "io/PathName.h"
 #include "lang/Format.h"
@@ -27,6 +28,9 @@ VolmFile::VolmFile(const lang::String& fileName, const void* data, int size)
 bool VolmFile::readHeader() {
   in_.setPosition(0, 0);
   char magic[4];
+  // A file shorter than the magic has no header either.
+  if (available() < static_cast<int>(sizeof magic))
+    return false;
   in_.readFully(magic, sizeof magic);
   if (std::memcmp(magic, "VOLM", sizeof magic) != 0) {
     in_.setPosition(0, 0);
@@ -72,6 +76,21 @@ lang::String VolmFile::resolve(const lang::String& name) const {
 
 void VolmFile::throwMalformed() const {
   lang::throwFormatted<io::IOException>("Malformed VOLM file: {0}", fileName_);
+}
+
+lang::String VolmFile::start() const {
+  return io::fileStart(bytes_.data(), bytes_.size());
+}
+
+void VolmFile::throwNotVolm() const {
+  lang::throwFormatted<io::IOException>("Malformed VOLM file: {0} (not a VOLM resource file: {1})",
+                                        fileName_, start());
+}
+
+void VolmFile::throwNotHeaderless(const char* kind, const lang::Throwable& cause) const {
+  lang::throwFormatted<io::IOException>("{0} is not a VOLM resource file ({1}), nor a headerless "
+                                        "{2}: {3}",
+                                        fileName_, start(), kind, cause.getMessageText());
 }
 
 } // namespace game

@@ -23,11 +23,15 @@ unsigned u32(const unsigned char* p) {
 } // namespace
 
 void ImageReader::readBMP() {
-  unsigned char file[FILE_HEADER];
-  readFully(file, FILE_HEADER);
-  if (u16(file) != 0x4D42)
+  // A file too short for the id is no BMP either (an empty one named .bmp);
+  // one that begins with it is cut.
+  unsigned char file[FILE_HEADER] = {};
+  const int got = stream_->read(file, FILE_HEADER);
+  if (!(got == 1 && file[0] == 'B') && (got < 2 || u16(file) != 0x4D42))
     lang::throwFormatted<io::IOException>("BMP {0} header corrupted, id invalid",
                                           stream_->toString());
+  if (got != FILE_HEADER)
+    throwReadFailed(stream_, FILE_HEADER);
   const std::int64_t pixelOffset = u32(file + 10);
 
   unsigned char info[INFO_HEADER_V2];

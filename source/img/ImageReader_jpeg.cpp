@@ -3,9 +3,12 @@
 
 #include "JpegStream.h"
 
+#include "io/FileStart.h"
 #include "io/IOException.h"
 #include "io/InputStream.h"
 #include "lang/Format.h"
+
+#include <jerror.h>
 
 namespace img {
 
@@ -34,7 +37,10 @@ void ImageReader::releaseJpeg() {
   jpeg_.reset();
 }
 
-void ImageReader::throwJpegFailed() const {
+void ImageReader::throwJpegFailed(const lang::String& note) const {
+  if (!note.empty())
+    lang::throwFormatted<io::IOException>("JPEG {0} reading failed: {1}", stream_->toString(),
+                                          note);
   lang::throwFormatted<io::IOException>("JPEG {0} reading failed", stream_->toString());
 }
 
@@ -58,8 +64,14 @@ void ImageReader::readJPG() {
     recordCount_ = 1;
     surfaceFormat_ = gr::SurfaceFormat::B8G8R8;
   } catch (const lang::Exception&) {
+    // A file that is no JPEG at all (empty, or without the start-of-image
+    // marker, such as a text file named .jpg) is said to be one; any other
+    // failure keeps its cause in the log.
+    lang::String note;
+    if (jpeg_ && (jpeg_->error.msg_code == JERR_INPUT_EMPTY || jpeg_->error.msg_code == JERR_NO_SOI))
+      note = "not a JPEG file, " + io::fileStart(jpeg_->start, jpeg_->startCount);
     releaseJpeg();
-    throwJpegFailed();
+    throwJpegFailed(note);
   } catch (...) {
     releaseJpeg();
     throw;
@@ -84,8 +96,14 @@ void ImageReader::readJPGSurface(int width, void* dst, int dstPitch, int height,
     readSurface(width, dst, dstPitch, height, dstFormat, dstPalette);
     run(*jpeg_, finishStep, stream_);
   } catch (const lang::Exception&) {
+    // A file that is no JPEG at all (empty, or without the start-of-image
+    // marker, such as a text file named .jpg) is said to be one; any other
+    // failure keeps its cause in the log.
+    lang::String note;
+    if (jpeg_ && (jpeg_->error.msg_code == JERR_INPUT_EMPTY || jpeg_->error.msg_code == JERR_NO_SOI))
+      note = "not a JPEG file, " + io::fileStart(jpeg_->start, jpeg_->startCount);
     releaseJpeg();
-    throwJpegFailed();
+    throwJpegFailed(note);
   } catch (...) {
     releaseJpeg();
     throw;

@@ -116,9 +116,13 @@ void run(PngState& state, void (*step)(PngState&)) {
 } // namespace
 
 void ImageReader::readPNG() {
+  // A file shorter than the signature is cut when it begins it, and
+  // otherwise no PNG at all (a text file or an empty one named .png).
   png_byte signature[SIGNATURE];
-  readFully(signature, SIGNATURE);
-  if (png_sig_cmp(signature, 0, SIGNATURE) != 0)
+  const int got = stream_->read(signature, SIGNATURE);
+  if (got > 0 && got < SIGNATURE && png_sig_cmp(signature, 0, got) == 0)
+    throwReadFailed(stream_, SIGNATURE);
+  if (got < SIGNATURE || png_sig_cmp(signature, 0, SIGNATURE) != 0)
     lang::throwFormatted<io::IOException>(
         "png_check_sig failed while loading \"{0}\". File is not png?", stream_->toString());
 

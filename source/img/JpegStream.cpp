@@ -104,6 +104,9 @@ boolean fillJpegInputBuffer(j_decompress_ptr cinfo) {
   // Outside the handler: the jump must not leave a caught exception behind.
   if (state->pending)
     ERREXIT(cinfo, JERR_FILE_READ);
+  if (!source->started)
+    for (state->startCount = 0; state->startCount < n && state->startCount < 8; ++state->startCount)
+      state->start[state->startCount] = source->buffer[state->startCount];
   if (n <= 0) {
     if (!source->started)
       ERREXIT(cinfo, JERR_INPUT_EMPTY);

@@ -27,6 +27,9 @@ struct JpegState {
   std::exception_ptr pending;
   char message[JMSG_LENGTH_MAX];
   bool created = false;
+  // The file's first bytes (up to 8), as the first fill of the source read them.
+  unsigned char start[8] = {};
+  int startCount = 0;
   // readScanlineStep's target: up to rowCount rows from row, pitch bytes
   // apart; it leaves in rowCount how many it read.
   unsigned char* row = nullptr;

@@ -14,13 +14,26 @@ lang::String messageOf(const lang::Throwable& e) {
   }
 }
 
-LuaException readError(const LuaException& e, const lang::String& table, const char* reader) {
-  const lang::String message = messageOf(e);
-  // Before a type check's call stack, if any.
+namespace {
+
+// Where the call stack of message begins, or its length.
+int callStackAt(const lang::String& message) {
   const char* stack = std::strstr(message.c_str(), "\nCall stack:\n");
   if (!stack)
     stack = std::strstr(message.c_str(), " (call stack not available)");
-  const int at = stack ? static_cast<int>(stack - message.c_str()) : message.length();
+  return stack ? static_cast<int>(stack - message.c_str()) : message.length();
+}
+
+} // namespace
+
+lang::String withoutCallStack(const lang::String& message) {
+  return lang::String(message, 0, callStackAt(message));
+}
+
+LuaException readError(const LuaException& e, const lang::String& table, const char* reader) {
+  const lang::String message = messageOf(e);
+  // Before a type check's call stack, if any.
+  const int at = callStackAt(message);
   lang::String text(message, 0, at);
   if (!table.empty())
     text = text + ", in " + table;

@@ -196,6 +196,11 @@ bool pathExists(const char* path) {
   return statFolded(path, &s);
 }
 
+bool folderExists(const char* path) {
+  struct stat s;
+  return statFolded(path, &s) && S_ISDIR(s.st_mode);
+}
+
 bool modificationTime(const char* path, std::int64_t* nanoseconds) {
   struct stat s;
   if (!nanoseconds || !statFolded(path, &s))

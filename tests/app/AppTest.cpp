@@ -186,6 +186,79 @@ TEST_F(App, WheelSetsTheReferenceZoomThatTheFrameFollows) {
   EXPECT_FLOAT_EQ(2.f, app->scriptHost()->worldScale());
 }
 
+// A script value that input makes the engine read, of the wrong type, ends
+// the frame with the type error and what read it.
+TEST_F(App, ValuesReadOnInputNameTheReader) {
+  const char kType[] = "Tried to get value ";
+  const struct {
+    const char* change;
+    std::function<void(GameApp&)> input;
+    const char* message;
+  } cases[] = {
+      {"zoomLevel = nil", [](GameApp& a) { a.mouseWheel(1); },
+       "zoomLevel from table, but type was NIL instead of NUMBER, read by the wheel's zoom"},
+      {"zoomLevel = 'far'", [](GameApp& a) { a.mouseWheel(-1); },
+       "zoomLevel from table, but type was STRING instead of NUMBER, read by the wheel's zoom"},
+      {"cursor.x = nil", [](GameApp& a) { a.keys[framework::KEY_LBUTTON] = true; },
+       "x from table, but type was NIL instead of NUMBER, in cursor, read by the left mouse "
+       "button's touch"},
+      {"cursor.y = {}", [](GameApp& a) { a.keys[framework::KEY_LBUTTON] = true; },
+       "y from table, but type was TABLE instead of NUMBER, in cursor, read by the left mouse "
+       "button's touch"},
+      {"settings = nil", [](GameApp& a) { a.keyDown(framework::KEY_ADD); },
+       "settings from table, but type was NIL instead of TABLE, read by the volume keys"},
+      {"settings = 1", [](GameApp& a) { a.keyDown(framework::KEY_SUBTRACT); },
+       "settings from table, but type was NUMBER instead of TABLE, read by the volume keys"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    start();
+    ASSERT_EQ("", run("zoomLevel = 1"));
+    frame();
+    ASSERT_EQ("", run(c.change));
+    c.input(*app);
+    EXPECT_EQ(std::string(kType) + c.message,
+              support::thrown<lua::LuaException>([this] { frame(); }));
+    stop();
+  }
+}
+
+// A script folder that is not there ends the start before any script is
+// looked for, once, with no box for each script; in a bundle the scripts
+// need no folder.
+TEST_F(App, AScriptFolderThatIsNotThereEndsTheStartAtOnce) {
+  start();
+  stop();
+  auto startIn = [&](const char* scriptPath) {
+    GameConfig& c = gameConfig();
+    c = GameConfig();
+    c.dataPath = data.path().c_str();
+    c.scriptPath = scriptPath;
+    context = new apptest::FrameContext();
+    app.reset(new GameApp(&os, context));
+  };
+  EXPECT_EQ("scriptPath must be a folder in the data folder, not \"nosuch\": there is no folder " +
+                data / "nosuch",
+            support::thrown<lang::Exception>([&] { startIn("nosuch"); }));
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(0, log.countContaining("Unable to load lua file"));
+  EXPECT_EQ(0, log.countContaining("calculatePlaytime"));
+  app.reset();
+
+  // The same scripts packed, named in the folder that is not there.
+  std::string packed, index;
+  for (const char* name : {"starLimits.lua", "loadlist.lua", "gamelogic.lua"}) {
+    index += "packed.bin,nosuch/" + std::string(name) + "," + std::to_string(packed.size()) +
+             "," + std::to_string(scripts[name].size()) + "\n";
+    packed += scripts[name];
+  }
+  data.write("packed.bin", packed);
+  data.write("bundleIndex.idx", index);
+  startIn("nosuch");
+  EXPECT_EQ("updateValues,createStartUpAssets", eval("_G.table.concat(calls, ',')"));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(App, NoPauseOrResumeBeforeTheGameLogicLoads) {
   // Game logic that fails to load: reported, start-up goes on, and
   // activation calls neither function.

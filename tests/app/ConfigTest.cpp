@@ -62,8 +62,9 @@ protected:
 };
 
 TEST_F(Config, ValuesBecomeTheRecordAndTheGameConfiguration) {
+  const std::string dataFolder = folder.path();
   const struct {
-    const char* script;
+    std::string script;
     std::function<void(const framework::AppConfig&, const GameConfig&)> check;
   } cases[] = {
       {"width = 1024 height = 700",
@@ -98,23 +99,27 @@ TEST_F(Config, ValuesBecomeTheRecordAndTheGameConfiguration) {
          EXPECT_EQ("Pub", std::string(c.publisher.c_str()));
          EXPECT_EQ("Prod", std::string(c.product.c_str()));
        }},
-      // Values of another type are passed over (but for the window's size):
-      // strings for booleans, tables for anything.
-      {"fullscreen = 'yes' framerate = {} name = {}",
-       [](const framework::AppConfig& c, const GameConfig&) {
-         EXPECT_FALSE(c.fullscreen);
+      // Fractions are truncated; a frame rate below 1 is no limit.
+      {"framerate = 0.5 height = 600.5", [](const framework::AppConfig& c, const GameConfig&) {
          EXPECT_EQ(0, c.framerate);
-         EXPECT_TRUE(c.name.empty());
+         EXPECT_EQ(600, c.height);
        }},
+      {"framerate = -5", [](const framework::AppConfig& c, const GameConfig&) { EXPECT_EQ(-5, c.framerate); }},
+      // The edition flags: anything but true is false.
       {"isLiteVersion = 1 isBetaVersion = true",
        [](const framework::AppConfig&, const GameConfig& g) {
          EXPECT_FALSE(g.isLiteVersion);
          EXPECT_TRUE(g.isBetaVersion);
        }},
-      {"datapath = 'data' imagePath = 'i' fontPath = 'f' audioPath = 'a' "
-       "localizationPath = 'l' levelPath = 'v' scriptPath = 's' deviceModel = 'iphone4'",
+      {"isLiteVersion = 'yes' isBetaVersion = {}",
        [](const framework::AppConfig&, const GameConfig& g) {
-         EXPECT_EQ("data", std::string(g.dataPath.c_str()));
+         EXPECT_FALSE(g.isLiteVersion || g.isBetaVersion);
+       }},
+      {"datapath = '' ", [](const framework::AppConfig&, const GameConfig& g) { EXPECT_TRUE(g.dataPath.empty()); }},
+      {"datapath = '" + dataFolder + "' imagePath = 'i' fontPath = 'f' audioPath = 'a' "
+       "localizationPath = 'l' levelPath = 'v' scriptPath = 's' deviceModel = 'iphone4'",
+       [&](const framework::AppConfig&, const GameConfig& g) {
+         EXPECT_EQ(dataFolder, std::string(g.dataPath.c_str()));
          const std::string got = std::string(g.imagePath.c_str()) + g.fontPath.c_str() +
                                  g.audioPath.c_str() + g.localizationPath.c_str() +
                                  g.levelPath.c_str() + g.scriptPath.c_str();
@@ -159,6 +164,82 @@ TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
       EXPECT_EQ(c.message + ", in " + folder / "config.lua", got);
     else
       EXPECT_NE(std::string::npos, got.find(c.message)) << c.script << ": " << got;
+  }
+}
+
+// Every key given a value of a type it does not take is refused, naming the
+// script and the key, in the window sizes' form; a number for a string or a
+// numeric string for a number fails the table getter's type check.
+TEST_F(Config, ValuesOfTheWrongTypeAreRefused) {
+  const char* const strings[] = {"datapath", "name", "imagePath", "fontPath", "audioPath",
+                                 "localizationPath", "levelPath", "scriptPath", "deviceModel",
+                                 "product", "publisher"};
+  const char* const numbers[] = {"width", "height", "framerate", "orientation"};
+  const char* const booleans[] = {"fullscreen", "showCursor"};
+  struct Bad {
+    const char* value;
+    const char* given; // null: the getter's type check
+    const char* type;  // the getter's type name of the value
+  };
+  const std::string script = folder / "config.lua";
+  int checked = 0;
+  auto check = [&](const char* key, const std::string& what, const Bad& bad) {
+    SCOPED_TRACE(std::string(key) + " = " + bad.value);
+    framework::AppConfig config = entryDefaults();
+    const std::string got = read(std::string(key) + " = " + bad.value, config);
+    if (bad.given)
+      EXPECT_EQ(script + ": " + key + " must be " + what + ", not " + bad.given, got);
+    else
+      EXPECT_EQ(std::string("Tried to get value ") + key + " from table, but type was " +
+                    bad.type + " instead of " + (what == "a string" ? "STRING" : "NUMBER") +
+                    ", in " + script,
+                got);
+    ++checked;
+  };
+  for (const char* key : strings)
+    for (const Bad& bad : {Bad{"{}", "a table", ""}, Bad{"true", "a boolean", ""},
+                           Bad{"5", nullptr, "NUMBER"}})
+      check(key, "a string", bad);
+  for (const char* key : numbers) {
+    const std::string what = std::string(key) == "width" || std::string(key) == "height"
+                                 ? "a number from 1 to 16384"
+                                 : "a number";
+    for (const Bad& bad : {Bad{"'fast'", "\"fast\"", ""}, Bad{"{}", "a table", ""},
+                           Bad{"false", "a boolean", ""}, Bad{"'60'", nullptr, "STRING"}})
+      check(key, what, bad);
+  }
+  for (const char* key : booleans)
+    for (const Bad& bad : {Bad{"'yes'", "\"yes\"", ""}, Bad{"1", "1", ""},
+                           Bad{"{}", "a table", ""}, Bad{"'true'", "\"true\"", ""}})
+      check(key, "true or false", bad);
+  EXPECT_EQ(3 * 11 + 4 * 4 + 4 * 2, checked);
+}
+
+// A data folder that is not there is refused before anything else reads
+// from it, with where it was looked for.
+TEST_F(Config, ADataFolderThatIsNotThereIsRefused) {
+  folder.write("file", "");
+  const std::string exe = platform::executableFolder();
+  const std::string script = folder / "config.lua";
+  const struct {
+    std::string datapath;
+    std::string message; // empty: it reads
+  } cases[] = {
+      {"nosuch-data-folder", script + ": datapath must be a folder, not \"nosuch-data-folder\": "
+                                      "there is no folder " + exe + "/nosuch-data-folder"},
+      {folder / "nosuch", script + ": datapath must be a folder, not \"" + folder / "nosuch" +
+                              "\": there is no folder " + folder / "nosuch"},
+      {folder / "file", script + ": datapath must be a folder, not \"" + folder / "file" +
+                            "\": there is no folder " + folder / "file"},
+      {folder.path(), ""},
+      {".", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.datapath);
+    gameConfig() = GameConfig();
+    framework::AppConfig config = entryDefaults();
+    EXPECT_EQ(c.message, read("datapath = '" + c.datapath + "' width = 640", config));
+    EXPECT_EQ(c.message.empty() ? 640 : 800, config.width);
   }
 }
 

@@ -316,15 +316,37 @@ TEST_F(Levels, FoldersAreMadeInTheDataFolderAndCheckedAsNamed) {
 TEST_F(Levels, ALevelThatDoesNotLoadIsLoggedAndLeavesNoLoadedObjects) {
   data.write("good.lua", "theme = 'forest'\nworld = {}\n");
   data.write("syntax.lua", "world = {\n");
-  data.write("fails.lua", "theme = 'x'\nerror('boom')\n");
+  data.write("fails.lua", "theme = 'x'\nworld = nosuch.field\n");
   data.write("compiled.lua", std::string("\x1bLua\x51\x00\x01\x04", 8) + "rest");
-  for (const char* name : {"missing", "syntax", "fails", "compiled"}) {
+  data.write("exits.lua", "world = {}\nos.exit(1)\n");
+  // Each failure's line is followed by the level and the cause.
+  const struct {
+    const char* name;
+    const char* cause;
+  } cases[] = {
+      {"missing", "Failed to open {level}"},
+      {"syntax", "Error while compiling Lua: [string \"{level}\"]:2: unexpected symbol near '<eof>'"},
+      {"fails", "[string \"{level}\"]:2: attempt to index global 'nosuch' (a nil value)"},
+      {"compiled", "Error while compiling Lua: {level}: precompiled chunks are not accepted"},
+      // A level runs in a table of its own: no os there.
+      {"exits", "[string \"{level}\"]:2: attempt to index global 'os' (a nil value)"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.name;
     SCOPED_TRACE(name);
     ASSERT_EQ("", run("loadLevel('good')"));
     ASSERT_EQ("forest", eval("loadedObjects.theme"));
     log.clear();
-    ASSERT_EQ("", run(std::string("loadLevel('") + name + "')"));
+    ASSERT_EQ("", run("loadLevel('" + name + "')"));
     EXPECT_EQ(log.count("Unable to load level.\n"), 1);
+    std::string cause = c.cause;
+    const std::string level = data / (name + ".lua");
+    cause.replace(cause.find("{level}"), 7, level);
+    EXPECT_EQ(log.count("Level " + level + ": " + cause + "\n"), 1) << log.text();
+    const std::vector<std::string> lines = log.lines();
+    const auto failed = std::find(lines.begin(), lines.end(), "Unable to load level.\n");
+    ASSERT_TRUE(failed != lines.end() && failed + 1 != lines.end());
+    EXPECT_EQ(0u, failed[1].find("Level " + level + ": ")) << "right after the line";
     EXPECT_EQ("nil", eval("loadedObjects"));
     EXPECT_FALSE(lua().levelLoading());
     EXPECT_EQ("forest", eval("_G.next(blockTable.themes)")) << "blocks.lua was read";

@@ -44,7 +44,8 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 
 class Case:
     def __init__(self, name, damage, expect, rc=1, needs=None, mount=None, level=None,
-                 saved=None, unset=(), stop=(), frames=None, ignored=(), absent=()):
+                 saved=None, unset=(), stop=(), frames=None, ignored=(), absent=(),
+                 quiet=False, once=()):
         self.name = name
         self.level = level          # the level the sample starts at once
         self.damage = damage        # function(Run)
@@ -62,6 +63,10 @@ class Case:
         self.frames = frames        # frames the sample plays before it quits
         self.ignored = ignored      # signals the run inherits ignored
         self.absent = absent        # log texts that must not appear
+        # True: the run goes without TREBUCHET_LOG, so that expect and absent
+        # are what a player's terminal shows.
+        self.quiet = quiet
+        self.once = once            # texts that must appear exactly once
 
 
 class Run:
@@ -132,6 +137,12 @@ def garbage(run, path):
     run.write(path, bytes((i * 37 + 11) & 0xFF for i in range(4096)))
 
 
+def config_value(what, old, new, message):
+    """A case of config.lua with one value replaced, refused with message."""
+    return Case("config.lua with " + what, lambda r: r.replace_in(config(r), old, new),
+                ["[message box] Error!: config.lua: " + message + " -> OK"])
+
+
 # The box of an error that a host function raised names the script line
 # that called it.
 CALLER = "[message box] Error!: [string \"sample/scripts/gamelogic.lua\"]:"
@@ -146,18 +157,19 @@ CASES = [
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = 5 --"'),
          ["[message box] Error!: Tried to get value datapath from table, but type was NUMBER "
           "instead of STRING, in config.lua"]),
-    Case("config.lua with a word for the width",
-         lambda r: r.replace_in(config(r), "width = 800", 'width = "wide"'),
-         ["config.lua: width must be a number from 1 to 16384, not \"wide\" -> OK"]),
-    Case("config.lua with a table for the height",
-         lambda r: r.replace_in(config(r), "height = 600", "height = {}"),
-         ["config.lua: height must be a number from 1 to 16384, not a table -> OK"]),
-    Case("config.lua with a negative width",
-         lambda r: r.replace_in(config(r), "width = 800", "width = -5"),
-         ["config.lua: width must be a number from 1 to 16384, not -5 -> OK"]),
-    Case("config.lua with a zero height",
-         lambda r: r.replace_in(config(r), "height = 600", "height = 0"),
-         ["config.lua: height must be a number from 1 to 16384, not 0 -> OK"]),
+    # Every configured value of the wrong kind is refused before the window.
+    config_value("a word for the width", "width = 800", 'width = "wide"',
+                 'width must be a number from 1 to 16384, not "wide"'),
+    config_value("a table for the height", "height = 600", "height = {}",
+                 "height must be a number from 1 to 16384, not a table"),
+    config_value("a negative width", "width = 800", "width = -5",
+                 "width must be a number from 1 to 16384, not -5"),
+    config_value("a zero height", "height = 600", "height = 0",
+                 "height must be a number from 1 to 16384, not 0"),
+    config_value("a word for the frame rate", "framerate = 60", 'framerate = "fast"',
+                 'framerate must be a number, not "fast"'),
+    config_value("a word for full screen", "width = 800", 'width = 800 fullscreen = "yes"',
+                 'fullscreen must be true or false, not "yes"'),
     # Its bytes reach the window title escaped (X11 leaked a title that
     # is not UTF-8).
     Case("config.lua with a name that is not UTF-8",
@@ -172,10 +184,18 @@ CASES = [
          lambda r: r.replace_in(config(r), "publisher = ", "unused = "),
          ["no per-user folder (publisher \"\", product \"Sample\"): per-user files go to /",
           "first frame"], rc=0),
+    # Said once, before the window, and nothing is looked for in it: no box
+    # for each start-up script.
     Case("a data path that does not exist",
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = "missing-'),
-         ["Unable to load lua file",
-          "/scripts/gamelogic.lua failed to load, so createStartUpAssets is not a function"]),
+         ['[message box] Error!: config.lua: datapath must be a folder, not "missing-sample": '
+          "there is no folder /"], quiet=True,
+         absent=["C++ Exception Generated!", "calculatePlaytime", "Unable to load", "createStartUp"]),
+    Case("a script path that does not exist",
+         lambda r: r.replace_in(config(r), 'scriptPath = "', 'scriptPath = "missing-'),
+         ['[message box] Error!: scriptPath must be a folder in the data folder, not '
+          '"missing-scripts": there is no folder sample/missing-scripts -> OK'], quiet=True,
+         absent=["C++ Exception Generated!", "calculatePlaytime", "Unable to load", "createStartUp"]),
     # A missing game logic is reported by its path; without it the scripts'
     # functions are missing and the first call ends the run, naming it.
     Case("gamelogic.lua missing", lambda r: os.remove(r.path("scripts", "gamelogic.lua")),
@@ -206,6 +226,14 @@ CASES = [
          [CALLER, ": Failed to open {file} -> OK"]),
     Case("an image of a resource file corrupt", lambda r: garbage(r, r.first("images/*.png")),
          [CALLER, ": png_check_sig failed while loading \"{file}\". File is not png?"]),
+    # Files of another kind under a resource's name say what they are not.
+    Case("an image of a resource file that is a short text file",
+         lambda r: r.write(r.first("images/*.png"), "oops\n"),
+         [CALLER, ': png_check_sig failed while loading "{file}". File is not png? -> OK']),
+    Case("a resource file that is a text file",
+         lambda r: r.write(r.first("images/*.dat"), "-- not a resource file\nx = 1\n"),
+         [CALLER, ': {file} is not a VOLM resource file (it begins with "-- not a"), nor a '
+          "headerless sprite sheet: Unexpected end of file in {file}. -> OK"]),
     Case("a sound file corrupt", lambda r: garbage(r, r.first("sounds/*.wav")),
          [CALLER, ": Only RIFF/WAVE sounds are currently supported: {file}"],
          needs="sounds/*.wav"),
@@ -218,6 +246,23 @@ CASES = [
          lambda r: r.write(r.first("levels/level1.lua"), "world = {{\n"),
          ["Unable to load level.", "level 1 could not be loaded"], rc=0,
          needs="levels/level1.lua", level=1),
+    # On the terminal alone, without the diagnostic stream: the line of a
+    # level that does not load, then the level and why, once.
+    Case("a level file with a syntax error, on the terminal",
+         lambda r: r.write(r.first("levels/level1.lua"), "world = {{\n"),
+         ["Unable to load level.\nLevel {file}: Error while compiling Lua: [string \"{file}\"]:2: "
+          "unexpected symbol near '<eof>'\n"], rc=0, needs="levels/level1.lua", level=1,
+         quiet=True, once=["unexpected symbol near"]),
+    Case("a level file that calls os.exit, on the terminal",
+         lambda r: r.write(r.first("levels/level1.lua"), "world = {}\nos.exit(3)\n"),
+         ["Unable to load level.\nLevel {file}: [string \"{file}\"]:2: attempt to index global "
+          "'os' (a nil value)\n"], rc=0, needs="levels/level1.lua", level=1, quiet=True,
+         once=["attempt to index global 'os'"]),
+    Case("a level file precompiled, on the terminal",
+         lambda r: r.write(r.first("levels/level1.lua"), b"\x1bLuaQ\x00\x01\x04\x08\x04\x08\x00"),
+         ["Unable to load level.\nLevel {file}: Error while compiling Lua: {file}: precompiled "
+          "chunks are not accepted\n"], rc=0, needs="levels/level1.lua", level=1, quiet=True,
+         once=["precompiled chunks are not accepted"]),
     Case("a level file with objects of unknown blocks",
          lambda r: r.replace_in(r.first("levels/level1.lua"), 'definition = "',
                                 'definition = "noSuchBlock'),
@@ -512,6 +557,8 @@ def run_case(case, args, work, mount_ok):
                 "XDG_DATA_HOME": os.path.join(root, "home"), "USER_DIR": run.user,
                 "AFTER_DIR": os.path.join(root, "after")})
     os.makedirs(env["AFTER_DIR"])
+    if case.quiet:
+        env["TREBUCHET_LOG"] = "0"
     for name in case.unset:
         env.pop(name, None)
     if case.level:
@@ -555,6 +602,9 @@ def run_case(case, args, work, mount_ok):
     for text in case.absent:
         if text in out:
             problems.append("a log line with: " + text)
+    for text in case.once:
+        if out.count(text) != 1:
+            problems.append("%d times, not once: %s" % (out.count(text), text))
     # A mounted per-user folder was copied out before the mount went away.
     user = os.path.join(root, "after") if case.mount else run.user
     for name in seeded:

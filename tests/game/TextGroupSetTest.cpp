@@ -151,7 +151,9 @@ TEST_F(TextGroupSetTest, FailedLoadKeepsWhatWasLoaded) {
   const Case cases[] = {
       {"cut short", good.substr(0, good.size() - 1), "en_EN", "Malformed VOLM file: " + file},
       {"cut short", good.substr(0, good.size() - 1), "ALL", "Malformed VOLM file: " + file},
-      {"gone", "", "en_EN", "Unexpected end of file in " + file + "."},
+      {"gone", "", "en_EN",
+       file + " is not a VOLM resource file (it is empty), nor a headerless text file: "
+              "Unexpected end of file in " + file + "."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ", loading " + c.language);

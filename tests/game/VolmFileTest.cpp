@@ -206,7 +206,9 @@ TEST_F(VolmFileTest, ReadersAgreeWithTheFixtureTable) {
       // The headerless forms read as their chunked twins.
       {"sheet_chunked.dat", SHEET, kSheet},
       {"sheet_legacy.dat", SHEET, kSheet},
-      {"sheet_legacy.dat", COMPO, kMalformed},
+      {"sheet_legacy.dat", COMPO,
+       "!Malformed VOLM file: {file} (not a VOLM resource file: it begins with "
+       "\"\\x00\\x09sheet.\")"},
       {"font_chunked.dat", FONT, kFont},
       {"font_legacy.dat", FONT, kFont},
       {"text_legacy.dat", LANGUAGES, "en_EN fi_FI"},
@@ -221,6 +223,47 @@ TEST_F(VolmFileTest, ReadersAgreeWithTheFixtureTable) {
   for (const Case& c : cases)
     EXPECT_EQ(describeFile(c.reader, c.file), c.expected)
         << c.file << " read as " << kReaderNames[c.reader];
+}
+
+// A file of another kind in place of a resource file (a text file, an
+// empty one, one with another magic) is refused as not being one, by every
+// reader; those with a headerless form also say how that reading failed.
+TEST_F(VolmFileTest, FilesOfAnotherKindAreNotResourceFiles) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* start; // as the messages give it
+  } files[] = {
+      {"empty", "", "it is empty"},
+      {"shorter than the magic", "VOL", "it begins with \"VOL\""},
+      {"another magic", "VOLX\x7f\x7f\x7f\x7f", "it begins with \"VOLX\\x7F\\x7F\\x7F\\x7F\""},
+      {"a text file", "-- the level's blocks\nblocks = {}\n", "it begins with \"-- the l\""},
+      {"a PNG image", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+       "it begins with \"\\x89PNG\\x0D\\x0A\\x1A\\x0A\""},
+  };
+  const struct {
+    Reader reader;
+    const char* kind; // null: no headerless form
+  } readers[] = {{SHEET, "sprite sheet"}, {FONT, "font"}, {COMPO, nullptr},
+                 {LANGUAGES, "text file"}, {GROUPS, "text file"}};
+  for (const auto& f : files)
+    for (const auto& r : readers) {
+      SCOPED_TRACE(std::string(f.what) + " read as " + kReaderNames[r.reader]);
+      game::VolmFile file("other.dat", f.bytes.data(), static_cast<int>(f.bytes.size()));
+      const std::string got = describe(r.reader, file);
+      if (!r.kind) {
+        EXPECT_EQ("!Malformed VOLM file: {file} (not a VOLM resource file: " + std::string(f.start) +
+                      ")",
+                  got);
+        continue;
+      }
+      const std::string head = "!{file} is not a VOLM resource file (" + std::string(f.start) +
+                               "), nor a headerless " + r.kind + ": ";
+      EXPECT_EQ(0u, got.rfind(head, 0)) << got;
+      // Then the reading's own refusal.
+      const std::string cause = got.substr(got.size() < head.size() ? got.size() : head.size());
+      EXPECT_TRUE(cause == kTruncated + 1 || cause == "Invalid UTF-8 data in {file}.") << cause;
+    }
 }
 
 TEST_F(VolmFileTest, HeaderlessFormsGiveTheSameRecords) {
@@ -277,7 +320,10 @@ TEST_F(VolmFileTest, TruncationAtEveryOffset) {
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
       game::VolmFile file(c.file, bytes.data(), static_cast<int>(cut));
       std::string got = describe(c.reader, file);
-      bool refused = got == kTruncated || got == kMalformed;
+      // A cut inside the magic leaves a file without the header.
+      const bool notVolm = got.rfind("!{file} is not a VOLM resource file (", 0) == 0 ||
+                           got.rfind("!Malformed VOLM file: {file} (not a VOLM resource file: ", 0) == 0;
+      bool refused = got == kTruncated || got == kMalformed || notVolm;
       if (c.readsToTheEnd)
         EXPECT_TRUE(refused) << c.file << " cut at " << cut << ": " << got;
       else

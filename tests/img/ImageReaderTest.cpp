@@ -29,6 +29,51 @@ TEST(ImageReader, OtherKindsAreUnsupported) {
     EXPECT_EQ(readers::failureOf(file, kind), "Unsupported image file format while reading " + kName) << kind;
 }
 
+// A file of another kind under an image's name (a text file, an empty file,
+// another format) is refused as not being that format by the readers whose
+// format begins with a signature; a file cut inside the signature is cut.
+// TGA and PVR have none, and NTX begins with its version: their header
+// checks refuse such files.
+TEST(ImageReader, FilesOfAnotherKindAreNotImagesOfTheirKind) {
+  const Bytes empty;
+  const std::string page = "<html>not found</html>\n";
+  const Bytes text(page.begin(), page.end());
+  const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Bytes two = {'a', 'b'};
+  const std::string png = "png_check_sig failed while loading \"" + kName + "\". File is not png?";
+  const std::string bmp = "BMP " + kName + " header corrupted, id invalid";
+  const std::string jpeg = "JPEG " + kName + " reading failed: not a JPEG file, ";
+  const struct {
+    int kind;
+    Bytes file;
+    std::string message;
+  } cases[] = {
+      {io::FILETYPE_PNG, empty, png},
+      {io::FILETYPE_PNG, two, png},
+      {io::FILETYPE_PNG, gif, png},
+      {io::FILETYPE_PNG, text, png},
+      {io::FILETYPE_PNG, Bytes{0x89, 'P', 'N'}, "Failed to read 8 bytes from " + kName},
+      {io::FILETYPE_BMP, empty, bmp},
+      {io::FILETYPE_BMP, two, bmp},
+      {io::FILETYPE_BMP, gif, bmp},
+      {io::FILETYPE_BMP, text, bmp},
+      {io::FILETYPE_BMP, Bytes{'B'}, "Failed to read 14 bytes from " + kName},
+      {io::FILETYPE_BMP, Bytes{'B', 'M', 0, 0}, "Failed to read 14 bytes from " + kName},
+      {io::FILETYPE_JPG, empty, jpeg + "it is empty"},
+      {io::FILETYPE_JPG, two, jpeg + "it begins with \"ab\""},
+      {io::FILETYPE_JPG, gif, jpeg + "it begins with \"GIF89a\\x01\\x00\""},
+      {io::FILETYPE_JPG, text, jpeg + "it begins with \"<html>no\""},
+      {io::FILETYPE_TGA, empty, "Failed to read 18 bytes from " + kName},
+      {io::FILETYPE_TGA, text, "Invalid bits per pixel in " + kName},
+      {io::FILETYPE_PVR, empty, "Failed to read 4 bytes from " + kName},
+      {io::FILETYPE_NTX, empty, "Failed to read 14 bytes from " + kName},
+      {io::FILETYPE_NTX, text, "NTX file " + kName + " has incorrect version (26684, expected to be from 259 to 260"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(readers::failureOf(c.file, c.kind), c.message) << c.kind << ", " << c.file.size() << " bytes";
+}
+
 TEST(ImageReader, RowsAndLevelsOnlyForTheirKinds) {
   Writer pvr;
   pvr.u32(52).u32(1).u32(2).u32(0).u32(0x16).u32(0).u32(8).fill(20, 0).u32(1).u8(7).u8(9);

@@ -40,18 +40,19 @@ TEST_F(JpegReader, BrokenInputFailsOrEndsEarly) {
   struct Case {
     Bytes file;
     bool fails;
+    std::string note; // after the failure, for a file that is not a JPEG
   } cases[] = {
-      {{}, true},
-      {Bytes{0xFF, 0xD8, 0xFF}, true},
-      {Bytes(64, 0x42), true},
-      {Bytes(good.begin(), good.begin() + 100), true}, // before the frame header ends
+      {{}, true, ": not a JPEG file, it is empty"},
+      {Bytes{0xFF, 0xD8, 0xFF}, true, ""},
+      {Bytes(64, 0x42), true, ": not a JPEG file, it begins with \"BBBBBBBB\""},
+      {Bytes(good.begin(), good.begin() + 100), true, ""}, // before the frame header ends
       // Cut inside the scan: the source ends it with an end-of-image code.
-      {Bytes(good.begin(), good.begin() + good.size() * 3 / 4), false},
-      {Bytes(good.begin(), good.end() - 2), false},
+      {Bytes(good.begin(), good.begin() + good.size() * 3 / 4), false, ""},
+      {Bytes(good.begin(), good.end() - 2), false, ""},
   };
   for (const Case& c : cases) {
     const std::string message = readers::failureOf(c.file, io::FILETYPE_JPG);
-    EXPECT_EQ(message, c.fails ? "JPEG " + kName + " reading failed" : "") << c.file.size() << " bytes";
+    EXPECT_EQ(message, c.fails ? "JPEG " + kName + " reading failed" + c.note : "") << c.file.size() << " bytes";
   }
 }
 

@@ -70,7 +70,7 @@ TEST(PngReader, FailuresBecomeExceptions) {
     Bytes file;
     std::string message;
   } cases[] = {
-      {{}, "Failed to read 8 bytes from " + kName},
+      {{}, "png_check_sig failed while loading \"" + kName + "\". File is not png?"},
       {Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "png_check_sig failed while loading \"" + kName +
                                                            "\". File is not png?"},
       // The read callback's short read is the stream's own message.
