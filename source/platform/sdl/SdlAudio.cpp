@@ -2,6 +2,7 @@
 
 #include "SdlInit.h"
 #include "platform/DebugOutput.h"
+#include "platform/StopSignals.h"
 
 #include <cstdio>
 #include <mutex>
@@ -52,7 +53,11 @@ SDL_AudioDeviceID openSdlAudioDevice(const WaveFormat& format, unsigned ringByte
   want.callback = callback;
   want.userdata = userdata;
   SDL_AudioSpec have;
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
+  SDL_AudioDeviceID device;
+  {
+    StopSignalsBlocked blocked; // the device's threads, as startSdlSubsystem's
+    device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
+  }
   if (device == 0)
     noticeSdlAudioError(capture ? "no capture device" : "no sound device");
   return device > 0 ? device : 0;
