@@ -50,15 +50,6 @@ int loadData(lua_State* L) {
   });
 }
 
-// callback(f, ...): a native function that calls f(...) through the
-// engine's call, as the engine's own calls into scripts do.
-int callback(lua_State* L) {
-  return lua::LuaState::callNative(L, [](lua::LuaState& state, lua_State* L) -> int {
-    state.call(lua_gettop(L) - 1, 0);
-    return 0;
-  });
-}
-
 class DataAndStop : public ::testing::Test {
 protected:
   // A table with the natives stop (SIGTERM now), count, loadData, callback,
@@ -76,7 +67,7 @@ protected:
     lua_setfield(L, -2, "count");
     lua_pushcfunction(L, loadData);
     lua_setfield(L, -2, "loadData");
-    lua_pushcfunction(L, callback);
+    lua_pushcfunction(L, scripttest::callback);
     lua_setfield(L, -2, "callback");
     for (const char* name : {"pcall", "xpcall", "error", "coroutine", "profiler"}) {
       lua_getglobal(L, name);

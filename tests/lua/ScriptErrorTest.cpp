@@ -50,20 +50,11 @@ public:
   std::string printed;
 };
 
-// callback(f, ...): a native function that calls f(...) through the
-// engine's call.
-int callback(lua_State* L) {
-  return lua::LuaState::callNative(L, [](lua::LuaState& state, lua_State* L) -> int {
-    state.call(lua_gettop(L) - 1, 0);
-    return 0;
-  });
-}
-
 class ScriptError : public ::testing::Test {
 protected:
   void SetUp() override {
     state.pushTable(&host);
-    lua_pushcfunction(state.lua(), callback);
+    lua_pushcfunction(state.lua(), scripttest::callback);
     lua_setfield(state.lua(), -2, "callback");
     lua_pop(state.lua(), 1);
   }
