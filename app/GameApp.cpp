@@ -113,8 +113,8 @@ void GameApp::start(gr::Context* context) {
   host.setBoolean("isLiteVersion", config.isLiteVersion);
   host.setBoolean("isBetaVersion", config.isBetaVersion);
 
-  scriptHost_->loadLuaFile("starTable", config.scriptPath + "/starLimits.lua");
-  scriptHost_->loadLuaFile(lang::String(), config.scriptPath + "/loadlist.lua");
+  scriptHost_->loadStartUpScript("starTable", config.scriptPath + "/starLimits.lua");
+  scriptHost_->loadStartUpScript(lang::String(), config.scriptPath + "/loadlist.lua");
   scriptHost_->reloadGameLogic(getPath(config.scriptPath + "/gamelogic.lua"));
   config.clearStrings();
 

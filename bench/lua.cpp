@@ -82,6 +82,27 @@ void BM_EngineCallsScript(benchmark::State& s) {
 }
 BENCHMARK(BM_EngineCallsScript);
 
+// A script that resumes a coroutine CALLS_PER_RUN times, through
+// coroutine.wrap and through coroutine.resume: the engine's own, which note
+// the thread they resume for the stop signals.
+void BM_CoroutineResume(benchmark::State& s) {
+  lua::LuaState state;
+  lua_State* L = state.lua();
+  luaL_loadstring(L,
+                  "local f = coroutine.wrap(function() while true do coroutine.yield(1) end end)\n"
+                  "local co = coroutine.create(function() while true do coroutine.yield(1) end end)\n"
+                  "local resume = coroutine.resume\n"
+                  "function run() local n = 0 for i = 1, 500 do n = n + f() + select(2, resume(co)) end "
+                  "return n end");
+  state.call(0, 0);
+  for (auto _ : s) {
+    lua_getglobal(L, "run");
+    state.call(0, 0);
+  }
+  s.SetItemsProcessed(s.iterations() * CALLS_PER_RUN);
+}
+BENCHMARK(BM_CoroutineResume);
+
 void BM_SetNumber(benchmark::State& s) {
   lua::LuaState state;
   lua::LuaTable t(&state);

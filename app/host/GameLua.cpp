@@ -252,24 +252,35 @@ bool GameLua::mayReplaceUserFile(const lang::String& fileName) const {
 }
 
 void GameLua::loadLuaFile(const lang::String& tableName, const lang::String& path) {
-  lang::String fullPath = path;
+  lang::String fullPath;
+  runLuaFile(tableName, path, fullPath);
+}
+
+void GameLua::loadStartUpScript(const lang::String& tableName, const lang::String& path) {
+  lang::String fullPath;
+  bool loaded = runLuaFile(tableName, path, fullPath);
+  callbacks_.loadEnded(fullPath, loaded);
+}
+
+bool GameLua::runLuaFile(const lang::String& tableName, const lang::String& path,
+                         lang::String& fullPath) {
+  fullPath = path;
   try {
     fullPath = owner_.getPath(path);
     io::FileInputStream in(fullPath);
     if (tableName.empty()) {
       table().compile(in);
-      return;
+      return true;
     }
     lua::LuaTable made(table().state());
     made.compile(in);
     table().setTable(tableName, &made);
-  } catch (const lua::InterruptedException&) {
-    throw; // a stop, not a file that does not load
+    return true;
   } catch (const lang::Exception& e) {
     debugPrint("Unable to load lua file %s\n", fullPath.c_str());
-    callbacks_.loadFailed(fullPath);
     e.report();
   }
+  return false;
 }
 
 void GameLua::reloadGameLogic(const lang::String& fullPath) {
@@ -283,18 +294,15 @@ void GameLua::reloadGameLogic(const lang::String& fullPath) {
       try {
         io::FileInputStream in(fullPath);
         table().compile(in);
-      } catch (const lua::InterruptedException&) {
-        throw;
       } catch (const lang::Exception&) {
         debugPrint("Unable to load lua file %s\n", fullPath.c_str());
-        callbacks_.loadFailed(fullPath);
+        callbacks_.loadEnded(fullPath, false);
         throw;
       }
+      callbacks_.loadEnded(fullPath, true);
     }
     call("updateValues");
     gameLogicLoaded_ = true;
-  } catch (const lua::InterruptedException&) {
-    throw;
   } catch (const lang::Exception& e) {
     e.report();
   }

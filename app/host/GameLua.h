@@ -97,11 +97,15 @@ public:
   // stop signal that interrupts the script is no failure: its
   // lua::InterruptedException passes.
   void loadLuaFile(const lang::String& tableName, const lang::String& path);
+  // loadLuaFile for a start-up script (starLimits.lua, loadlist.lua): while
+  // it has failed and not loaded since, a missing callback's error names it
+  // as the likely cause (ScriptCallbacks).
+  void loadStartUpScript(const lang::String& tableName, const lang::String& path);
   // Runs the file at fullPath in the host's table when it was modified later
   // than the last file this loader ran (a file whose status cannot be read
   // is not), then calls updateValues and marks the game logic loaded. A
   // failure is reported and leaves the mark as it was; a stop signal's
-  // lua::InterruptedException passes.
+  // lua::InterruptedException passes. The file counts as a start-up script.
   void reloadGameLogic(const lang::String& fullPath);
 
   // Levels and saved Lua files (GameLua_levels.cpp). Names that a script
@@ -208,6 +212,9 @@ public:
   GameScene& scene() const { return *scene_; }
 
 private:
+  // loadLuaFile's work: whether the file ran; fullPath is the path it ran
+  // or tried.
+  bool runLuaFile(const lang::String& tableName, const lang::String& path, lang::String& fullPath);
   // The settings table as Lua source in the per-user folder.
   void saveSettings();
   // The full path of a per-user file.

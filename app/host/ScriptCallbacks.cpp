@@ -1,5 +1,6 @@
 #include "host/ScriptCallbacks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,14 @@ const Callback CALLBACKS[] = {
 };
 
 } // namespace
+
+void ScriptCallbacks::loadEnded(const lang::String& path, bool loaded) {
+  auto at = std::find(failed_.begin(), failed_.end(), path);
+  if (loaded && at != failed_.end())
+    failed_.erase(at);
+  else if (!loaded && at == failed_.end())
+    failed_.push_back(path);
+}
 
 lang::String ScriptCallbacks::notAFunction(const char* name, const char* type) const {
   lang::String when;

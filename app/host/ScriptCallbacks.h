@@ -11,8 +11,9 @@
 // scripts failed to load, which (the likely cause, reported before).
 class ScriptCallbacks : public lua::MissingFunction {
 public:
-  // A start-up script, by the path its load reported, did not load.
-  void loadFailed(const lang::String& path) { failed_.push_back(path); }
+  // A start-up script, by the path its load reported, loaded or failed to:
+  // one that failed is named, once, until it loads.
+  void loadEnded(const lang::String& path, bool loaded);
 
   // "<paths> failed to load, so <name> is not a function (the engine calls
   // it ...)" after a failed load, else "<name> is not a function: the

@@ -96,6 +96,16 @@ public:
   // true when everything fitted.
   static bool getCallStack(char* buffer, int size, lua_State* L);
 
+  // Pushes "file:line: " of the innermost function on L's stack that runs a
+  // script line (a native function's caller, also past natives that called
+  // it), as the interpreter's own errors begin; "" when none does.
+  static void pushScriptPlace(lua_State* L);
+
+  // Whether the value at index of L's stack is the error that a native
+  // function raised last (callNative, the global "error"): the text of the
+  // exception that call() rethrows for it, which must pass unchanged.
+  static bool isNativeError(lua_State* L, int index);
+
   // Throws a lua::LuaException of the value at the top of L's stack (at most
   // 1999 bytes of it) followed by L's call stack.
   [[noreturn]] static void handleError(lua_State* L);
@@ -107,9 +117,10 @@ public:
   // Runs body (state, L) for a native function called from a script. An
   // engine exception leaving body is kept and raised as a script error with
   // the exception's message: a script's pcall gets false and that text, and
-  // call() rethrows the kept exception. A lang::Throwable without a where()
-  // is given the place of the script line that called ("file:line: "), so
-  // that the box and the log name it. state, when known, spares the
+  // call() rethrows the kept exception, also through coroutine.wrap. A
+  // lang::Throwable without a where() is given the place of the script line
+  // that called (pushScriptPlace), so that the box and the log name it;
+  // what a nested call() threw is not placed again. state, when known, spares the
   // look-up of the state that owns L. Inline, so that body can be inlined too.
   template <class Body>
   static int callNative(lua_State* L, Body body, LuaState* state = nullptr);
@@ -137,6 +148,8 @@ private:
   // Keeps error and raises text as a script error.
   [[noreturn]] void raise(lua_State* L, std::exception_ptr error, const lang::String& text);
   [[noreturn]] void rethrowError(lua_State* L, int status, bool withStack);
+  // Throws the lua::InterruptedException that ends a call once a stop was taken.
+  [[noreturn]] void throwStop(const lang::Format& message);
 
   lua_State* main_;
   lua_State* L_;

@@ -1,6 +1,8 @@
 #ifndef PLATFORM_STOPSIGNALS_H
 #define PLATFORM_STOPSIGNALS_H
 
+#include <signal.h>
+
 namespace platform {
 
 // SIGINT and SIGTERM (Ctrl+C, a plain kill) ask the program to stop.
@@ -24,6 +26,22 @@ void setStopListener(StopListener listener);
 
 // Whether a stop signal has arrived since catchStopSignals.
 bool stopRequested();
+
+// Blocks SIGINT and SIGTERM in the calling thread while it lives, and puts
+// the thread's mask back after. A thread created meanwhile (by the engine or
+// by a library it calls) starts with both blocked, so that the kernel runs
+// the stop's handler on the main thread, where the scripts run, only.
+class StopSignalsBlocked {
+public:
+  StopSignalsBlocked();
+  ~StopSignalsBlocked();
+
+  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
+  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+
+private:
+  sigset_t saved_;
+};
 
 } // namespace platform
 

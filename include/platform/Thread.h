@@ -20,8 +20,8 @@ enum {
   THREAD_PRIORITY_TIME_CRITICAL = 15
 };
 
-// Starts entry(argument) on a new thread at once, with the default stack and
-// normal priority; null when the system cannot create a thread (nothing is
+// Starts entry(argument) on a new thread at once, with the default stack,
+// normal priority and SIGINT and SIGTERM blocked (StopSignals.h); null when the system cannot create a thread (nothing is
 // then left allocated, and entry never runs).
 ThreadHandle* beginThread(ThreadEntry entry, void* argument);
 

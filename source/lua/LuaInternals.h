@@ -3,10 +3,11 @@
 
 // The one file of the bridge that reads the interpreter's own structures
 // (lobject.h, lstate.h, ltable.h) instead of going through its API: the
-// per-call reads of a native call's arguments and upvalues, and the table
-// slots of the frame's write-back (LuaFieldWriter). Everything else uses
-// the Lua API. The layouts are those of the release checked below; another
-// one must be read against them before the checks are changed.
+// per-call reads of a native call's arguments and upvalues, a thread's
+// error function, and the table slots of the frame's write-back
+// (LuaFieldWriter). Everything else uses the Lua API. The layouts are those
+// of the release checked below; another one must be read against them
+// before the checks are changed.
 #include "lua.h"
 
 #include "lobject.h"
@@ -84,6 +85,13 @@ inline void* upvalueUserdata(lua_State* L, int n) {
     return rawuvalue(value) + 1;
   return nullptr;
 }
+
+// Errors -----------------------------------------------------------------------
+
+// Sets L's error function aside (an xpcall's handler): the error raised
+// next goes to the protected call's caller as it is. The protected call
+// puts its caller's function back when it returns.
+inline void setErrorHandlerAside(lua_State* L) { L->errfunc = 0; }
 
 // Table slots of the write-back ------------------------------------------------
 

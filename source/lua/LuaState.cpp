@@ -256,7 +256,7 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
   } catch (const lang::Throwable& e) {
     if (!RunningScript::interrupted())
       throw;
-    throw InterruptedException(e.getMessage());
+    throwStop(e.getMessage());
   }
 }
 
@@ -271,10 +271,17 @@ void LuaState::call(int nargs, int nresults) {
     // or that of a native it unwound), it ends as a stop.
     if (!RunningScript::interrupted())
       throw;
-    throw InterruptedException(e.getMessage());
+    throwStop(e.getMessage());
   }
   if (RunningScript::interrupted())
-    throw InterruptedException(lang::Format("interrupted"));
+    throwStop(lang::Format("interrupted"));
+}
+
+void LuaState::throwStop(const lang::Format& message) {
+  // Placed where the script ran: a native that passes it on (a nested call)
+  // does not place it again.
+  scriptError_ = std::make_exception_ptr(InterruptedException(message));
+  std::rethrow_exception(scriptError_);
 }
 
 void LuaState::protectedCall(int nargs, int nresults) {

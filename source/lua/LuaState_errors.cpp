@@ -116,7 +116,7 @@ void LuaState::raiseError(lua_State* L, std::exception_ptr error) {
   } catch (lang::Throwable& e) {
     text = messageOf(e);
     if (e.where().empty() && error != scriptError_) {
-      luaL_where(L, 1);
+      pushScriptPlace(L);
       e.setWhere(lua_tostring(L, -1));
       lua_pop(L, 1);
     }
@@ -124,6 +124,24 @@ void LuaState::raiseError(lua_State* L, std::exception_ptr error) {
     text = e.what();
   }
   raise(L, error, text);
+}
+
+void LuaState::pushScriptPlace(lua_State* L) {
+  lua_Debug ar;
+  int level = 0;
+  for (; lua_getstack(L, level, &ar); ++level)
+    if (lua_getinfo(L, "l", &ar) && ar.currentline > 0)
+      break;
+  luaL_where(L, level);
+}
+
+bool LuaState::isNativeError(lua_State* L, int index) {
+  LuaState* state = getCallContext(L, nullptr);
+  size_t length = 0;
+  const char* value = lua_type(L, index) == LUA_TSTRING ? lua_tolstring(L, index, &length) : nullptr;
+  return state && state->pendingError_ && value &&
+         length == static_cast<size_t>(state->pendingText_.length()) &&
+         std::memcmp(value, state->pendingText_.c_str(), length) == 0;
 }
 
 void LuaState::raise(lua_State* L, std::exception_ptr error, const lang::String& text) {
@@ -135,15 +153,12 @@ void LuaState::raise(lua_State* L, std::exception_ptr error, const lang::String&
 }
 
 void LuaState::rethrowError(lua_State* L, int status, bool withStack) {
-  std::exception_ptr pending = pendingError_;
-  pendingError_ = nullptr;
-  size_t length = 0;
-  const char* value = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
-  if (pending && value && length == static_cast<size_t>(pendingText_.length()) &&
-      std::memcmp(value, pendingText_.c_str(), length) == 0) {
-    scriptError_ = pending;
-    std::rethrow_exception(pending);
+  if (isNativeError(L, -1)) {
+    scriptError_ = pendingError_;
+    pendingError_ = nullptr;
+    std::rethrow_exception(scriptError_);
   }
+  pendingError_ = nullptr;
   if (status != LUA_ERRRUN && status != LUA_ERRSYNTAX && status != LUA_ERRMEM &&
       status != LUA_ERRERR && status != 0) {
     // A native function outside callNative threw: the interpreter keeps no error value.

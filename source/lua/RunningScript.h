@@ -9,11 +9,12 @@ namespace lua {
 // (SIGINT, SIGTERM), as the stand-alone interpreter does: a stop that
 // arrives while the call runs has the thread that runs then (the call's, or
 // a coroutine it resumed) raise the error "interrupted" at its next event,
-// and at every one after it (a pcall in a loop cannot swallow it). The stop
-// goes with the running thread: into a coroutine that is resumed, back to
-// the resumer when it yields, returns or fails. When the call returns to
-// the engine, which unwinds as from any script error, the threads' hooks
-// are what their other requests ask again. Main thread only.
+// and at every one after it (a pcall in a loop cannot swallow it; an
+// xpcall's handler is not called for it). The stop goes with the running
+// thread: into a coroutine that is resumed, back to the resumer when it
+// yields, returns or fails. When the call returns to the engine, which
+// unwinds as from any script error, the threads' hooks are what their
+// other requests ask again. Main thread only.
 class RunningScript {
 public:
   explicit RunningScript(lua_State* L);
@@ -29,8 +30,8 @@ public:
   // call; false when none runs.
   static bool interrupt();
 
-  // Makes coroutine.resume and coroutine.wrap of L's global "coroutine"
-  // note the thread they resume.
+  // Puts into L's global "coroutine" a resume and a wrap that take the base
+  // library's steps (one C level a resume) and note the thread they resume.
   static void trackCoroutines(lua_State* L);
 
 private:

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 
 namespace platform {
 
@@ -85,5 +86,15 @@ void catchStopSignals() {
 void setStopListener(StopListener listener) { s_listener.store(listener); }
 
 bool stopRequested() { return s_requested.load(); }
+
+StopSignalsBlocked::StopSignalsBlocked() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : kSignals)
+    sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, &saved_);
+}
+
+StopSignalsBlocked::~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 } // namespace platform

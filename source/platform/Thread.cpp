@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include "platform/StopSignals.h"
+
 #include <atomic>
 #include <errno.h>
 #include <mutex>
@@ -80,7 +82,13 @@ ThreadHandle* beginThread(ThreadEntry entry, void* argument) {
     return nullptr;
   h->entry = entry;
   h->argument = argument;
-  if (pthread_create(&h->thread, nullptr, threadMain, h) != 0) {
+  int created;
+  {
+    // The new thread inherits the mask: a stop signal reaches the main thread.
+    StopSignalsBlocked blocked;
+    created = pthread_create(&h->thread, nullptr, threadMain, h);
+  }
+  if (created != 0) {
     delete h;
     return nullptr;
   }

@@ -369,6 +369,52 @@ TEST_F(App, MissingCallbacksAfterAFailedLoadNameTheScript) {
   scripts["gamelogic.lua"] = logic;
 }
 
+// Only a start-up script that failed is named as the cause of a missing
+// callback, once however often it failed, and no more once it loaded: not
+// the block and particle tables that every level load reads.
+TEST_F(App, MissingCallbacksNameOnlyTheStartUpScriptsThatFailedAndNoMore) {
+  const std::string logic = scripts["gamelogic.lua"];
+  const std::string gameLogic = data / "scripts/gamelogic.lua";
+  const std::string missing = " failed to load, so removeBlocks is not a function (the engine calls it "
+                              "after every physics step)";
+  const std::string undefined = "removeBlocks is not a function: the scripts did not define it (the "
+                                "engine calls it after every physics step)";
+  auto removeBlocks = [&] {
+    try {
+      app->scriptHost()->call("removeBlocks");
+    } catch (const lua::LuaException& e) {
+      return std::string(e.getMessageText().c_str());
+    }
+    return std::string("(no exception)");
+  };
+  auto reloadGameLogic = [&](const std::string& text) {
+    data.write("scripts/gamelogic.lua", text);
+    touchGameLogic();
+    app->scriptHost()->reloadGameLogic(gameLogic.c_str());
+  };
+
+  // Levels loaded with broken block and particle tables.
+  scripts["blocks.lua"] = "x = = 1\n";
+  scripts["particles.lua"] = "x = = 1\n";
+  start();
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ("", run("loadLevel('levels/none')"));
+  EXPECT_EQ(undefined, removeBlocks());
+  stop();
+
+  // gamelogic.lua broken at start and on two reloads, then mended.
+  scripts["gamelogic.lua"] = "function updateValues() end\nfunction createStartUpAssets() end\n_G.error('broken')\n";
+  start();
+  EXPECT_EQ(gameLogic + missing, removeBlocks());
+  reloadGameLogic(scripts["gamelogic.lua"]);
+  reloadGameLogic(scripts["gamelogic.lua"]);
+  EXPECT_EQ(gameLogic + missing, removeBlocks());
+  reloadGameLogic(logic);
+  EXPECT_EQ(undefined, removeBlocks());
+  stop();
+  scripts["gamelogic.lua"] = logic;
+}
+
 TEST_F(App, StatisticsLineEveryPeriodWhenAskedFor) {
   {
     support::ScopedEnv off("TREBUCHET_STATS", nullptr);

@@ -347,6 +347,10 @@ CASES = [
     Case("an update that loops in a coroutine, SIGTERM", lambda r: loop_in_update(r, COROUTINE),
          ["looping", "stopped by a signal", "interrupted"], rc=0,
          saved='launches == 1 and type(playtime) == "number"', stop=[(signal.SIGTERM, "looping")]),
+    Case("an update that loops in an xpcall and its handler, SIGINT",
+         lambda r: loop_in_update(r, XPCALL),
+         ["looping", "stopped by a signal", "interrupted"], rc=0,
+         saved='launches == 1 and type(playtime) == "number"', stop=[(signal.SIGINT, "looping")]),
     # The first stop ends update; the shut-down's calculatePlaytime, which runs
     # after it, loops too: the second ends the run at once, as SIGINT ends a
     # program, and nothing is saved.
@@ -377,6 +381,9 @@ CASES = [
 
 
 COROUTINE = "G.coroutine.wrap(function() while true do end end)()"
+# The first stop arrives in the body; a handler that ran for it would run
+# with the interpreter's hooks off and loop for ever.
+XPCALL = "G.xpcall(function() while true do end end, function(e) while true do end end)"
 
 
 def append_to_game_logic(run, text):
@@ -435,10 +442,34 @@ def with_signals(ignored):
     return set_up
 
 
+def threads_taking_stops(pid):
+    """The threads of process pid but its main one that leave SIGINT or
+    SIGTERM unblocked, so that the kernel may run the stop's handler there
+    instead of on the main thread, where the scripts run."""
+    found = []
+    stops = (1 << (signal.SIGINT - 1)) | (1 << (signal.SIGTERM - 1))
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return found
+    for tid in tasks:
+        if tid == str(pid):
+            continue
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                fields = dict(line.rstrip("\n").split(":\t", 1) for line in f if ":\t" in line)
+        except OSError:
+            continue  # ended meanwhile
+        if int(fields.get("SigBlk", "0"), 16) & stops != stops:
+            found.append("%s (%s)" % (tid, fields.get("Name", "?")))
+    return found
+
+
 def run_stopped(command, cwd, env, stop, ignored):
     """Runs the command, sends each of stop's signals once its output shows
-    the signal's text and waits STOP_TIMEOUT seconds for its end. The output
-    and the exit code; None for a run that did not end."""
+    the signal's text and waits STOP_TIMEOUT seconds for its end. The output,
+    the exit code (None for a run that did not end) and the threads but the
+    main one that left the signals unblocked when they were sent."""
     p = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, preexec_fn=with_signals(ignored))
     lines = []
@@ -459,10 +490,12 @@ def run_stopped(command, cwd, env, stop, ignored):
     reader = threading.Thread(target=read)
     reader.start()
     ended = True
+    taking = []
     for sig, text in stop:
         with changed:
             changed.wait_for(lambda: shown(text), TIMEOUT)
         if p.poll() is None:
+            taking += [t for t in threads_taking_stops(p.pid) if t not in taking]
             p.send_signal(sig)
     try:
         p.wait(STOP_TIMEOUT)
@@ -471,7 +504,7 @@ def run_stopped(command, cwd, env, stop, ignored):
         p.wait()
         ended = False
     reader.join()
-    return b"".join(line for line in lines if line), p.returncode if ended else None
+    return b"".join(line for line in lines if line), p.returncode if ended else None, taking
 
 
 def can_mount(work):
@@ -569,8 +602,9 @@ def run_case(case, args, work, mount_ok):
     command = [exe]
     if case.mount:
         command = ["unshare", "-rm", "sh", "-c", mount_script(case.mount, run.user), "sh", exe]
+    taking = []
     if case.stop:
-        raw, returncode = run_stopped(command, root, env, case.stop, case.ignored)
+        raw, returncode, taking = run_stopped(command, root, env, case.stop, case.ignored)
         if returncode is None:
             return "failed", "no end within %d s of the signal" % STOP_TIMEOUT
     else:
@@ -588,6 +622,8 @@ def run_case(case, args, work, mount_ok):
     last = last_line(out, expect)
 
     problems = []
+    if taking:
+        problems.append("threads that take the stop signals: " + ", ".join(taking))
     if returncode != case.rc:
         problems.append("killed by signal %d" % -returncode if returncode < 0 else
                         "exit code %d" % returncode)

@@ -15,6 +15,7 @@
 #include "support/OutputCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/Shell.h"
+#include "support/StopSignalMasks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,28 @@ TEST(SdlDrivers, DummyDevicePlaysAClipToItsEnd) {
   EXPECT_TRUE(eventually([&] { return !output.isPlaying(clip); }));
   output.stop();
   EXPECT_FALSE(output.isRunning());
+}
+
+// A stop signal reaches the main thread only: no thread that playing or
+// recording starts (the pump, the capture thread, the driver's own) takes it.
+TEST(SdlDrivers, TheSoundThreadsLeaveTheStopSignalsToTheMainThread) {
+  TempFolder folder;
+  Environment env;
+  useDiskDriver(env, folder);
+  folder.write("in.raw", std::string(44100, '\x10'));
+  Collector collector;
+  AudioOutput output(kFormat);
+  audio::AudioInput input(kFormat);
+  input.impl()->addListener(&collector);
+  ASSERT_TRUE(output.start());
+  ASSERT_TRUE(input.start());
+  EXPECT_TRUE(eventually([&] { return !collector.bytes().empty(); }));
+  EXPECT_EQ(support::threadsTakingStopSignals(), std::vector<std::string>());
+  EXPECT_FALSE(support::callerBlocks(SIGINT));
+  EXPECT_FALSE(support::callerBlocks(SIGTERM));
+  input.stop();
+  input.impl()->removeListener(&collector);
+  output.stop();
 }
 
 TEST(SdlDrivers, RefusedCaptureDevicesThrowTheDeviceMessages) {

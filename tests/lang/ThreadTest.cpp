@@ -7,6 +7,7 @@
 #include "lang/ThreadInterruptedException.h"
 #include "platform/Thread.h"
 #include "support/LogCapture.h"
+#include "support/StopSignalMasks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 using lang::Func1;
 using lang::FuncBase;
@@ -89,6 +91,27 @@ TEST(ThreadTest, JoiningThreadRunsItsOwnCopyAndIsWaitedFor) {
     EXPECT_EQ(s.live, 1); // the thread freed its copy; only probe is left
   }
   EXPECT_EQ(s.live, 0);
+}
+
+// The stop signals reach the main thread only: every thread the engine
+// starts blocks them from its first instruction, and the creator's mask
+// stays as it was.
+TEST(ThreadTest, ThreadsStartWithTheStopSignalsBlocked) {
+  ASSERT_FALSE(support::callerBlocks(SIGINT));
+  ASSERT_FALSE(support::callerBlocks(SIGTERM));
+  Probe::Shared s;
+  s.gateOpen = false;
+  {
+    Probe probe(&s);
+    Ptr<Thread> joining = new Thread(probe, true);
+    Ptr<Thread> other = new Thread(probe, false);
+    Probe::waitForCall(&s);
+    EXPECT_EQ(support::threadsTakingStopSignals(), std::vector<std::string>());
+    EXPECT_FALSE(support::callerBlocks(SIGINT));
+    EXPECT_FALSE(support::callerBlocks(SIGTERM));
+    Probe::openGate(&s);
+  }
+  Probe::waitForLive(&s, 0);
 }
 
 TEST(ThreadTest, NonJoiningThreadOutlivesItsObject) {

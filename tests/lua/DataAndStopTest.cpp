@@ -5,9 +5,11 @@
 
 #include <csignal>
 #include <string>
+#include <type_traits>
 
 #include "ScriptTestSupport.h"
 #include "lauxlib.h"
+#include "lang/Exception.h"
 #include "lua/InterruptedException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
@@ -50,8 +52,8 @@ int loadData(lua_State* L) {
 
 class DataAndStop : public ::testing::Test {
 protected:
-  // A table with the natives stop (SIGTERM now), count, loadData, and
-  // pcall, coroutine and profiler.
+  // A table with the natives stop (SIGTERM now), count, loadData, callback,
+  // and pcall, xpcall, error, coroutine and profiler.
   lua::LuaTable scriptTable() {
     lua_State* L = state.lua();
     lua::LuaTable env(&state);
@@ -65,7 +67,9 @@ protected:
     lua_setfield(L, -2, "count");
     lua_pushcfunction(L, loadData);
     lua_setfield(L, -2, "loadData");
-    for (const char* name : {"pcall", "coroutine", "profiler"}) {
+    lua_pushcfunction(L, scripttest::callback);
+    lua_setfield(L, -2, "callback");
+    for (const char* name : {"pcall", "xpcall", "error", "coroutine", "profiler"}) {
       lua_getglobal(L, name);
       lua_setfield(L, -2, name);
     }
@@ -137,6 +141,65 @@ TEST_F(DataAndStop, AStopInterruptsTheThreadThatRuns) {
   }
 }
 
+// Every way a script hands an error to a handler or crosses a native
+// boundary, with the stop arriving inside it: the call ends as a stop, once,
+// placed at the script line where it was raised last (a handler does not
+// run with the stop's hook off, which would let its loop hold the call, and
+// no boundary puts a second place in front). The stop is sent in the
+// innermost function; where a construct catches it, it is raised again as
+// the construct returns, at the line of its call. "interrupted: " marks the
+// InterruptedException.
+TEST_F(DataAndStop, AStopEndsTheCallAcrossEveryBoundaryPlacedOnce) {
+  const struct {
+    const char* shape;
+    const char* script;
+    int line; // of the place in the stop's message
+  } cases[] = {
+      {"pcall", "pcall(function()\n  stop() while true do end\nend)\nwhile true do end", 1},
+      {"xpcall body", "xpcall(function()\n  stop() while true do end\nend, function(e) return e end)\n"
+       "while true do end", 1},
+      {"xpcall handler, after the body's own loop",
+       "xpcall(function()\n  stop() while true do end\nend, function(e)\n  while true do end\nend)", 1},
+      {"xpcall handler, after an error", "xpcall(function()\n  error('x')\nend, function(e)\n"
+       "  stop() while true do end\nend)", 1},
+      {"xpcall handler that catches", "xpcall(function()\n  error('x')\nend, function(e)\n"
+       "  stop() while true do pcall(function() while true do end end) end\nend)", 1},
+      {"coroutine.wrap", "coroutine.wrap(function()\n  stop() while true do end\nend)()", 2},
+      {"coroutine.resume", "local co = coroutine.create(function()\n  stop() while true do end\nend)\n"
+       "coroutine.resume(co)\nwhile true do end", 4},
+      {"native callback", "callback(function()\n  stop() while true do end\nend)", 2},
+      {"native callback in pcall", "pcall(callback, function()\n  stop() while true do end\nend)\n"
+       "while true do end", 1},
+      {"nested", "callback(function()\n  coroutine.wrap(function()\n    xpcall(function()\n"
+       "      callback(function()\n        stop() while true do end\n      end)\n"
+       "    end, function(e)\n      while true do end\n    end)\n  end)()\nend)", 3},
+      {"nested, caught at every level", "callback(function()\n  coroutine.wrap(function()\n"
+       "    pcall(callback, function()\n      stop() while true do end\n    end)\n"
+       "    while true do end\n  end)()\nend)", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    int status = inChild([&] {
+      platform::catchStopSignals();
+      lua::LuaTable env = scriptTable();
+      EXPECT_EQ(stopped(env, c.script), "interrupted: [string \"test.lua\"]:" +
+                                            std::to_string(c.line) + ": interrupted (call stack not available)")
+          << c.script;
+      expectUsable(env);
+    }, 10);
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
+  }
+}
+
+// A stop is no error: no handler of one (catch lua::LuaException, catch
+// lang::Exception) takes it, so that none turns it into an error of its own
+// (a reader's "..., in <table>") or reports it and goes on.
+TEST(Stop, IsNoErrorForAHandlerOfErrors) {
+  EXPECT_FALSE((std::is_base_of<lua::LuaException, lua::InterruptedException>::value));
+  EXPECT_FALSE((std::is_base_of<lang::Exception, lua::InterruptedException>::value));
+  EXPECT_TRUE((std::is_base_of<lang::Throwable, lua::InterruptedException>::value));
+}
+
 // Without a stop, coroutine.resume and coroutine.wrap (the engine's, which
 // note the thread they resume) give what the base library's give.
 TEST_F(DataAndStop, CoroutinesActAsTheBaseLibrarysDo) {
@@ -173,6 +236,76 @@ TEST_F(DataAndStop, CoroutinesActAsTheBaseLibrarysDo) {
     SCOPED_TRACE(c.script);
     run(env, c.script);
     EXPECT_EQ(scripttest::text(env.getString("result")), c.result);
+  }
+}
+
+// coroutine.resume and coroutine.wrap (the engine's) give what stock
+// lua5.1's give, every refusal and error message included, and nest as
+// deeply: each level costs one C level, as the base library's does, and the
+// level past the last fails with its error.
+TEST_F(DataAndStop, CoroutinesActAndNestAsStockLuasDo) {
+  const char* const scripts[] = {
+      "local co\n"
+      "co = coroutine.create(function() local ok, e = coroutine.resume(co) return e end)\n"
+      "result = select(2, coroutine.resume(co))",
+      "local outer\n"
+      "outer = coroutine.create(function()\n"
+      "  local inner = coroutine.create(function() return select(2, coroutine.resume(outer)) end)\n"
+      "  return select(2, coroutine.resume(inner))\n"
+      "end)\n"
+      "result = select(2, coroutine.resume(outer))",
+      "local f = coroutine.wrap(function() end)\nf()\nresult = select(2, pcall(function() f() end))",
+      "local f = coroutine.wrap(function() end)\nf()\nresult = select(2, pcall(f))",
+      "local f = coroutine.wrap(function(...) local n = select('#', ...) coroutine.yield(n, ...) end)\n"
+      "local n, a, b, c = f(1, nil, 3)\nresult = n .. tostring(a) .. tostring(b) .. tostring(c)",
+      "result = select(2, pcall(coroutine.resume, coroutine.running()))",
+      "local co = coroutine.create(function() local t = nil return t.x end)\n"
+      "local ok, e = coroutine.resume(co)\nresult = tostring(ok) .. ' ' .. e .. ' ' .. coroutine.status(co)",
+      "local f = coroutine.wrap(function() local t = nil return t.x end)\n"
+      "result = select(2, pcall(function()\n  f()\nend))",
+      "local function wrapped(n)\n"
+      "  if n == 0 then return 0 end\n"
+      "  return coroutine.wrap(function() return wrapped(n - 1) + 1 end)()\n"
+      "end\n"
+      "local function resumed(n)\n"
+      "  if n == 0 then return 0 end\n"
+      "  local ok, v = coroutine.resume(coroutine.create(function() return resumed(n - 1) + 1 end))\n"
+      "  if not ok then error(v, 0) end\n"
+      "  return v\n"
+      "end\n"
+      "local function deepest(f)\n"
+      "  local n = 0\n"
+      "  while n < 1000 and pcall(f, n + 1) do n = n + 1 end\n"
+      "  local _, e = pcall(f, n + 1)\n"
+      "  return n .. ' ' .. string.match(e, 'C stack overflow')\n"
+      "end\n"
+      "result = deepest(wrapped) .. ', ' .. deepest(resumed)",
+  };
+  lua::LuaTable env = scriptTable();
+  state.pushTable(&env);
+  for (const char* name : {"select", "tostring", "type", "string"}) {
+    lua_getglobal(state.lua(), name);
+    lua_setfield(state.lua(), -2, name);
+  }
+  lua_pop(state.lua(), 1);
+  support::TempFolder dir;
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    // The engine's chunk runs one C level nearer the bottom than lua5.1's,
+    // whose main function runs in a lua_cpcall: here it runs in a pcall (on
+    // its first line, so that the lines stay).
+    run(env, std::string("local ok, e = pcall(function() ") + script +
+                 "\nend) if not ok then error(e) end");
+    std::string ours = scripttest::text(env.getString("result"));
+
+    dir.write("script.lua", script);
+    dir.write("run.lua", "local f = io.open(arg[1]) local text = f:read('*a') f:close()\n"
+                         "assert(loadstring(text, 'test.lua'))() io.write(result)");
+    int status = 0;
+    std::string stock =
+        scripttest::shellOutput("lua5.1 '" + dir / "run.lua" + "' '" + dir / "script.lua" + "'", &status);
+    ASSERT_EQ(status, 0) << stock;
+    EXPECT_EQ(ours, stock);
   }
 }
 

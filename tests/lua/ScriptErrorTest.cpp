@@ -52,6 +52,13 @@ public:
 
 class ScriptError : public ::testing::Test {
 protected:
+  void SetUp() override {
+    state.pushTable(&host);
+    lua_pushcfunction(state.lua(), scripttest::callback);
+    lua_setfield(state.lua(), -2, "callback");
+    lua_pop(state.lua(), 1);
+  }
+
   // The engine's call of a script function by name; its error text.
   std::string callError(const char* name) {
     return luaError([&] { host.call(name); });
@@ -146,13 +153,25 @@ TEST_F(ScriptError, ErrorTakesTheFirstArgumentAndIgnoresTheLevel) {
 
 // An engine exception from a native function names the script line that
 // called it (where()) in its text for the box and the log, the innermost
-// one when it passes through nested calls; a script's pcall gets the
+// one when it passes through nested calls, also when a native called it or
+// it ran in a coroutine, and keeps its class; a script's pcall gets the
 // message alone.
 TEST_F(ScriptError, EngineErrorsNameTheCallingLine) {
   const struct {
     const char* script;
     std::string text;
   } cases[] = {
+      {"\ncallback(failIO)", "[string \"test.lua\"]:2: disk 7 failed"},
+      {"\ncallback(callback, failIO)", "[string \"test.lua\"]:2: disk 7 failed"},
+      {"\n_G.pcall(callback, failIO)\ncallback(_G.pcall, failIO)\ncallback(failIO)",
+       "[string \"test.lua\"]:4: disk 7 failed"},
+      {"local f = _G.coroutine.wrap(function()\n  failIO()\nend)\nf()", "[string \"test.lua\"]:2: disk 7 failed"},
+      {"_G.coroutine.wrap(function()\n  _G.coroutine.wrap(function()\n    failIO()\n  end)()\nend)()",
+       "[string \"test.lua\"]:3: disk 7 failed"},
+      {"_G.coroutine.wrap(function()\n  callback(failIO)\nend)()", "[string \"test.lua\"]:2: disk 7 failed"},
+      {"callback(_G.coroutine.wrap(function()\n  failIO()\nend))", "[string \"test.lua\"]:2: disk 7 failed"},
+      {"_G.coroutine.wrap(function()\n  runNested('x = 1\\nfailIO()')\nend)()",
+       "[string \"nested.lua\"]:2: disk 7 failed"},
       {"x = 1\nfailIO()", "[string \"test.lua\"]:2: disk 7 failed"},
       {"local function f()\n  failIO()\nend\nf()", "[string \"test.lua\"]:2: disk 7 failed"},
       {"\nrunNested('x = 1 failIO()')", "[string \"nested.lua\"]:1: disk 7 failed"},
@@ -165,6 +184,13 @@ TEST_F(ScriptError, EngineErrorsNameTheCallingLine) {
        "e\nCall stack:\nnested.lua(1)\n=[C](-1)\ntest.lua(2)\n(end)\n"},
       {"\nrunNested('x = 1 nosuch()')",
        "[string \"nested.lua\"]:1: attempt to call global 'nosuch' (a nil value) (call stack not available)"},
+      // Through coroutine.wrap: the interpreter's error gets the place of the
+      // call in front, as the base library's wrap has it; error()'s text
+      // passes as it is.
+      {"_G.coroutine.wrap(function()\n  nosuch()\nend)()",
+       "[string \"test.lua\"]:3: [string \"test.lua\"]:2: attempt to call global 'nosuch' (a nil value) "
+       "(call stack not available)"},
+      {"_G.coroutine.wrap(function()\n  _G.error('e')\nend)()", "e\nCall stack:\ntest.lua(2)\n(end)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -175,14 +201,19 @@ TEST_F(ScriptError, EngineErrorsNameTheCallingLine) {
       EXPECT_EQ(std::string(e.getMessageText().c_str()), c.text);
     }
   }
-  EXPECT_THROW(run(host, "\nfailIO()"), io::IOException);
+  for (const char* script : {"\nfailIO()", "\ncallback(failIO)", "_G.coroutine.wrap(function() failIO() end)()",
+                             "callback(_G.coroutine.wrap(function() callback(failIO) end))"}) {
+    SCOPED_TRACE(script);
+    EXPECT_THROW(run(host, script), io::IOException);
+  }
   run(host,
       "ok1, e1 = _G.pcall(function()\n  failIO()\nend)\n"
       "ok2, e2 = _G.pcall(function()\n  runNested('failIO()')\nend)\n"
-      "ok3, e3 = _G.coroutine.resume(_G.coroutine.create(function()\n  failIO()\nend))\n");
-  EXPECT_EQ(scripttest::text(host.getString("e1")), "disk 7 failed");
-  EXPECT_EQ(scripttest::text(host.getString("e2")), "disk 7 failed");
-  EXPECT_EQ(scripttest::text(host.getString("e3")), "disk 7 failed");
+      "ok3, e3 = _G.coroutine.resume(_G.coroutine.create(function()\n  failIO()\nend))\n"
+      "ok4, e4 = _G.pcall(_G.coroutine.wrap(function()\n  failIO()\nend))\n"
+      "ok5, e5 = _G.pcall(callback, failIO)\n");
+  for (const char* e : {"e1", "e2", "e3", "e4", "e5"})
+    EXPECT_EQ(scripttest::text(host.getString(e)), "disk 7 failed") << e;
 }
 
 TEST_F(ScriptError, PcallInAScriptCatchesEveryKind) {

@@ -31,6 +31,15 @@ std::string luaError(F f) {
   return "(no exception)";
 }
 
+// callback(f, ...): a native function that calls f(...) through the
+// engine's call, as the engine's own calls into scripts do.
+inline int callback(lua_State* L) {
+  return lua::LuaState::callNative(L, [](lua::LuaState& state, lua_State* L) -> int {
+    state.call(lua_gettop(L) - 1, 0);
+    return 0;
+  });
+}
+
 using support::shellOutput;
 
 } // namespace scripttest

@@ -2,6 +2,7 @@
 
 #include "SdlInit.h"
 #include "platform/DebugOutput.h"
+#include "platform/StopSignals.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -89,7 +90,11 @@ SDL_AudioDeviceID openSdlAudioDevice(const WaveFormat& format, unsigned ringByte
   want.callback = callback;
   want.userdata = userdata;
   SDL_AudioSpec have;
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
+  SDL_AudioDeviceID device;
+  {
+    StopSignalsBlocked blocked; // the device's threads, as startSdlSubsystem's
+    device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
+  }
   return device > 0 ? device : 0;
 }
 

@@ -1,8 +1,15 @@
 #include "SdlInit.h"
 
+#include "platform/StopSignals.h"
+
 namespace platform {
 
-bool startSdlSubsystem(Uint32 flags) { return SDL_InitSubSystem(flags) == 0; }
+bool startSdlSubsystem(Uint32 flags) {
+  // The threads of SDL's drivers (a sound server's main loop) are the
+  // engine's too: they start with the stop signals blocked.
+  StopSignalsBlocked blocked;
+  return SDL_InitSubSystem(flags) == 0;
+}
 
 } // namespace platform
 
