@@ -367,9 +367,11 @@ CASES = [
          ["first frame"], rc=0, saved='launches == 1 and type(playtime) == "number"',
          stop=[(signal.SIGTERM, "first frame presented")], frames=1000000),
     # A background job of a shell without job control: SIGINT stays ignored,
-    # also while a script runs; SIGTERM still ends the run.
+    # also while a script runs (the busy update goes on to "still running");
+    # SIGTERM still ends the run. SIGTERM may land in a later frame's update
+    # and interrupt it there, so "interrupted" may follow.
     Case("SIGINT ignored by the parent, then SIGTERM", lambda r: busy_in_update(r),
-         ["busy", "still running", "first frame"], rc=0, absent=["interrupted"],
+         ["busy", "still running", "first frame"], rc=0,
          saved='launches == 1 and type(playtime) == "number"',
          stop=[(signal.SIGINT, "busy"), (signal.SIGTERM, "still running")], frames=1000000,
          ignored=(signal.SIGINT,)),
