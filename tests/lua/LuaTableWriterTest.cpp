@@ -367,6 +367,92 @@ TEST_F(Writer, RoundTripsThroughTheEngineAndStockLua) {
     }
 }
 
+// Tables of nested lists, built by the Lua function below: chain(levels,
+// length, at, leaf) is a list of length values whose item at is the next
+// level's list (the last level has none), its other items leaf(i).
+const char kChains[] = R"(
+local long = string.rep('long string \0\n"\\ ', 100)
+leaves = {
+  numbers = function(i) return i * 1.5 end,
+  mixed = function(i)
+    local all = {i, 'x' .. i, long, 0/0, 1/0, -1/0, true, false, -i / 7, ''}
+    return all[i % #all + 1]
+  end,
+  specials = function(i) return ({0/0, 1/0, -1/0})[i % 3 + 1] end,
+}
+function chain(levels, length, at, leaf)
+  leaf = leaf or leaves.numbers
+  local t = {}
+  for i = 1, length do t[i] = leaf(i) end
+  if levels > 1 then
+    local inner = chain(levels - 1, length, at, leaf)
+    if at <= length then t[at] = inner else t[length + 1] = inner end
+  end
+  return t
+end
+-- The same with a table of other keys between the lists.
+function mixedChain(levels, length, at)
+  local t = chain(1, length, at, leaves.mixed)
+  if levels > 1 then
+    local inner = mixedChain(levels - 1, length, at)
+    t[at] = {name = 'level' .. levels, [1.5] = inner, [true] = {1, 2}, ['a key'] = -1/0, [-2] = 0/0}
+  end
+  return t
+end
+)";
+
+// Lists nested in lists hold registers of the function that reads them
+// (the items since the last batch of 50 was stored, at most 49 a level):
+// the writer keeps them below the compiler's 249, so each of these loads.
+TEST_F(Writer, ListsNestedInListsLoadBack) {
+  support::MemoryInputStream chains("chains.lua", kChains);
+  state.compile(nullptr, chains, chains.available(), "chains.lua");
+  struct Fixed {
+    const char* expression;
+    // Whether it is written as plain lists (no "[key] =" line), as before.
+    bool asLists;
+  } fixed[] = {
+      // Five lists of 49 numbers, each the next one's 50th item: 250 registers.
+      {"{a = chain(5, 49, 50)}", false},
+      // 249 registers: the last that plain lists may take.
+      {"{a = (function() local t = chain(5, 49, 50) t[50][50][50][50][49] = nil return t end)()}",
+       true},
+      {"{a = chain(4, 49, 50)}", true},
+      {"{a = chain(5, 50, 51)}", true},
+      {"{a = chain(6, 49, 50, leaves.specials)}", false},
+      {"{a = mixedChain(8, 49, 50)}", false},
+      // The deepest nesting the writer takes, each list's 50th item the next.
+      {"{a = chain(100, 49, 50)}", false},
+      {"{a = chain(100, 100, 50, leaves.specials)}", false},
+  };
+  for (const Fixed& c : fixed)
+    try {
+      lua::LuaTable t = table(c.expression);
+      EXPECT_EQ(written(t).find("] = ") == std::string::npos, c.asLists) << c.expression;
+      roundTrip(t, c.expression);
+    } catch (const lang::Throwable& e) {
+      ADD_FAILURE() << c.expression << ": " << e.getMessageText().c_str();
+    }
+  // Lists about a batch long, the next list at the batch's edges, at the
+  // start and at the end, as deep as fills the registers and beyond.
+  for (int levels : {2, 4, 5, 6, 9})
+    for (int length : {1, 48, 49, 50, 51, 99, 100, 101})
+      for (int at : {1, 49, 50, 51, 101}) {
+        if (at > length + 1)
+          continue;
+        std::string expression = "{a = chain(" + std::to_string(levels) + ", " +
+                                 std::to_string(length) + ", " + std::to_string(at) +
+                                 ", leaves.mixed), b = {inner = mixedChain(" +
+                                 std::to_string(levels) + ", " + std::to_string(length) + ", " +
+                                 std::to_string(at) + ")}}";
+        try {
+          roundTrip(table(expression), expression);
+        } catch (const lang::Throwable& e) {
+          ADD_FAILURE() << expression << ": " << e.getMessageText().c_str();
+        }
+      }
+}
+
 // One Lua function takes at most 2^18 constants: tables with more keys and
 // values than that are written in parts that each load.
 struct LargeTable {
