@@ -163,6 +163,19 @@ TEST_F(Writer, WritesTheValueOnTopOfTheStack) {
   support::MemoryOutputStream out;
   lua::LuaTable::writeValue(0, state.globals(), out);
   EXPECT_EQ(out.text, "nil");
+  // Lists nested in lists that need more registers than a function has,
+  // as the value of an assignment.
+  {
+    lua::LuaTable holder = table("{v = chain(5, 49, 50)}");
+    lua::LuaStackRestore restore(L);
+    holder.pushValue("v");
+    support::MemoryOutputStream value;
+    lua::LuaTable::writeValue(0, holder, value);
+    lua::LuaTable back(&state);
+    support::MemoryInputStream in("value.lua", "v = " + value.text);
+    back.compileData(in);
+    EXPECT_EQ(dumpOf(back), dumpOf(holder));
+  }
   // A table inside itself is refused before anything is written.
   lua::LuaTable looped = table("{} made.self = made");
   lua::LuaStackRestore restore(L);
@@ -253,6 +266,14 @@ TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
     EXPECT_EQ(out.writes, 0) << c.setup;
     EXPECT_EQ(lua_gettop(state.lua()), 0);
   }
+  // The inside of a constructor (with commas) is one function's: it cannot
+  // be written in parts.
+  lua::LuaTable large = table("{} for i = 1, 140000 do made['k' .. i] = true end");
+  support::MemoryOutputStream out;
+  EXPECT_EQ(luaError([&] { large.write(out, 4, true); }),
+            "Cannot write more than 131072 constants inside one table constructor");
+  EXPECT_EQ(out.writes, 0);
+  EXPECT_EQ(lua_gettop(state.lua()), 0);
 }
 
 TEST_F(Writer, StreamErrorsPassThrough) {
