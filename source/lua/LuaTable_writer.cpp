@@ -79,7 +79,9 @@ const size_t MAX_TEXT = 16 << 20;
 
 // The constants one function may take in the written source, counted from
 // above (one per key and per number or string value), well below the
-// interpreter's 2^18 - 1.
+// interpreter's 2^18 - 1. The count leaves out a few: true, false and nil
+// (made only while a function has fewer than 256) and the 1, -1 and 0 of
+// 1/0, -1/0 and 0/0.
 const size_t CONSTANT_BUDGET = 1 << 17;
 
 // The registers a function may use: the compiler refuses to take register

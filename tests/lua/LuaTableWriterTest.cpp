@@ -382,25 +382,32 @@ TEST_F(Writer, ListsNestedInListsLoadBack) {
     } catch (const lang::Throwable& e) {
       ADD_FAILURE() << c.expression << ": " << e.getMessageText().c_str();
     }
-  // Lists about a batch long, the next list at the batch's edges, at the
-  // start and at the end, as deep as fills the registers and beyond.
-  for (int levels : {2, 4, 5, 6, 9})
-    for (int length : {1, 48, 49, 50, 51, 99, 100, 101})
-      for (int at : {1, 49, 50, 51, 101}) {
-        if (at > length + 1)
-          continue;
-        std::string expression = "{a = chain(" + std::to_string(levels) + ", " +
-                                 std::to_string(length) + ", " + std::to_string(at) +
-                                 ", leaves.mixed), b = {inner = mixedChain(" +
-                                 std::to_string(levels) + ", " + std::to_string(length) + ", " +
-                                 std::to_string(at) + ")}}";
-        try {
-          roundTrip(table(expression), expression);
-        } catch (const lang::Throwable& e) {
-          ADD_FAILURE() << expression << ": " << e.getMessageText().c_str();
-        }
-      }
 }
+
+// Lists about a batch long, the next list at the batch's edges, at the
+// start and at the end, as deep as fills the registers and beyond: one test
+// per depth, so that each stays well within a test's time in the sanitizer
+// build.
+class NestedLists : public Writer, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NestedLists, LoadBackInTheEngineAndStockLua) {
+  std::string levels = std::to_string(GetParam());
+  for (int length : {1, 48, 49, 50, 51, 99, 100, 101})
+    for (int at : {1, 49, 50, 51, 101}) {
+      if (at > length + 1)
+        continue;
+      std::string shape = levels + ", " + std::to_string(length) + ", " + std::to_string(at);
+      std::string expression =
+          "{a = chain(" + shape + ", leaves.mixed), b = {inner = mixedChain(" + shape + ")}}";
+      try {
+        roundTrip(table(expression), expression);
+      } catch (const lang::Throwable& e) {
+        ADD_FAILURE() << expression << ": " << e.getMessageText().c_str();
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, NestedLists, ::testing::Values(2, 4, 5, 6, 9));
 
 // One Lua function takes at most 2^18 constants: tables with more keys and
 // values than that are written in parts that each load.
