@@ -264,8 +264,8 @@ public:
   }
 
   // The entries of the table at index: the lines of a file without comma,
-  // the inside of a constructor with it, whose own register is register
-  // (the registers the function holds below it).
+  // the inside of a constructor with it, the table itself in register reg
+  // (with as many registers of the function in use below it).
   void table(int index, int indent, bool comma, int reg) {
     if (!comma && writtenInParts(index)) {
       parts(index, indent, false);
