@@ -4,7 +4,8 @@
 // per-user file (data: refused unless it only assigns constants, and then
 // run without an instruction bound, so that a loop let through hangs). A
 // table that loaded and that the writer accepts is written as a file and
-// loaded back as data, which must load and give a table of equal data.
+// loaded back as data, which must load and give a table of equal data, in
+// the engine and in stock lua5.1.
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BoundedLua reload;
   lua::LuaTable back(&reload.state());
   fuzz::check(reload.compileData(back, out.text, "saved.lua"));
-  fuzz::check(fuzz::dumpOf(reload.state(), back) == fuzz::dumpOf(lua.state(), level));
+  std::string expected = fuzz::dumpOf(lua.state(), level);
+  fuzz::check(fuzz::dumpOf(reload.state(), back) == expected);
+  fuzz::checkStockLuaLoads(out.text, expected);
   return 0;
 }

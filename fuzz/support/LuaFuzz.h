@@ -17,6 +17,7 @@
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
+#include "support/LuaDump.h"
 #include "support/MemoryStreams.h"
 
 namespace fuzz {
@@ -114,74 +115,83 @@ private:
   long long used_; // since the allocator was installed: may go below 0
 };
 
-// Sorted "key=value" lines of the data in the table on top of the stack,
-// nested keys joined by '/': what the table writer keeps, so that a written
-// and reloaded table gives the same lines. Keys other than strings, numbers
-// and booleans, the "_G" field and values other than data are left out.
+// The data in the table on top of the stack as lines of support::
+// canonicalDump ("key key ... = value ", strings in hex, numbers as floats):
+// what the table writer keeps, so that a written and reloaded table, in the
+// engine or in stock lua5.1, gives the same lines. Keys other than strings,
+// numbers and booleans, the "_G" field and values other than data are left
+// out; -0 counts as 0 (the writer writes it so).
+inline std::string dumpText(lua_State* L, int index) {
+  char text[48];
+  switch (lua_type(L, index)) {
+  case LUA_TSTRING: {
+    size_t n;
+    const char* s = lua_tolstring(L, index, &n);
+    std::string out = "S";
+    for (size_t i = 0; i < n; ++i) {
+      std::snprintf(text, sizeof text, "%02x", static_cast<unsigned char>(s[i]));
+      out += text;
+    }
+    return out;
+  }
+  case LUA_TNUMBER: {
+    float f = static_cast<float>(lua_tonumber(L, index));
+    if (std::isnan(f))
+      return "Nnan";
+    std::snprintf(text, sizeof text, "N%.9g", static_cast<double>(f) + 0.0);
+    return text;
+  }
+  case LUA_TBOOLEAN:
+    return lua_toboolean(L, index) ? "boolean:true" : "boolean:false";
+  default:
+    return "";
+  }
+}
+
 inline void dump(lua_State* L, const std::string& path, std::vector<std::string>& out, int depth) {
   check(depth <= 101 && lua_checkstack(L, 4));
   lua_pushnil(L);
   while (lua_next(L, -2)) {
-    std::string key;
-    char text[48];
-    size_t n;
-    switch (lua_type(L, -2)) {
-    case LUA_TSTRING: {
-      const char* s = lua_tolstring(L, -2, &n);
-      key = "s" + std::string(s, n);
-      break;
-    }
-    case LUA_TNUMBER:
-      // -0 and 0 are one key: the sign the table keeps is whichever came first.
-      std::snprintf(text, sizeof text, "n%.9g", static_cast<double>(lua_tonumber(L, -2)) + 0.0);
-      key = text;
-      break;
-    case LUA_TBOOLEAN:
-      key = lua_toboolean(L, -2) ? "btrue" : "bfalse";
-      break;
-    default:
+    std::string key = dumpText(L, -2);
+    bool globals = lua_type(L, -2) == LUA_TSTRING && key == "S5f47";
+    if (key.empty() || globals) {
       lua_pop(L, 1);
       continue;
     }
-    if (key == "s_G") {
-      lua_pop(L, 1);
-      continue;
-    }
-    std::string p = path + "/" + key;
-    switch (lua_type(L, -1)) {
-    case LUA_TTABLE:
-      out.push_back(p + "={}");
+    std::string p = path + key + " ";
+    if (lua_istable(L, -1)) {
+      out.push_back(p + "= {} ");
       dump(L, p, out, depth + 1);
-      break;
-    case LUA_TNUMBER: {
-      float f = static_cast<float>(lua_tonumber(L, -1));
-      // The writer writes -0 as 0 (equal for Lua).
-      std::snprintf(text, sizeof text, "%.9g", std::isnan(f) ? 0.0 : static_cast<double>(f) + 0.0);
-      out.push_back(p + "=" + (std::isnan(f) ? "nan" : text));
-      break;
-    }
-    case LUA_TSTRING: {
-      const char* s = lua_tolstring(L, -1, &n);
-      out.push_back(p + "=s" + std::string(s, n));
-      break;
-    }
-    case LUA_TBOOLEAN:
-      out.push_back(p + (lua_toboolean(L, -1) ? "=true" : "=false"));
-      break;
-    default:
-      break; // written as nil
+    } else {
+      std::string value = dumpText(L, -1);
+      if (!value.empty()) // else written as nil
+        out.push_back(p + "= " + value + " ");
     }
     lua_pop(L, 1);
   }
 }
 
-inline std::vector<std::string> dumpOf(lua::LuaState& state, const lua::LuaTable& t) {
+inline std::string dumpOf(lua::LuaState& state, const lua::LuaTable& t) {
   lua::LuaStackRestore restore(state.lua());
   state.pushTable(&t);
   std::vector<std::string> lines;
   dump(state.lua(), "", lines, 0);
   std::sort(lines.begin(), lines.end());
-  return lines;
+  std::string all;
+  for (const std::string& l : lines)
+    all += l + "\n";
+  return all;
+}
+
+// Checks that text, which the table writer wrote, loads in Debian's stock
+// lua5.1 to the data dumped as expected (dumpOf): the stock interpreter
+// computes in doubles, the engine's in floats, and a call into the engine
+// holds C levels of the parser's. One stock lua5.1 serves the whole run.
+inline void checkStockLuaLoads(const std::string& text, const std::string& expected) {
+  static support::StockLua stock;
+  std::string answer;
+  check(stock.load(text, answer));
+  check(support::canonicalDump(answer) == expected);
 }
 
 } // namespace fuzz

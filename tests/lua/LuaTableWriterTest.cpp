@@ -11,6 +11,7 @@
 
 #include "ScriptTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/LuaDump.h"
 #include "support/TempFolder.h"
 #include "io/IOException.h"
 #include "lua/LuaException.h"
@@ -24,52 +25,45 @@ using scripttest::run;
 
 namespace {
 
-// Lines "key key ... = value" for every field of a table, nested keys first;
-// strings as hex, numbers with 17 digits. Runs in both interpreters.
-const char kDump[] = R"(
-local hex = {}
-for b = 0, 255 do hex[string.char(b)] = string.format('%02x', b) end
-local function enc(x)
-  local t = type(x)
-  if t == 'string' then
-    return 'S' .. string.gsub(x, '.', hex)
-  elseif t == 'number' then
-    return 'N' .. string.format('%.17g', x)
+// Tables of nested lists, built by the Lua function below: chain(levels,
+// length, at, leaf) is a list of length values whose item at is the next
+// level's list (the last level has none), its other items leaf(i).
+const char kChains[] = R"(
+local long = string.rep('long string \0\n"\\ ', 100)
+leaves = {
+  numbers = function(i) return i * 1.5 end,
+  mixed = function(i)
+    local all = {i, 'x' .. i, long, 0/0, 1/0, -1/0, true, false, -i / 7, ''}
+    return all[i % #all + 1]
+  end,
+  specials = function(i) return ({0/0, 1/0, -1/0})[i % 3 + 1] end,
+}
+function chain(levels, length, at, leaf)
+  leaf = leaf or leaves.numbers
+  local t = {}
+  for i = 1, length do t[i] = leaf(i) end
+  if levels > 1 then
+    local inner = chain(levels - 1, length, at, leaf)
+    if at <= length then t[at] = inner else t[length + 1] = inner end
   end
-  return t .. ':' .. tostring(x)
+  return t
 end
--- Lines are put together from pieces by one concat at the end: building
--- each line as a string would intern 300,000 long strings whose sampled
--- hashes collide, which makes the dump quadratic.
-local function walk(t, path, out)
-  for k, v in pairs(t) do
-    local key = enc(k) .. ' '
-    for i = 1, #path do out[#out + 1] = path[i] end
-    out[#out + 1] = key
-    if type(v) == 'table' then
-      out[#out + 1] = '= {}\n'
-      path[#path + 1] = key
-      walk(v, path, out)
-      path[#path] = nil
-    else
-      out[#out + 1] = '= '
-      out[#out + 1] = enc(v)
-      out[#out + 1] = '\n'
-    end
+-- The same with a table of other keys between the lists.
+function mixedChain(levels, length, at)
+  local t = chain(1, length, at, leaves.mixed)
+  if levels > 1 then
+    local inner = mixedChain(levels - 1, length, at)
+    t[at] = {name = 'level' .. levels, [1.5] = inner, [true] = {1, 2}, ['a key'] = -1/0, [-2] = 0/0}
   end
-end
-function dump(t)
-  local out = {}
-  walk(t, {}, out)
-  return table.concat(out)
+  return t
 end
 )";
 
 class Writer : public ::testing::Test {
 protected:
   void SetUp() override {
-    support::MemoryInputStream in("dump.lua", kDump);
-    state.compile(nullptr, in, in.available(), "dump.lua");
+    support::MemoryInputStream chains("chains.lua", kChains);
+    state.compile(nullptr, chains, chains.available(), "chains.lua");
   }
 
   // The table that the expression builds (in the global environment).
@@ -86,38 +80,7 @@ protected:
     return out.text;
   }
 
-  // The dump of a table, its numbers narrowed to floats, lines sorted.
-  static std::string canonical(const std::string& dump) {
-    std::vector<std::string> lines;
-    std::istringstream in(dump);
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      std::string out;
-      for (std::string w; words >> w;) {
-        if (w[0] == 'N') {
-          float f = static_cast<float>(std::strtod(w.c_str() + 1, nullptr));
-          char text[40];
-          std::snprintf(text, sizeof text, "N%.9g", std::isnan(f) ? NAN : static_cast<double>(f));
-          w = std::isnan(f) ? "Nnan" : text;
-        }
-        out += w + " ";
-      }
-      lines.push_back(out);
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string all;
-    for (const std::string& l : lines)
-      all += l + "\n";
-    return all;
-  }
-
-  std::string dumpOf(const lua::LuaTable& t) {
-    lua::LuaStackRestore restore(state.lua());
-    state.globals().pushValue("dump");
-    state.pushTable(&t);
-    state.call(1, 1);
-    return canonical(state.toString(-1));
-  }
+  std::string dumpOf(const lua::LuaTable& t) { return support::luaDumpOf(state, t); }
 
   // Writes t to a file, loads it back with the engine and with stock lua5.1,
   // and checks that both give t's dump.
@@ -131,14 +94,14 @@ protected:
     std::string expected = dumpOf(t);
     EXPECT_EQ(dumpOf(back), expected) << what << "\n" << source;
 
-    dir.write("dump.lua", std::string(kDump) +
+    dir.write("dump.lua", std::string(support::kLuaDump) +
                               "local t = {} local f = assert(loadfile(arg[1])) setfenv(f, t) f() "
                               "io.write(dump(t))");
     int status = 0;
     std::string stock =
         scripttest::shellOutput("lua5.1 '" + dir / "dump.lua" + "' '" + dir / "data.lua" + "'", &status);
     ASSERT_EQ(status, 0) << what << ": " << stock;
-    EXPECT_EQ(canonical(stock), expected) << what << "\n" << source;
+    EXPECT_EQ(support::canonicalDump(stock), expected) << what << "\n" << source;
   }
 
   support::LogCapture quiet;
@@ -200,6 +163,19 @@ TEST_F(Writer, WritesTheValueOnTopOfTheStack) {
   support::MemoryOutputStream out;
   lua::LuaTable::writeValue(0, state.globals(), out);
   EXPECT_EQ(out.text, "nil");
+  // Lists nested in lists that need more registers than a function has,
+  // as the value of an assignment.
+  {
+    lua::LuaTable holder = table("{v = chain(5, 49, 50)}");
+    lua::LuaStackRestore restore(L);
+    holder.pushValue("v");
+    support::MemoryOutputStream value;
+    lua::LuaTable::writeValue(0, holder, value);
+    lua::LuaTable back(&state);
+    support::MemoryInputStream in("value.lua", "v = " + value.text);
+    back.compileData(in);
+    EXPECT_EQ(dumpOf(back), dumpOf(holder));
+  }
   // A table inside itself is refused before anything is written.
   lua::LuaTable looped = table("{} made.self = made");
   lua::LuaStackRestore restore(L);
@@ -290,6 +266,14 @@ TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
     EXPECT_EQ(out.writes, 0) << c.setup;
     EXPECT_EQ(lua_gettop(state.lua()), 0);
   }
+  // The inside of a constructor (with commas) is one function's: it cannot
+  // be written in parts.
+  lua::LuaTable large = table("{} for i = 1, 140000 do made['k' .. i] = true end");
+  support::MemoryOutputStream out;
+  EXPECT_EQ(luaError([&] { large.write(out, 4, true); }),
+            "Cannot write more than 131072 constants inside one table constructor");
+  EXPECT_EQ(out.writes, 0);
+  EXPECT_EQ(lua_gettop(state.lua()), 0);
 }
 
 TEST_F(Writer, StreamErrorsPassThrough) {
@@ -367,6 +351,64 @@ TEST_F(Writer, RoundTripsThroughTheEngineAndStockLua) {
     }
 }
 
+
+// Lists nested in lists hold registers of the function that reads them
+// (the items since the last batch of 50 was stored, at most 49 a level):
+// the writer keeps them below the compiler's 249, so each of these loads.
+TEST_F(Writer, ListsNestedInListsLoadBack) {
+  struct Fixed {
+    const char* expression;
+    // Whether it is written as plain lists (no "[key] =" line), as before.
+    bool asLists;
+  } fixed[] = {
+      // Five lists of 49 numbers, each the next one's 50th item: 250 registers.
+      {"{a = chain(5, 49, 50)}", false},
+      // 249 registers: the last that plain lists may take.
+      {"{a = (function() local t = chain(5, 49, 50) t[50][50][50][50][49] = nil return t end)()}",
+       true},
+      {"{a = chain(4, 49, 50)}", true},
+      {"{a = chain(5, 50, 51)}", true},
+      {"{a = chain(6, 49, 50, leaves.specials)}", false},
+      {"{a = mixedChain(8, 49, 50)}", false},
+      // The deepest nesting the writer takes, each list's 50th item the next.
+      {"{a = chain(100, 49, 50)}", false},
+      {"{a = chain(100, 100, 50, leaves.specials)}", false},
+  };
+  for (const Fixed& c : fixed)
+    try {
+      lua::LuaTable t = table(c.expression);
+      EXPECT_EQ(written(t).find("] = ") == std::string::npos, c.asLists) << c.expression;
+      roundTrip(t, c.expression);
+    } catch (const lang::Throwable& e) {
+      ADD_FAILURE() << c.expression << ": " << e.getMessageText().c_str();
+    }
+}
+
+// Lists about a batch long, the next list at the batch's edges, at the
+// start and at the end, as deep as fills the registers and beyond: one test
+// per depth, so that each stays well within a test's time in the sanitizer
+// build.
+class NestedLists : public Writer, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NestedLists, LoadBackInTheEngineAndStockLua) {
+  std::string levels = std::to_string(GetParam());
+  for (int length : {1, 48, 49, 50, 51, 99, 100, 101})
+    for (int at : {1, 49, 50, 51, 101}) {
+      if (at > length + 1)
+        continue;
+      std::string shape = levels + ", " + std::to_string(length) + ", " + std::to_string(at);
+      std::string expression =
+          "{a = chain(" + shape + ", leaves.mixed), b = {inner = mixedChain(" + shape + ")}}";
+      try {
+        roundTrip(table(expression), expression);
+      } catch (const lang::Throwable& e) {
+        ADD_FAILURE() << expression << ": " << e.getMessageText().c_str();
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, NestedLists, ::testing::Values(2, 4, 5, 6, 9));
+
 // One Lua function takes at most 2^18 constants: tables with more keys and
 // values than that are written in parts that each load.
 struct LargeTable {
@@ -407,6 +449,19 @@ INSTANTIATE_TEST_SUITE_P(Writer, LargeTables, ::testing::ValuesIn(std::vector<La
       {"a large table inside a large one beside a small one",
        "(function() local a, b = {}, {} for i = 1, 200000 do a[i] = -i b['b' .. i] = i end "
        "b.inner = a return {outer = b, small = {1, 2, 3}} end)()",
+       true},
+      // Parts start a function of their own, with registers of its own.
+      {"nested lists in a file written in parts",
+       "(function() local t = {} for i = 1, 140000 do t['k' .. i] = true end "
+       "t.lists = chain(5, 49, 50) return t end)()",
+       true},
+      {"nested lists in a table written in parts",
+       "(function() local t = {} for i = 1, 70000 do t['k' .. i] = i end "
+       "t.lists = chain(6, 49, 50, leaves.mixed) return {big = t} end)()",
+       true},
+      {"nested lists around a list written in parts that holds more",
+       "(function() local c = chain(4, 49, 50) local big = {} for i = 1, 70000 do big[i] = i + 0.5 "
+       "end big[70001] = chain(5, 49, 50) c[50][50][50][50] = big return {lists = c} end)()",
        true},
       {"50000 fields and flags, written as usual",
        "(function() local t = {} for i = 1, 50000 do t['f' .. i] = i % 2 == 0 end "
