@@ -56,8 +56,28 @@ const int MAX_DEPTH = 100;
 // The most text a write produces, counted before anything is written: a
 // table reached more than once is written each time, so a few lines of
 // script sharing tables (t = {t, t} again and again) would otherwise give
-// text of exponential size.
-const size_t MAX_TEXT = 16 << 20;
+// text of exponential size. A per-user file larger than that is refused
+// unread, so no write may pass it.
+const size_t MAX_TEXT = LuaTable::MAX_SOURCE_BYTES;
+
+[[noreturn]] void refuseText() {
+  throw LuaException(
+      lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
+}
+
+// Counts the bytes a write gives, and refuses it once they pass MAX_TEXT.
+class CountingStream : public io::OutputStream {
+public:
+  void write(const void*, int size) override {
+    bytes_ += static_cast<size_t>(size);
+    if (bytes_ > MAX_TEXT)
+      refuseText();
+  }
+  lang::String toString() const override { return "(counting)"; }
+
+private:
+  size_t bytes_ = 0;
+};
 
 // The constants one function may take in the written source, counted from
 // above (one per key and per number or string value), well below the
@@ -183,8 +203,7 @@ public:
             lua_tolstring(L_, -1, &value);
           text_ += 16 + 4 * static_cast<size_t>(depth) + key + value;
           if (text_ > MAX_TEXT)
-            throw LuaException(
-                lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
+            refuseText();
         }
         if (file && isWritableKey(lua_type(L_, -2))) {
           size_t n = 0;
@@ -209,6 +228,12 @@ public:
     anyInParts_ = true;
     return 1;
   }
+
+  // Whether the text may pass MAX_TEXT after all, as far as check counted
+  // it. Its count leaves out the escapes (four bytes for a control byte),
+  // the brackets of keys and the lines of the parts, but those take less
+  // than 8 times it; and the indent given (none for a file).
+  bool mayPassLimit(int indent) const { return indent != 0 || text_ > MAX_TEXT / 8; }
 
   void table(int index, int indent, bool comma) {
     if (!comma && writtenInParts(index)) {
@@ -396,6 +421,23 @@ private:
   bool anyInParts_;
 };
 
+// Checks the table at index for writer's limits (a file: as a whole file),
+// then writes it by write (a function of the writer) to out; refused before
+// anything is written, also for text past MAX_TEXT.
+template <class Write>
+void writeChecked(lua_State* L, io::OutputStream& out, int index, int indent, bool file,
+                  Write write) {
+  Writer writer(L, out);
+  writer.check(index, 0, file);
+  if (writer.mayPassLimit(indent)) {
+    CountingStream counting;
+    Writer dry(L, counting);
+    dry.check(index, 0, file);
+    write(dry);
+  }
+  write(writer);
+}
+
 } // namespace
 
 void LuaTable::write(io::OutputStream& out, int indent, bool comma) const {
@@ -403,23 +445,24 @@ void LuaTable::write(io::OutputStream& out, int indent, bool comma) const {
   LuaStackRestore restore(L);
   push();
   int index = lua_gettop(L);
-  Writer writer(L, out);
-  writer.check(index, 0, !comma);
-  writer.table(index, indent, comma);
+  writeChecked(L, out, index, indent, !comma,
+               [&](Writer& writer) { writer.table(index, indent, comma); });
 }
 
 void LuaTable::writeValue(int indent, const LuaTable& table, io::OutputStream& out) {
   lua_State* L = table.lua();
   LuaStackRestore restore(L);
   int index = lua_gettop(L);
-  Writer writer(L, out);
   if (index < 1) {
     writeText(out, "nil");
     return;
   }
-  if (lua_istable(L, index))
-    writer.check(index, 0, false);
-  writer.value(index, indent);
+  if (!lua_istable(L, index)) {
+    Writer(L, out).value(index, indent);
+    return;
+  }
+  writeChecked(L, out, index, indent, false,
+               [&](Writer& writer) { writer.value(index, indent); });
 }
 
 void LuaTable::writeIndent(int count, io::OutputStream& out) {
