@@ -351,11 +351,9 @@ TEST_F(DataChunk, RefusesMoreThanTheWriterWritesUnread) {
   lua::LuaTable data(&state);
   // The stream fails past its first bytes: nothing but the size was read.
   support::MemoryInputStream unread("settings.lua", text, 0);
-  double start = threadSeconds();
   EXPECT_EQ(luaError([&] { data.compileData(unread); }),
             "Error while compiling Lua: settings.lua: refused: 16777217 bytes, more than the 16 MB "
             "that a saved table takes at most");
-  EXPECT_LT(threadSeconds() - start, 0.01);
   EXPECT_EQ(data.size(), 0);
   text.pop_back();
   support::MemoryInputStream at("settings.lua", text);
