@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -65,18 +66,17 @@ const size_t MAX_TEXT = LuaTable::MAX_SOURCE_BYTES;
       lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
 }
 
-// Counts the bytes a write gives, and refuses it once they pass MAX_TEXT.
-class CountingStream : public io::OutputStream {
+// Keeps the bytes a write gives, and refuses it once they pass MAX_TEXT.
+class HeldText : public io::OutputStream {
 public:
-  void write(const void*, int size) override {
-    bytes_ += static_cast<size_t>(size);
-    if (bytes_ > MAX_TEXT)
+  void write(const void* data, int size) override {
+    if (text.size() + static_cast<size_t>(size) > MAX_TEXT)
       refuseText();
+    text.append(static_cast<const char*>(data), static_cast<size_t>(size));
   }
-  lang::String toString() const override { return "(counting)"; }
+  lang::String toString() const override { return "(held text)"; }
 
-private:
-  size_t bytes_ = 0;
+  std::string text;
 };
 
 // The constants one function may take in the written source, counted from
@@ -423,19 +423,23 @@ private:
 
 // Checks the table at index for writer's limits (a file: as a whole file),
 // then writes it by write (a function of the writer) to out; refused before
-// anything is written, also for text past MAX_TEXT.
+// anything is written, also for text past MAX_TEXT. Text that may pass it is
+// held until it is all there, then written, one byte per write too.
 template <class Write>
 void writeChecked(lua_State* L, io::OutputStream& out, int index, int indent, bool file,
                   Write write) {
   Writer writer(L, out);
   writer.check(index, 0, file);
-  if (writer.mayPassLimit(indent)) {
-    CountingStream counting;
-    Writer dry(L, counting);
-    dry.check(index, 0, file);
-    write(dry);
+  if (!writer.mayPassLimit(indent)) {
+    write(writer);
+    return;
   }
-  write(writer);
+  HeldText held;
+  Writer holding(L, held);
+  holding.check(index, 0, file);
+  write(holding);
+  for (char c : held.text)
+    out.write(&c, 1);
 }
 
 } // namespace
