@@ -71,12 +71,16 @@ public:
 
   // Loads count bytes of in as a chunk named name and runs it; with an
   // environment the chunk's globals are that table's fields. SOURCE_ONLY
-  // refuses a precompiled chunk. DATA does too, and refuses before it runs
-  // a chunk that does more than assign constants (checkDataChunk in
-  // DataChunkCheck.h: no loop, no call, no field read, so that it runs in
-  // time and memory that grow with its size); its environment must have no
-  // metatable. Bounded so, data runs without interruption by a stop signal.
-  // A read error of the stream passes through.
+  // refuses a precompiled chunk. DATA does too, refuses unread more than
+  // LuaTable::MAX_SOURCE_BYTES ("Error while compiling Lua: {name}: refused:
+  // {count} bytes, more than the 16 MB that a saved table takes at most"),
+  // and refuses before it runs a chunk that does more than assign constants
+  // (checkDataChunk in DataChunkCheck.h: no loop, no call, no field read, no
+  // arithmetic on strings, so that it runs in time and memory that grow
+  // with its size); its environment must have no metatable. A read error
+  // of the stream passes through. From the first byte read to the end of
+  // the run, as call() does, a stop signal ends it as a
+  // lua::InterruptedException (a stop while it is read ends the reading).
   void compile(const LuaTable* environment, io::InputStream& in, int count, const lang::String& name,
                ChunkPolicy policy = ACCEPT_PRECOMPILED);
 
@@ -150,6 +154,7 @@ private:
   [[noreturn]] void rethrowError(lua_State* L, int status, bool withStack);
   // Throws the lua::InterruptedException that ends a call once a stop was taken.
   [[noreturn]] void throwStop(const lang::Format& message);
+  template <class Body> void endAsStop(Body body);
 
   lua_State* main_;
   lua_State* L_;

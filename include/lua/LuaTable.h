@@ -35,6 +35,10 @@ protected:
 // found) on an empty handle. Destroy handles before their state.
 class LuaTable : public lang::Object {
 public:
+  // The most bytes of Lua source that write gives (16 MB), and so the most
+  // that compileData accepts.
+  static const int MAX_SOURCE_BYTES = 16 << 20;
+
   // An empty handle.
   LuaTable();
   // A new empty table in state.
@@ -114,8 +118,9 @@ public:
   void compile(io::InputStream& in);
   // The same, refusing precompiled chunks: for files from outside the program.
   void compileSource(io::InputStream& in);
-  // The same, refusing too source that does more than assign constants
-  // (LuaState::DATA): for the per-user files. The table must have no metatable.
+  // The same, refusing too source that does more than assign constants or
+  // is larger than write gives (LuaState::DATA): for the per-user files. The
+  // table must have no metatable.
   void compileData(io::InputStream& in);
 
   // Calls the function t[name] with the arguments and no results, through
@@ -141,7 +146,7 @@ public:
   // LuaTable_writer.cpp); a whole file is written with indent 0 and no commas.
   // Throws lua::LuaException before writing anything for a table that
   // contains itself, nests too deeply, (without commas) has a key that is
-  // not a name, or would give more than 16 MB of text.
+  // not a name, or would give more than MAX_SOURCE_BYTES of text.
   void write(io::OutputStream& out, int indent, bool comma) const;
   // Writes the value at the top of table's interpreter stack the same way (a
   // table with its fields at indent + 4; nil for an empty stack); the stack is

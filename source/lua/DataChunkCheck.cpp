@@ -62,18 +62,35 @@ const char* refusedOpcode(OpCode op) {
   }
 }
 
+// What a register holds, as far as arithmetic cares: a number (a number
+// constant, one moved from a number, a result of arithmetic), a string (a
+// string constant, or moved from one) or anything else. Arithmetic takes
+// numbers only: on a string it converts the whole string (strtod) at each
+// instruction, a cost that grows with the string's length.
+enum Held : unsigned char { OTHER, NUMBER, STRING };
+
+Held constantHeld(const Proto* p, int k) {
+  if (k < 0 || k >= p->sizek)
+    return OTHER;
+  return ttisnumber(&p->k[k]) ? NUMBER : ttisstring(&p->k[k]) ? STRING : OTHER;
+}
+
 void checkFunction(const char* name, const Proto* p) {
   // A constructor's sizes count its items, each loaded into a register
   // (LOADNIL loads up to MAXSTACK at once), rounded up by luaO_int2fb to
   // less than twice that.
   const long long tableLimit = 2LL * MAXSTACK * p->sizecode;
   std::vector<bool> called(static_cast<size_t>(p->sizep), false);
-  // The registers that hold a constant (LOADK): the operands of arithmetic
-  // on constants past the first 256, which no RK operand reaches. With no
-  // jump the code runs in its order, so this holds at each instruction.
-  std::vector<bool> constant(p->maxstacksize, false);
-  auto isConstant = [&](int rk) {
-    return ISK(rk) || (rk < p->maxstacksize && constant[static_cast<size_t>(rk)]);
+  // What each register holds, for arithmetic. With no jump the code runs
+  // in its order, so this holds at each instruction.
+  std::vector<Held> held(p->maxstacksize, OTHER);
+  auto inRegister = [&](int r) {
+    return r >= 0 && r < p->maxstacksize ? held[static_cast<size_t>(r)] : OTHER;
+  };
+  auto operand = [&](int rk) { return ISK(rk) ? constantHeld(p, INDEXK(rk)) : inRegister(rk); };
+  auto needNumber = [&](int pc, Held kind) {
+    if (kind != NUMBER)
+      refuse(name, p, pc, kind == STRING ? "arithmetic on a string" : "arithmetic on a variable");
   };
   bool open = false; // the instruction before was a call of open result count
   for (int pc = 0; pc < p->sizecode; ++pc) {
@@ -98,8 +115,11 @@ void checkFunction(const char* name, const Proto* p) {
     case OP_DIV:
     case OP_MOD:
     case OP_POW:
-      if (!isConstant(GETARG_B(i)) || !isConstant(GETARG_C(i)))
-        refuse(name, p, pc, "arithmetic on a variable");
+      needNumber(pc, operand(GETARG_B(i)));
+      needNumber(pc, operand(GETARG_C(i)));
+      break;
+    case OP_UNM:
+      needNumber(pc, inRegister(GETARG_B(i)));
       break;
     case OP_SETLIST:
       // B 0: the values up to the top that the call before left.
@@ -152,7 +172,13 @@ void checkFunction(const char* name, const Proto* p) {
     // What the instruction wrote: register A, for LOADNIL up to B, for a
     // function and its call (whose frame lies above A) every register from A.
     int first = GETARG_A(i), last = first;
-    bool loaded = op == OP_LOADK || (op == OP_MOVE && isConstant(GETARG_B(i)));
+    Held loaded = OTHER;
+    if (op == OP_LOADK)
+      loaded = constantHeld(p, GETARG_Bx(i));
+    else if (op == OP_MOVE)
+      loaded = inRegister(GETARG_B(i));
+    else if ((op >= OP_ADD && op <= OP_POW) || op == OP_UNM)
+      loaded = NUMBER; // of numbers, as checked above
     if (op == OP_LOADNIL)
       last = GETARG_B(i);
     else if (op == OP_CLOSURE)
@@ -160,7 +186,7 @@ void checkFunction(const char* name, const Proto* p) {
     else if (op == OP_SETTABLE || op == OP_SETGLOBAL || op == OP_SETLIST || op == OP_RETURN)
       last = first - 1;
     for (int r = first; r <= last && r < p->maxstacksize; ++r)
-      constant[static_cast<size_t>(r)] = loaded;
+      held[static_cast<size_t>(r)] = loaded;
   }
 }
 

@@ -6,16 +6,21 @@
 namespace lua {
 
 // Checks the chunk compiled from source on top of L's stack (a function, left
-// there) as data, to be run in an environment without metatable: it may only assign constants, build tables and do
-// arithmetic between two constants (1/0, 0/0), as the table writer's output
-// does, so that it runs each instruction at most once and its time and
-// memory grow with its size. Allowed, in the chunk and in each function in
-// it:
+// there) as data, to be run in an environment without metatable: it may only
+// assign constants, build tables and do arithmetic on numbers (1/0, 0/0,
+// -(1/0)), as the table writer's output does, so that it runs each
+// instruction at most once, each in a time that does not grow with the file,
+// and its time and memory grow with its size. Allowed, in the chunk and in
+// each function in it:
 //   LOADK, LOADBOOL (without its skip), LOADNIL, MOVE, GETUPVAL, GETGLOBAL,
 //   SETGLOBAL, SETTABLE, NEWTABLE (sizes bounded by the code), SETLIST,
 //   RETURN (of fixed count);
-//   ADD, SUB, MUL, DIV, MOD, POW of two constants (past the first 256, as
-//   LOADK loaded them into registers); UNM;
+//   ADD, SUB, MUL, DIV, MOD, POW and UNM of numbers only: each operand a
+//   number constant, or a register that holds a number because it was
+//   loaded with a number constant (LOADK, for the constants past the first
+//   256 that no operand reaches), moved from such a register or written by
+//   such arithmetic. Arithmetic on a string would convert the whole string
+//   (strtod) at each instruction, a time that grows with the string;
 //   a function defined and called in place, once, with no arguments
 //   ("(function() ... end)()", as a table too large for one function's
 //   constants is written): CLOSURE and the CALL of its register right after.

@@ -39,7 +39,8 @@ struct ChunkReader {
 const char* readChunk(lua_State*, void* data, size_t* size) {
   ChunkReader* r = static_cast<ChunkReader*>(data);
   *size = 0;
-  if (r->remaining <= 0 || r->error || r->refused)
+  // A stop ends the chunk where it is read (compile ends as a stop).
+  if (r->remaining <= 0 || r->error || r->refused || RunningScript::interrupted())
     return nullptr;
   int n = 0;
   try {
@@ -219,62 +220,70 @@ const char* LuaState::getTypeName(int type) {
   return type >= 0 && type < 9 ? kNames[type] : "INVALID";
 }
 
-void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
-                       const lang::String& name, ChunkPolicy policy) {
-  LuaStackRestore restore(L_);
-  ChunkReader reader;
-  reader.in = &in;
-  reader.remaining = count;
-  reader.sourceOnly = policy != ACCEPT_PRECOMPILED;
-  reader.first = true;
-  reader.refused = false;
-  int status = lua_load(L_, readChunk, &reader, name.c_str());
-  if (reader.error)
-    std::rethrow_exception(reader.error);
-  if (reader.refused)
-    throw LuaException(lang::Format("Error while compiling Lua: {0}",
-                                    name + ": precompiled chunks are not accepted"));
-  if (status != 0) {
-    checkType(-1, LUA_TSTRING);
-    throw LuaException(lang::Format("Error while compiling Lua: {0}", lua_tostring(L_, -1)));
-  }
-  if (environment) {
-    pushTable(environment);
-    checkType(-2, LUA_TFUNCTION);
-    checkType(-1, LUA_TTABLE);
-    lua_setfenv(L_, -2);
-  }
-  if (policy != DATA) {
-    call(0, 0);
-    return;
-  }
-  // Bounded by its size, a data chunk needs no stop of its own. One that a
-  // stop ends (while a script loads it) ends as a stop, not as broken data.
-  checkDataChunk(L_, name.c_str());
+// Runs body, a part of a marked call (RunningScript): once a stop was
+// taken in it, whatever ends it (the error "interrupted", that of a native
+// it unwound, or nothing) ends it as a stop, a lua::InterruptedException.
+template <class Body>
+void LuaState::endAsStop(Body body) {
   try {
-    protectedCall(0, 0);
-  } catch (const lang::Throwable& e) {
-    if (!RunningScript::interrupted())
-      throw;
-    throwStop(e.getMessage());
-  }
-}
-
-void LuaState::call(int nargs, int nresults) {
-  RunningScript running(L_);
-  try {
-    protectedCall(nargs, nresults);
+    body();
   } catch (const InterruptedException&) {
     throw;
   } catch (const lang::Throwable& e) {
-    // Whatever ended the call once a stop was taken (the error "interrupted",
-    // or that of a native it unwound), it ends as a stop.
     if (!RunningScript::interrupted())
       throw;
     throwStop(e.getMessage());
   }
   if (RunningScript::interrupted())
     throwStop(lang::Format("interrupted"));
+}
+
+void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
+                       const lang::String& name, ChunkPolicy policy) {
+  LuaStackRestore restore(L_);
+  // Data larger than the writer writes is no file of ours: refused unread.
+  if (policy == DATA && count > LuaTable::MAX_SOURCE_BYTES)
+    throw LuaException(lang::Format(
+        "Error while compiling Lua: {0}: refused: {1} bytes, more than the {2} MB that a saved "
+        "table takes at most",
+        name, std::to_string(count).c_str(), LuaTable::MAX_SOURCE_BYTES >> 20));
+  // A running script from its first byte read to its last instruction run:
+  // a stop while it is read or checked ends it too, as one while it runs.
+  RunningScript running(L_);
+  endAsStop([&] {
+    ChunkReader reader;
+    reader.in = &in;
+    reader.remaining = count;
+    reader.sourceOnly = policy != ACCEPT_PRECOMPILED;
+    reader.first = true;
+    reader.refused = false;
+    int status = lua_load(L_, readChunk, &reader, name.c_str());
+    if (RunningScript::interrupted())
+      throwStop(lang::Format("{0}: interrupted", name));
+    if (reader.error)
+      std::rethrow_exception(reader.error);
+    if (reader.refused)
+      throw LuaException(lang::Format("Error while compiling Lua: {0}",
+                                      name + ": precompiled chunks are not accepted"));
+    if (status != 0) {
+      checkType(-1, LUA_TSTRING);
+      throw LuaException(lang::Format("Error while compiling Lua: {0}", lua_tostring(L_, -1)));
+    }
+    if (environment) {
+      pushTable(environment);
+      checkType(-2, LUA_TFUNCTION);
+      checkType(-1, LUA_TTABLE);
+      lua_setfenv(L_, -2);
+    }
+    if (policy == DATA)
+      checkDataChunk(L_, name.c_str());
+    protectedCall(0, 0);
+  });
+}
+
+void LuaState::call(int nargs, int nresults) {
+  RunningScript running(L_);
+  endAsStop([&] { protectedCall(nargs, nresults); });
 }
 
 void LuaState::throwStop(const lang::Format& message) {

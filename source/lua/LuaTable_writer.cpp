@@ -59,6 +59,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -74,8 +75,27 @@ const int MAX_DEPTH = 100;
 // The most text a write produces, counted before anything is written: a
 // table reached more than once is written each time, so a few lines of
 // script sharing tables (t = {t, t} again and again) would otherwise give
-// text of exponential size.
-const size_t MAX_TEXT = 16 << 20;
+// text of exponential size. A per-user file larger than that is refused
+// unread, so no write may pass it.
+const size_t MAX_TEXT = LuaTable::MAX_SOURCE_BYTES;
+
+[[noreturn]] void refuseText() {
+  throw LuaException(
+      lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
+}
+
+// Keeps the bytes a write gives, and refuses it once they pass MAX_TEXT.
+class HeldText : public io::OutputStream {
+public:
+  void write(const void* data, int size) override {
+    if (text.size() + static_cast<size_t>(size) > MAX_TEXT)
+      refuseText();
+    text.append(static_cast<const char*>(data), static_cast<size_t>(size));
+  }
+  lang::String toString() const override { return "(held text)"; }
+
+  std::string text;
+};
 
 // The constants one function may take in the written source, counted from
 // above (one per key and per number or string value), well below the
@@ -224,8 +244,7 @@ public:
           lua_tolstring(L_, -1, &value);
         text_ += 16 + 4 * static_cast<size_t>(depth) + key + value;
         if (text_ > MAX_TEXT)
-          throw LuaException(
-              lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
+          refuseText();
         if (file) {
           size_t n = 0;
           const char* s = lua_type(L_, -2) == LUA_TSTRING ? lua_tolstring(L_, -2, &n) : nullptr;
@@ -262,6 +281,12 @@ public:
                                             : plan.lineRegisters;
     return Cost{plan.constants, registers};
   }
+
+  // Whether the text may pass MAX_TEXT after all, as far as check counted
+  // it. Its count leaves out the escapes (four bytes for a control byte),
+  // the brackets of keys and the lines of the parts, but those take less
+  // than 8 times it; and the indent given (none for a file).
+  bool mayPassLimit(int indent) const { return indent != 0 || text_ > MAX_TEXT / 8; }
 
   // The entries of the table at index: the lines of a file without comma,
   // the inside of a constructor with it, the table itself in register reg
@@ -472,6 +497,27 @@ private:
   bool anyInParts_;
 };
 
+// Checks the table at index for writer's limits (a file: as a whole file),
+// then writes it by write (a function of the writer) to out; refused before
+// anything is written, also for text past MAX_TEXT. Text that may pass it is
+// held until it is all there, then written, one byte per write too.
+template <class Write>
+void writeChecked(lua_State* L, io::OutputStream& out, int index, int indent, bool file,
+                  Write write) {
+  Writer writer(L, out);
+  writer.check(index, 0, file);
+  if (!writer.mayPassLimit(indent)) {
+    write(writer);
+    return;
+  }
+  HeldText held;
+  Writer holding(L, held);
+  holding.check(index, 0, file);
+  write(holding);
+  for (char c : held.text)
+    out.write(&c, 1);
+}
+
 } // namespace
 
 void LuaTable::write(io::OutputStream& out, int indent, bool comma) const {
@@ -479,29 +525,31 @@ void LuaTable::write(io::OutputStream& out, int indent, bool comma) const {
   LuaStackRestore restore(L);
   push();
   int index = lua_gettop(L);
-  Writer writer(L, out);
-  writer.check(index, 0, !comma);
-  // The inside of a constructor is one function's: parts need statements.
-  if (comma && writer.writtenInParts(index))
-    throw LuaException(lang::Format("Cannot write more than {0} constants inside one table constructor",
-                                    static_cast<int>(CONSTANT_BUDGET)));
-  // As the caller's constructor: its table in the first register.
-  writer.table(index, indent, comma, 0);
+  writeChecked(L, out, index, indent, !comma, [&](Writer& writer) {
+    // The inside of a constructor is one function's: parts need statements.
+    if (comma && writer.writtenInParts(index))
+      throw LuaException(lang::Format("Cannot write more than {0} constants inside one table constructor",
+                                      static_cast<int>(CONSTANT_BUDGET)));
+    // As the caller's constructor: its table in the first register.
+    writer.table(index, indent, comma, 0);
+  });
 }
 
 void LuaTable::writeValue(int indent, const LuaTable& table, io::OutputStream& out) {
   lua_State* L = table.lua();
   LuaStackRestore restore(L);
   int index = lua_gettop(L);
-  Writer writer(L, out);
   if (index < 1) {
     writeText(out, "nil");
     return;
   }
-  if (lua_istable(L, index))
-    writer.check(index, 0, false);
   // As the value of an assignment, in the first register.
-  writer.value(index, indent, 0);
+  if (!lua_istable(L, index)) {
+    Writer(L, out).value(index, indent, 0);
+    return;
+  }
+  writeChecked(L, out, index, indent, false,
+               [&](Writer& writer) { writer.value(index, indent, 0); });
 }
 
 void LuaTable::writeIndent(int count, io::OutputStream& out) {

@@ -325,6 +325,18 @@ CASES = [
                             "while not(s<s)do end\n--").ljust(255, "-")),
          ["settings.lua.corrupt", "refused: it does more than assign constants (a concatenation)",
           "first frame"], rc=0),
+    # The reviewer's 512 KiB: a string of 262,144 blanks and a digit, then
+    # a=s+s lines, each converting the whole string (16 s, then accepted).
+    Case("settings.lua with arithmetic on a string",
+         lambda r: r.write(os.path.join(r.user, "settings.lua"), arithmetic_on_a_string(512 << 10)),
+         ["settings.lua.corrupt", "refused: it does more than assign constants (arithmetic on a string)",
+          "first frame"], rc=0),
+    # More than the table writer writes at most: refused unread.
+    Case("settings.lua larger than the writer writes",
+         lambda r: r.write(os.path.join(r.user, "settings.lua"),
+                           ("volume = 1\n--").ljust((16 << 20) + 1, "-")),
+         ["settings.lua.corrupt", "refused: 16777217 bytes, more than the 16 MB that a saved table "
+          "takes at most", "first frame"], rc=0),
     # A string method in a per-user file: the 100-byte pattern backtracks
     # for hours where it can run.
     Case("settings.lua with a pattern that backtracks",
@@ -386,6 +398,13 @@ COROUTINE = "G.coroutine.wrap(function() while true do end end)()"
 # The first stop arrives in the body; a handler that ran for it would run
 # with the interpreter's hooks off and loop for ever.
 XPCALL = "G.xpcall(function() while true do end end, function(e) while true do end end)"
+
+
+def arithmetic_on_a_string(size):
+    """size bytes: a local string of half of them, blanks and a digit, then
+    a=s+s lines."""
+    text = 'local s = "' + " " * (size // 2) + '1"\n'
+    return text + "a=s+s\n" * ((size - len(text)) // 6)
 
 
 def append_to_game_logic(run, text):

@@ -333,4 +333,94 @@ TEST_F(DataAndStop, TheProfilerOutlastsDataAndStops) {
   EXPECT_TRUE(exitedWith(status, 0)) << status;
 }
 
+// Raises SIGINT during a per-user load: once the stream gave `at` bytes,
+// or, with at past its end, once it gave them all, at the interpreter's
+// first block of 16 KiB or more from then on (for the file below, the array
+// of its constructor as the chunk runs: the parser's blocks stay smaller).
+class StopDuringLoad : public support::MemoryInputStream {
+public:
+  StopDuringLoad(lua_State* L, const std::string& text, size_t at)
+      : MemoryInputStream("settings.lua", text), L_(L), at_(at), read_(0), armed_(false) {
+    inner_ = lua_getallocf(L, &innerData_);
+    lua_setallocf(L, alloc, this);
+  }
+  ~StopDuringLoad() override { lua_setallocf(L_, inner_, innerData_); }
+
+  int read(void* buffer, int size) override {
+    int n = MemoryInputStream::read(buffer, size);
+    read_ += static_cast<size_t>(n);
+    if (read_ >= at_ && at_ > 0) {
+      at_ = 0;
+      std::raise(SIGINT);
+    }
+    if (available() == 0)
+      armed_ = true;
+    return n;
+  }
+
+private:
+  static void* alloc(void* ud, void* p, size_t osize, size_t nsize) {
+    StopDuringLoad* self = static_cast<StopDuringLoad*>(ud);
+    if (self->armed_ && nsize >= 16 << 10) {
+      self->armed_ = false;
+      std::raise(SIGINT);
+    }
+    return self->inner_(self->innerData_, p, osize, nsize);
+  }
+
+  lua_State* L_;
+  size_t at_;
+  size_t read_;
+  bool armed_;
+  lua_Alloc inner_;
+  void* innerData_;
+};
+
+// SIGINT while a per-user file is read or runs (which took 52 s and more
+// for a file of arithmetic on strings) ends the load as a stop: the reading
+// stops, or the chunk at its next instruction; the interpreter stays usable.
+TEST_F(DataAndStop, AStopDuringAPerUserLoadEndsItAsAStop) {
+  std::string list;
+  for (int i = 0; i < 1000; ++i)
+    list += "true,";
+  const std::string text = "volume = 1\nlist = {" + list + "}\nafter = 2\n";
+  const struct {
+    const char* what;
+    size_t at;
+    const char* error;
+    bool ran; // volume = 1 ran before the stop
+  } cases[] = {
+      {"after its first block is read", 2048, "interrupted: settings.lua: interrupted", false},
+      {"as it runs", text.size() + 1,
+       "interrupted: [string \"settings.lua\"]:2: interrupted (call stack not available)", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = inChild([&] {
+      platform::catchStopSignals();
+      lua::LuaTable data(&state);
+      std::string error;
+      {
+        StopDuringLoad in(state.lua(), text, c.at);
+        try {
+          data.compileData(in);
+          error = "(no exception)";
+        } catch (const lua::InterruptedException& e) {
+          error = std::string("interrupted: ") + e.getMessageText().c_str();
+        } catch (const lua::LuaException& e) {
+          error = e.getMessageText().c_str();
+        }
+        EXPECT_EQ(in.available(), c.ran ? 0 : static_cast<int>(text.size()) - 2048);
+      }
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(data.isNumber("volume"), c.ran);
+      EXPECT_FALSE(data.isTable("list"));
+      EXPECT_FALSE(data.isNumber("after"));
+      lua::LuaTable env = scriptTable();
+      expectUsable(env);
+    }, 10);
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
+  }
+}
+
 } // namespace

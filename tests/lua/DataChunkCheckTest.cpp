@@ -2,8 +2,12 @@
 // constants is refused before it runs, and what the table writer writes loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -18,6 +22,39 @@ using scripttest::run;
 namespace {
 
 const char* const REFUSED = "refused: it does more than assign constants";
+
+// 300 lines "k<i> = <i>.5", past the 256 constants that an operand reaches.
+std::string manyConstants() {
+  std::string many;
+  for (int i = 0; i < 300; ++i)
+    many += "k" + std::to_string(i) + " = " + std::to_string(i) + ".5\n";
+  return many;
+}
+
+// The CPU seconds of this thread: what a load costs, whatever else runs.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Lines of line(i) for i = 0, 1, ... after head, to at least size bytes.
+std::string repeated(size_t size, const std::string& head,
+                     const std::function<std::string(int)>& line) {
+  std::string text = head;
+  for (int i = 0; text.size() < size; ++i)
+    text += line(i);
+  return text;
+}
+
+// "(function()\n<lines>end)();\n": a part, as the writer writes a file too
+// large for one function's constants.
+std::string part(int first, int count, const std::function<std::string(int)>& line) {
+  std::string text = "(function()\n";
+  for (int i = first; i < first + count; ++i)
+    text += line(i);
+  return text + "end)();\n";
+}
 
 class DataChunk : public ::testing::Test {
 protected:
@@ -73,6 +110,24 @@ TEST_F(DataChunk, RefusesWhatDoesMoreThanAssignConstants) {
        "(arithmetic on a variable)", 1},
       {"arithmetic on a global", "x = 1 y = x * x", "(arithmetic on a variable)", 1},
       {"an upvalue assignment", "local t (function() t = 1 end)()", "(an upvalue)", 1},
+      // Arithmetic converts a string operand (strtod over all of it) each
+      // time it runs: numbers only, in a register or as a constant.
+      {"arithmetic on a local string", "local s = \"1\"\na = s + s", "(arithmetic on a string)", 2},
+      {"a negated local string", "local s = \"1\"\na = -s", "(arithmetic on a string)", 2},
+      {"arithmetic on a string constant", "a = \"1\" * 2", "(arithmetic on a string)", 1},
+      {"a negated string constant", "a = -\"1\"", "(arithmetic on a string)", 1},
+      {"arithmetic on a string moved to another local",
+       "local s = \"1\" local t = s a = 1 - t", "(arithmetic on a string)", 1},
+      {"arithmetic on a string past the first 256 constants",
+       manyConstants() + "local s = \"1\" a = s % s", "(arithmetic on a string)", 301},
+      {"arithmetic on a local that held a number, then a string",
+       "local a = 1 a = \"2\" x = a ^ 2", "(arithmetic on a string)", 1},
+      {"a negated global", "x = 1 y = -x", "(arithmetic on a variable)", 1},
+      {"a negated table", "local t = {} y = -t", "(arithmetic on a variable)", 1},
+      {"a negated upvalue",
+       "local s = \"1\" (function() y = -s end)()", "(arithmetic on a variable)", 1},
+      {"arithmetic on what a function called in place returns",
+       "x = (function() return \"1\" end)() + 1", "(arithmetic on a variable)", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,18 +151,19 @@ TEST_F(DataChunk, RefusesWhatDoesMoreThanAssignConstants) {
 // Constants, nested constructors, keys in brackets, assignments between
 // globals and locals, the writer's 1/0, -1/0 and 0/0 (and -(1/0)), also
 // past the first 256 constants (which arithmetic reaches through registers),
-// the parts of a large table, and a list ending in one, load.
+// arithmetic on numbers in locals and on its own results, the parts of a
+// large table, and a list ending in one, load.
 TEST_F(DataChunk, LoadsConstantsTablesAndAssignments) {
-  std::string many;
-  for (int i = 0; i < 300; ++i)
-    many += "k" + std::to_string(i) + " = " + std::to_string(i) + ".5\n";
-  const std::string text = many + R"(volume = 0.5
+  const std::string text = manyConstants() + R"(volume = 0.5
 name = "ab"
 on, off = true, false
 none = nil
 list = {1, 2, {x = 3}, nil, nil, "s"}
 keys = {["my key"] = 1, [2] = 2, [true] = 3, [1/0] = 4, [-1/0] = 5}
 inf, ninf, nan, minus = 1/0, -1/0, 0/0, -(1/0)
+local one = 1
+local also = one
+sum = -(also + 2) * -(1/0 - 299.5) % 7 ^ one
 zero = -0
 local t = {}
 t.a = {b = volume}
@@ -143,6 +199,7 @@ parts = {1, 2, (function() local t = {};
   EXPECT_EQ(data.getTable("copy").getTable("y").getNumber("x"), 7.f);
   EXPECT_EQ(data.getTable("parts").getTable(3).getNumber("name"), 1.f);
   EXPECT_EQ(data.getNumber("k299"), 299.5f);
+  EXPECT_TRUE(std::isnan(data.getNumber("sum"))) << "inf % 7 is nan";
 }
 
 // What the engine writes loads as data in a second, a table large enough to
@@ -177,6 +234,136 @@ TEST_F(DataChunk, LoadsWhatTheWriterWrites) {
       EXPECT_EQ(back.getTable("long").getNumber(30000), -30000.f);
     }
   }
+}
+
+// Every shape that the check lets through, at 64 KiB, 256 KiB and 1 MiB:
+// its load takes CPU time that grows no faster than its size (the 1 MiB
+// file within 3 times 4 times the 256 KiB one), well under a second; the
+// reviewer's strings in arithmetic ("a=s+s", "a=-s" after a local string of
+// half the file, which loaded in a time that grew with the square of the
+// size: 16 s at 512 KiB) are refused at once. The times are printed.
+TEST_F(DataChunk, LoadTimeGrowsWithTheSizeForEveryShapeLetThrough) {
+  const size_t KIB = 1024;
+  const size_t sizes[] = {64 * KIB, 256 * KIB, 1024 * KIB};
+  auto name = [](const char* prefix, int i) { return prefix + std::to_string(i); };
+  // Half the file one string of blanks and a digit, which converts to 1.
+  auto longString = [](size_t size) { return "local s = \"" + std::string(size / 2, ' ') + "1\"\n"; };
+  const struct {
+    const char* what;
+    std::function<std::string(size_t)> file;
+    const char* refusal; // null: it loads
+  } shapes[] = {
+      {"number constants",
+       [&](size_t n) {
+         return repeated(n, "", [&](int i) { return name("n", i) + " = " + std::to_string(i) + ".25\n"; });
+       },
+       nullptr},
+      {"string constants",
+       [&](size_t n) {
+         return repeated(n, "", [&](int i) { return name("s", i) + " = \"text " + std::to_string(i) + "\"\n"; });
+       },
+       nullptr},
+      {"one long string", [&](size_t n) { return "s = \"" + std::string(n, 'x') + "\"\n"; }, nullptr},
+      {"arithmetic on numbers",
+       [&](size_t n) {
+         return repeated(n, "local one = 1\n", [&](int i) {
+           return name("a", i) + ", " + name("b", i) + " = 1/0, -(1/0) " + name("c", i) +
+                  " = 0/0 " + name("d", i) + " = -(one + " + std::to_string(i) + ") * 2 % 7 ^ one\n";
+         });
+       },
+       nullptr},
+      {"nested constructors",
+       [&](size_t n) {
+         return repeated(n, "", [&](int i) {
+           return name("t", i) + " = {" + std::to_string(i) +
+                  ", \"a\", {x = 2, y = {true, false, {[3.5] = {}, [\"k k\"] = -1/0}}}}\n";
+         });
+       },
+       nullptr},
+      {"one long list",
+       [&](size_t n) { return repeated(n, "list = {", [](int i) { return std::to_string(i) + ","; }) + "}\n"; },
+       nullptr},
+      {"the writer's parts",
+       [&](size_t n) {
+         // Parts of a file, each with fields and a table written in parts.
+         auto local = [&](int i) { return "    t." + name("f", i) + " = \"v\"\n"; };
+         auto field = [&](int i) {
+           if (i % 100 != 99)
+             return name("k", i) + " = " + std::to_string(i) + "\n";
+           return name("v", i) + " = (function() local t = {};\n" + part(i, 10, local) +
+                  "return t end)()\n";
+         };
+         return repeated(n, "", [&](int i) { return part(i * 100, 100, field); });
+       },
+       nullptr},
+      {"the reviewer's s+s",
+       [&](size_t n) { return repeated(n, longString(n), [](int) { return "a=s+s\n"; }); },
+       "(arithmetic on a string)"},
+      {"the reviewer's -s",
+       [&](size_t n) { return repeated(n, longString(n), [](int) { return "a=-s\n"; }); },
+       "(arithmetic on a string)"},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    double seconds[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      const std::string text = shape.file(sizes[k]);
+      ASSERT_GE(text.size(), sizes[k]);
+      // The least of three loads: the machine's other work adds, never takes away.
+      double least = 1e9;
+      std::string error;
+      for (int run = 0; run < 3; ++run) {
+        lua::LuaTable data(&state);
+        support::MemoryInputStream in("settings.lua", text);
+        double start = threadSeconds();
+        error = luaError([&] { data.compileData(in); });
+        least = std::min(least, threadSeconds() - start);
+        if (shape.refusal) {
+          EXPECT_EQ(data.size(), 0) << "nothing of it ran";
+          break;
+        }
+      }
+      seconds[k] = least;
+      if (shape.refusal) {
+        EXPECT_EQ(error, std::string("Error while compiling Lua: settings.lua:2: ") + REFUSED + " " +
+                             shape.refusal);
+        if (error.find(REFUSED) == std::string::npos)
+          break; // loaded: the larger ones would take minutes
+      } else {
+        EXPECT_EQ(error, "(no exception)");
+      }
+    }
+    std::printf("[ load times ] %-22s 64K %7.2f ms  256K %7.2f ms  1M %7.2f ms\n", shape.what,
+                seconds[0] * 1e3, seconds[1] * 1e3, seconds[2] * 1e3);
+    // 2 ms for the clock's and the allocator's unevenness on small times.
+    EXPECT_LT(seconds[2], 3 * 4 * seconds[1] + 0.002);
+    EXPECT_LT(seconds[2], support::DATA_FILE_SECONDS / 4);
+  }
+}
+
+// Larger than the writer writes at most (16 MB): refused before a byte of
+// it is compiled, with the count; at the bound, read.
+TEST_F(DataChunk, RefusesMoreThanTheWriterWritesUnread) {
+  const int most = lua::LuaTable::MAX_SOURCE_BYTES;
+  EXPECT_EQ(most, 16 << 20);
+  std::string text = "volume = 1\n--";
+  text.resize(static_cast<size_t>(most) + 1, '-');
+  lua::LuaTable data(&state);
+  // The stream fails past its first bytes: nothing but the size was read.
+  support::MemoryInputStream unread("settings.lua", text, 0);
+  EXPECT_EQ(luaError([&] { data.compileData(unread); }),
+            "Error while compiling Lua: settings.lua: refused: 16777217 bytes, more than the 16 MB "
+            "that a saved table takes at most");
+  EXPECT_EQ(data.size(), 0);
+  text.pop_back();
+  support::MemoryInputStream at("settings.lua", text);
+  EXPECT_EQ(luaError([&] { data.compileData(at); }), "(no exception)");
+  EXPECT_EQ(data.getNumber("volume"), 1.f);
+  // Scripts are not bound so.
+  text.push_back('-');
+  lua::LuaTable script(&state);
+  run(script, text);
+  EXPECT_EQ(script.getNumber("volume"), 1.f);
 }
 
 } // namespace

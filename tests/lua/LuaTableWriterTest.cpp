@@ -276,6 +276,54 @@ TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
   EXPECT_EQ(lua_gettop(state.lua()), 0);
 }
 
+// No write passes the 16 MB that a per-user file may hold (what compileData
+// reads): the escapes of control bytes (four bytes each) and the brackets of
+// number keys, which the count before writing leaves out, are counted too.
+// Up to the bound a table is written and loads back as data.
+TEST_F(Writer, NothingWrittenPassesWhatAPerUserFileMayHold) {
+  const size_t most = lua::LuaTable::MAX_SOURCE_BYTES;
+  // "s = \"<n escapes>\"\n": 4 n + 7 bytes.
+  const size_t escapes = (most - 7) / 4;
+  struct Case {
+    std::string what;
+    std::string setup;
+    const char* message; // null: written, of size bytes
+    size_t size;
+  } cases[] = {
+      {"control bytes to the bound",
+       "made = {s = string.rep('\\1', " + std::to_string(escapes) + ")}", nullptr, 4 * escapes + 7},
+      {"control bytes past the bound",
+       "made = {s = string.rep('\\1', " + std::to_string(escapes + 1) + ")}",
+       "Cannot write more than 16 MB of Lua source", 0},
+      {"600,000 number keys",
+       "made = {t = {}} for i = 1, 600000 do made.t[i + 0.5] = -1/3 end",
+       "Cannot write more than 16 MB of Lua source", 0},
+      {"300,000 number keys",
+       "made = {t = {}} for i = 1, 300000 do made.t[i + 0.5] = -1/3 end", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::MemoryInputStream in("make.lua", c.setup);
+    state.compile(nullptr, in, in.available(), "make.lua");
+    lua::LuaTable made = state.globals().getTable("made");
+    support::MemoryOutputStream out;
+    std::string error = luaError([&] { made.write(out, 0, false); });
+    if (c.message) {
+      EXPECT_EQ(error, c.message);
+      EXPECT_EQ(out.writes, 0);
+      continue;
+    }
+    ASSERT_EQ(error, "(no exception)");
+    EXPECT_LE(out.text.size(), most);
+    if (c.size)
+      EXPECT_EQ(out.text.size(), c.size);
+    lua::LuaTable back(&state);
+    support::MemoryInputStream saved("settings.lua", out.text);
+    ASSERT_EQ(luaError([&] { back.compileData(saved); }), "(no exception)");
+    EXPECT_EQ(back.size(), made.size());
+  }
+}
+
 TEST_F(Writer, StreamErrorsPassThrough) {
   class Failing : public io::OutputStream {
   public:
