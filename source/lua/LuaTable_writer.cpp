@@ -29,6 +29,23 @@
 //   end)();
 //   return t end)()
 // Smaller tables are written as above, unchanged.
+//
+// A function also has at most 249 registers (the compiler's 250 less one),
+// and a constructor holds some while it is read: its own, and the items of a
+// list since the last batch of 50 was stored (up to 49), or in a table of
+// "key = value" lines the key (a constant past the 255th is loaded into one).
+// A nested table is read while its parents hold theirs, so lists nested in
+// lists could need more ("function or expression too complex"). check
+// counts, for each table, the registers it needs as a list and as lines;
+// a list whose items would reach the limit where it stands is written as
+// lines "[1] = value," ... instead (at most 2 registers a level, so that
+// every table within MAX_DEPTH fits). Everything else keeps its layout.
+//
+// The other limits of one function stay far off: one upvalue (t) and one
+// local per part; the parser's nesting limit (200 C levels, about 197
+// constructors in stock lua5.1) against at most MAX_DEPTH constructors and
+// a few levels per part (a part needs 2^16 entries, so MAX_TEXT allows
+// fewer than 9 parts inside one another, none below depth 60).
 #include "lua/LuaTable.h"
 
 #include "io/OutputStream.h"
@@ -37,6 +54,7 @@
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +81,21 @@ const size_t MAX_TEXT = 16 << 20;
 // above (one per key and per number or string value), well below the
 // interpreter's 2^18 - 1.
 const size_t CONSTANT_BUDGET = 1 << 17;
+
+// The registers a function may use: the compiler refuses to take register
+// MAXSTACK - 1 (249) or beyond.
+const int REGISTERS = 249;
+// The list items a constructor holds in registers before it stores them
+// (LFIELDS_PER_FLUSH).
+const int LIST_BATCH = 50;
+// The registers held before the value of a "t.name = value" line of a part:
+// t and the key.
+const int PART_LINE_REGISTERS = 2;
+// Written as lines, a table takes at most its own register and the key's
+// above its deepest value, which takes at most 2 (1/0 with both constants
+// in registers): the deepest nesting fits even inside a part.
+static_assert(PART_LINE_REGISTERS + 2 * (MAX_DEPTH + 1) + 2 <= REGISTERS,
+              "tables nested MAX_DEPTH deep must fit in a function's registers");
 
 bool isReserved(const char* s, size_t n) {
   static const char* const kWords[] = {"and",   "break", "do",       "else", "elseif", "end",
@@ -134,33 +167,31 @@ lang::String keyText(lua_State* L, int index) {
   return lang::String(LuaState::getTypeName(type));
 }
 
-// Whether the table at index traverses as exactly the keys 1, 2, ..., n (n >= 1).
-bool isSequence(lua_State* L, int index) {
-  int expected = 1;
-  lua_pushnil(L);
-  while (lua_next(L, index)) {
-    lua_pop(L, 1);
-    if (lua_type(L, -1) != LUA_TNUMBER || lua_tonumber(L, -1) != static_cast<float>(expected)) {
-      lua_pop(L, 1);
-      return false;
-    }
-    ++expected;
-  }
-  return expected > 1;
+// The registers that a value not in a table takes where it is read: 2 for
+// 1/0, -1/0 and 0/0 (both constants loaded into registers in a function of
+// more than 255 constants), 1 for the others.
+int leafRegisters(lua_State* L, int index) {
+  return lua_type(L, index) == LUA_TNUMBER && !std::isfinite(lua_tonumber(L, index)) ? 2 : 1;
 }
 
 class Writer {
 public:
   Writer(lua_State* L, io::OutputStream& out) : L_(L), out_(out), text_(0), anyInParts_(false) {}
 
+  // What check found out about a table, for the function it is written in.
+  struct Cost {
+    size_t constants; // 1 for a table written in parts
+    int registers;    // the most registers it takes, from the one that holds it
+  };
+
   // Refuses, before anything is written, what cannot be written back: a
   // table inside itself, too deep a nesting, in a file a key that is not a
   // name, and more than MAX_TEXT bytes of text (an estimate from above but
   // for escapes: the indent, the strings and 16 bytes for the rest of an entry).
   //
-  // Counts each table's constants for CONSTANT_BUDGET (a table written in
-  // parts counts 1 in its parent) and returns the count of this one.
-  size_t check(int index, int depth, bool file) {
+  // Counts each table's constants for CONSTANT_BUDGET and the registers it
+  // needs written as a list and as lines; returns its cost to its parent.
+  Cost check(int index, int depth, bool file) {
     const void* self = lua_topointer(L_, index);
     for (const void* p : path_)
       if (p == self)
@@ -171,62 +202,85 @@ public:
       throw LuaException(lang::Format("Cannot write tables nested deeper than {0} levels", MAX_DEPTH));
     path_.push_back(self);
     LuaStackRestore restore(L_);
-    size_t constants = 0;
+    Plan plan = {0, 0, 1};
+    // The traversal so far gave the keys 1, 2, ..., expected - 1.
+    int expected = 1;
+    bool sequence = true;
+    int listMost = 0, lineMost = 0;
     lua_pushnil(L_);
     while (lua_next(L_, index)) {
-      if (!isGlobalsKey(L_, -2)) {
-        if (isWritableKey(lua_type(L_, -2))) {
-          size_t key = 0, value = 0;
-          if (lua_type(L_, -2) == LUA_TSTRING)
-            lua_tolstring(L_, -2, &key);
-          if (lua_type(L_, -1) == LUA_TSTRING)
-            lua_tolstring(L_, -1, &value);
-          text_ += 16 + 4 * static_cast<size_t>(depth) + key + value;
-          if (text_ > MAX_TEXT)
-            throw LuaException(
-                lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
-        }
-        if (file && isWritableKey(lua_type(L_, -2))) {
+      if (sequence && !(lua_type(L_, -2) == LUA_TNUMBER &&
+                        lua_tonumber(L_, -2) == static_cast<float>(expected)))
+        sequence = false;
+      int pending = (expected - 1) % LIST_BATCH;
+      ++expected;
+      if (!isGlobalsKey(L_, -2) && isWritableKey(lua_type(L_, -2))) {
+        size_t key = 0, value = 0;
+        if (lua_type(L_, -2) == LUA_TSTRING)
+          lua_tolstring(L_, -2, &key);
+        if (lua_type(L_, -1) == LUA_TSTRING)
+          lua_tolstring(L_, -1, &value);
+        text_ += 16 + 4 * static_cast<size_t>(depth) + key + value;
+        if (text_ > MAX_TEXT)
+          throw LuaException(
+              lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
+        if (file) {
           size_t n = 0;
           const char* s = lua_type(L_, -2) == LUA_TSTRING ? lua_tolstring(L_, -2, &n) : nullptr;
           if (!s || !isName(s, n))
             throw LuaException(lang::Format("Cannot write the key {0} as a name in a Lua file",
                                             keyText(L_, -2)));
         }
-        if (isWritableKey(lua_type(L_, -2))) {
-          if (lua_istable(L_, -1))
-            constants += keyConstants(-2) + check(lua_gettop(L_), depth + 1, false);
-          else
-            constants += entryConstants();
+        int registers;
+        if (lua_istable(L_, -1)) {
+          Cost inner = check(lua_gettop(L_), depth + 1, false);
+          plan.constants += keyConstants(-2) + inner.constants;
+          registers = inner.registers;
+        } else {
+          plan.constants += entryConstants();
+          registers = leafRegisters(L_, -1);
         }
+        listMost = std::max(listMost, pending + registers);
+        lineMost = std::max(lineMost, registers);
       }
       lua_pop(L_, 1);
     }
     path_.pop_back();
-    constants_[self] = constants;
-    if (constants <= CONSTANT_BUDGET)
-      return constants;
-    anyInParts_ = true;
-    return 1;
+    // Its own register, then the pending items or the key below the value.
+    if (sequence && expected > 1)
+      plan.listRegisters = 1 + listMost;
+    if (expected > 1)
+      plan.lineRegisters = 2 + lineMost;
+    plans_[self] = plan;
+    if (plan.constants > CONSTANT_BUDGET) {
+      anyInParts_ = true;
+      return Cost{1, 1}; // a call: the function's own registers are its own
+    }
+    int registers = plan.listRegisters > 0 ? std::min(plan.listRegisters, plan.lineRegisters)
+                                            : plan.lineRegisters;
+    return Cost{plan.constants, registers};
   }
 
-  void table(int index, int indent, bool comma) {
+  // The entries of the table at index: the lines of a file without comma,
+  // the inside of a constructor with it, whose own register is register
+  // (the registers the function holds below it).
+  void table(int index, int indent, bool comma, int reg) {
     if (!comma && writtenInParts(index)) {
       parts(index, indent, false);
       return;
     }
     LuaStackRestore restore(L_);
     lua_checkstack(L_, 4);
-    if (comma && isSequence(L_, index)) {
-      bool first = true;
+    if (comma && asList(index, reg)) {
+      int item = 0;
       lua_pushnil(L_);
       while (lua_next(L_, index)) {
-        if (first)
+        if (item == 0)
           LuaTable::writeIndent(indent, out_);
         else
           LuaTable::writeText(out_, ",");
-        first = false;
-        value(lua_gettop(L_), indent);
+        value(lua_gettop(L_), indent, reg + 1 + item % LIST_BATCH);
+        ++item;
         lua_pop(L_, 1);
       }
       return;
@@ -237,7 +291,9 @@ public:
         LuaTable::writeIndent(indent, out_);
         key(lua_gettop(L_) - 1);
         LuaTable::writeText(out_, " = ");
-        value(lua_gettop(L_), indent);
+        // In a constructor above its own register and the key's; in a file
+        // a statement of its own.
+        value(lua_gettop(L_), indent, comma ? reg + 2 : 0);
         if (comma)
           LuaTable::writeText(out_, ",");
         LuaTable::writeText(out_, "\n");
@@ -246,7 +302,8 @@ public:
     }
   }
 
-  void value(int index, int indent) {
+  // The value at index, read into register reg of its function.
+  void value(int index, int indent, int reg) {
     switch (lua_type(L_, index)) {
     case LUA_TBOOLEAN:
       LuaTable::writeText(out_, lua_toboolean(L_, index) ? "true" : "false");
@@ -269,7 +326,7 @@ public:
         break;
       }
       LuaTable::writeText(out_, "{\n");
-      table(index, indent + 4, true);
+      table(index, indent + 4, true, reg);
       LuaTable::writeText(out_, "\n");
       LuaTable::writeIndent(indent, out_);
       LuaTable::writeText(out_, "}");
@@ -280,7 +337,29 @@ public:
     }
   }
 
+  // Whether the table at index is written in parts.
+  bool writtenInParts(int index) const {
+    return anyInParts_ && lua_istable(L_, index) &&
+           plans_.at(lua_topointer(L_, index)).constants > CONSTANT_BUDGET;
+  }
+
 private:
+  // A table as check counted it: its own constants (its tables' included
+  // but those in parts), and the registers it takes from its own up written
+  // as a list (0 when it is no sequence) and as lines.
+  struct Plan {
+    size_t constants;
+    int listRegisters;
+    int lineRegisters;
+  };
+
+  // Whether the table at index, held in register reg, is written as a list:
+  // when it is a sequence that fits in the registers there.
+  bool asList(int index, int reg) const {
+    const Plan& plan = plans_.at(lua_topointer(L_, index));
+    return plan.listRegisters > 0 && reg + plan.listRegisters <= REGISTERS;
+  }
+
   // The constants of the key at index: strings and numbers are constants.
   size_t keyConstants(int index) const { return lua_type(L_, index) == LUA_TBOOLEAN ? 0 : 1; }
   // The constants of the entry on the top of the stack (key, value) whose
@@ -292,13 +371,8 @@ private:
   // The constants that the table at index (counted by check) adds to the
   // function it is written in: 1 for one written in parts.
   size_t constants(int index) const {
-    size_t n = constants_.at(lua_topointer(L_, index));
+    size_t n = plans_.at(lua_topointer(L_, index)).constants;
     return n > CONSTANT_BUDGET ? 1 : n;
-  }
-
-  bool writtenInParts(int index) const {
-    return anyInParts_ && lua_istable(L_, index) &&
-           constants_.at(lua_topointer(L_, index)) > CONSTANT_BUDGET;
   }
 
   // The entries of the table at index as statements in functions called in
@@ -330,7 +404,7 @@ private:
         LuaTable::writeIndent(indent, out_);
         key(lua_gettop(L_) - 1, local);
         LuaTable::writeText(out_, " = ");
-        value(lua_gettop(L_), indent);
+        value(lua_gettop(L_), indent, local ? PART_LINE_REGISTERS : 0);
         LuaTable::writeText(out_, "\n");
       }
       lua_pop(L_, 1);
@@ -359,7 +433,7 @@ private:
       }
     }
     LuaTable::writeText(out_, "[");
-    value(index, 0);
+    value(index, 0, 0);
     LuaTable::writeText(out_, "]");
   }
 
@@ -390,8 +464,8 @@ private:
   io::OutputStream& out_;
   std::vector<const void*> path_;
   size_t text_;
-  // Each table's own constants, as check counted them.
-  std::unordered_map<const void*, size_t> constants_;
+  // Each table as check counted it.
+  std::unordered_map<const void*, Plan> plans_;
   // Whether any table has more than CONSTANT_BUDGET, and so is written in parts.
   bool anyInParts_;
 };
@@ -405,7 +479,12 @@ void LuaTable::write(io::OutputStream& out, int indent, bool comma) const {
   int index = lua_gettop(L);
   Writer writer(L, out);
   writer.check(index, 0, !comma);
-  writer.table(index, indent, comma);
+  // The inside of a constructor is one function's: parts need statements.
+  if (comma && writer.writtenInParts(index))
+    throw LuaException(lang::Format("Cannot write more than {0} constants inside one table constructor",
+                                    static_cast<int>(CONSTANT_BUDGET)));
+  // As the caller's constructor: its table in the first register.
+  writer.table(index, indent, comma, 0);
 }
 
 void LuaTable::writeValue(int indent, const LuaTable& table, io::OutputStream& out) {
@@ -419,7 +498,8 @@ void LuaTable::writeValue(int indent, const LuaTable& table, io::OutputStream& o
   }
   if (lua_istable(L, index))
     writer.check(index, 0, false);
-  writer.value(index, indent);
+  // As the value of an assignment, in the first register.
+  writer.value(index, indent, 0);
 }
 
 void LuaTable::writeIndent(int count, io::OutputStream& out) {

@@ -123,7 +123,7 @@ EARLIER = 9000
 # behind the end screen (the score shown and saved is the one at the end);
 # then, played again, the shot after which the large boulder creeps off its
 # slab and rolls: over within SHOT_BOUND steps (6 s) all the same.
-LEVEL3_WIN = (46, 460)
+LEVEL3_WIN = (42, 463)
 LEVEL3_CREEP = (79, 477)
 SHOT_BOUND = 180
 # The end screen's score and the HUD's (x, y, width, height).
@@ -447,10 +447,8 @@ def play(program, config, work, update, whole):
         if same_part(ready, end, LANTERNS, work, limit=0) != (left_after == 3):
             fail("the lantern count shows %s of 3 lanterns left when %d are (see %s)"
                  % ("all" if left_after != 3 else "fewer", left_after, end))
-        level3_score = None
         if whole:
             zoomed_level_2(player)
-            level3_score = level_3(player)
         game.key("Escape")
         if whole:
             volume_step(player)
@@ -470,11 +468,6 @@ def play(program, config, work, update, whole):
     if lua.stdout != "%d %d 2" % (max(score, EARLIER), stars):
         fail("highscores.lua gives %r after a play of score %d, stars %d and an earlier one of "
              "score %d, stars 0 %s" % (lua.stdout, score, stars, EARLIER, lua.stderr))
-    if whole:
-        lua = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(level3.score)'
-                              % os.path.join(user, "highscores.lua")], capture_output=True, text=True)
-        if lua.stdout != str(level3_score):
-            fail("highscores.lua gives %r for level 3, whose end said %d" % (lua.stdout, level3_score))
     saved = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(tostring(music), " ", launches,'
                             ' " ", type(volume) == "number" and string.format("%%.2f", volume)'
                             ' or type(volume), " ", type(playtime))'
@@ -568,19 +561,50 @@ def white(frame, box, work, name):
     return out
 
 
-def level_3(player):
-    """Level 3 (from level 2's end) won by one shot while its collapse goes
-    on: the end screen's score and the HUD's stay as they were at the end,
-    which the log gives; then from the title again, the shot after which
-    the large boulder creeps and rolls is over within SHOT_BOUND steps.
-    Returns the end's score."""
+def level_3(program, work):
+    """Level 3 at once (TREBUCHET_LEVEL=3), won by one shot while its
+    collapse goes on: the end screen's score and the HUD's stay as they were
+    at the end, which the log gives, and highscores.lua holds it; then from
+    the title again, the shot after which the large boulder creeps and
+    rolls is over within SHOT_BOUND steps."""
+    folder = os.path.join(work, "level3")
+    home = os.path.join(folder, "home")
+    user = os.path.join(home, "TrebuchetSample", "Sample")
+    os.makedirs(user)
+    with open(os.path.join(user, "settings.lua"), "w") as f:
+        f.write("music = false\n")
+    env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="100000", SDL_VIDEODRIVER="x11",
+               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, LANG="C", TREBUCHET_LEVEL="3")
+    g = Game("play_sample level 3", [program], env)
+    player = Player(g, folder)
+    try:
+        g.wait_for(r"sample: ready, 3 stones left")
+        g.find_window()
+        g.focus_in()
+        score = level_3_shots(player)
+        g.key("Escape")
+        time.sleep(0.5)
+        g.key("Escape")
+        g.ended_cleanly()
+    finally:
+        g.close(os.path.join(folder, "log.txt"))
+    lua = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(level3.score)'
+                          % os.path.join(user, "highscores.lua")], capture_output=True, text=True)
+    if lua.stdout != str(score):
+        fail("highscores.lua gives %r for level 3, whose end said %d" % (lua.stdout, score))
+    print("play_sample: level 3 ended at %d and kept it" % score)
+
+
+def level_3_shots(player):
+    """The two level 3 shots of level_3; returns the end's score."""
     g = player.game
     player.shoot(1, LEVEL3_WIN, None, False)
     m, _ = g.wait_for(r"sample: level 3 over, score (\d+), stars (\d), (won|lost)")
     if m.group(3) != "won":
         fail("level 3: the shot to %s did not take every lantern: %s" % (LEVEL3_WIN, m.group(0)))
+    # The collapse breaks more behind the end screen within 4 s.
     first = player.frame("level3_over", 0.5)
-    last = player.frame("level3_over_later", 3.5)
+    last = player.frame("level3_over_later", 5.5)
     for box, name in ((OVER_SCORE, "end screen"), (HUD_SCORE, "HUD")):
         a = white(first, box, player.work, "first")
         b = white(last, box, player.work, "last")
@@ -747,6 +771,7 @@ def main():
             fail("the variants' last frames differ in %d pixels" % n)
         if update:
             shutil.copy(results["loose"][2], os.path.join(HERE, "level1_over.png"))
+        level_3(program, work)
         for size in ((640, 400), (1280, 720)):
             laid_out(program, work, *size)
     finally:
