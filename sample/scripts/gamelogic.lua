@@ -200,8 +200,11 @@ local function parseSaved(text)
   local value, statements
   -- A value but for a division: a constant, a table, -x, (x).
   local function operand()
-    local word = see("([%a_][%w_]*)")
-    if word == "true" or word == "false" then
+    local n = see("(%.?%d[%d%.]*[eE][%+%-]?%d+)") or see("(%.?%d[%d%.]*)")
+    local word = not n and see("([%a_][%w_]*)")
+    if n then
+      return G.tonumber(n) or fail("no number")
+    elseif word == "true" or word == "false" then
       return word == "true"
     elseif word == "nil" then
       return nil
@@ -237,12 +240,8 @@ local function parseSaved(text)
       need("%)", ")")
       return v
     end
-    local q = see("([\"'])")
-    if q then
-      return quoted(q)
-    end
-    local n = see("(%.?%d[%d%.]*[eE][%+%-]?%d+)") or need("(%.?%d[%d%.]*)", "value")
-    return G.tonumber(n) or fail("no number")
+    local q = need("([\"'])", "value")
+    return quoted(q)
   end
   function value()
     local v = operand()

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -147,7 +148,13 @@ TEST_P(WhatTheEngineWrites, ReadsAsTheEngineLoadsIt) {
   EXPECT_EQ(readsAsTheEngine(text), "") << c.what << "\n" << text.substr(0, 600);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleSavedReader, WhatTheEngineWrites, ::testing::ValuesIn(kSaved));
+INSTANTIATE_TEST_SUITE_P(SampleSavedReader, WhatTheEngineWrites, ::testing::ValuesIn(kSaved),
+                         [](const ::testing::TestParamInfo<Saved>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
 
 // Forms the writer may take for tables nested beyond the registers of one
 // constructor, and other constants: [n] = items, -(1/0), comments and
