@@ -54,7 +54,7 @@ SHOT_BOUND = 180        # physics steps: 6 s from the launch
 MAX_PULL = 4.5 * 20     # the longest pull, in drawing units
 # A field of settings.lua long enough for the engine to write the file in
 # parts (functions called in place), which each save then reads back.
-NOTES = 150000
+NOTES = 70000
 DEAD_ZONE = 10          # window pixels a pull must go back to be a shot
 # Per level, shots that took every lantern with three stars when played
 # from a freshly started game: (degrees above the horizon, pull in world
@@ -276,6 +276,9 @@ def main():
             for line in copy.log:
                 if "as saved now: not" in line:
                     fail("%s: %s" % (copy.name, line))
+        with open(os.path.join(user, "settings.lua")) as f:
+            if "(function()" not in f.read():
+                fail("settings.lua was not written in parts")
         notes = saved(user, "settings.lua", "#notes, notes[%d]" % NOTES)
         if notes != "%d%d" % (NOTES, NOTES):
             fail("settings.lua's notes: %r" % notes)
