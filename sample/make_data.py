@@ -88,6 +88,7 @@ TEXTS = [
     ("won", "All lanterns down", "Kaikki lyhdyt alas"),
     ("lost", "Out of stones", "Kivet loppuivat"),
     ("newbest", "New best score!", "Uusi ennätys!"),
+    ("stonesleft", "Stones left", "Kiviä jäljellä"),
     ("continue", "Click to continue", "Jatka napsauttamalla"),
     ("soundon", "Sound on", "Äänet päällä"),
     ("soundoff", "Sound off", "Äänet pois"),

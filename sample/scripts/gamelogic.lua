@@ -36,11 +36,12 @@ local GRAB_RADIUS = 60          -- screen pixels about the waiting stone where a
 local DEAD_ZONE = 10            -- screen pixels a pull must go back to be a shot
 local LAUNCH_SPEED = 6.5        -- launch speed per world unit of pull
 local STONE_RADIUS = 0.6
-local SHOT_STEPS = 300          -- a flight ends at the latest after 10 s
-local SETTLE_STEPS = 120        -- settling ends at the latest after 4 s
-local QUIET_STEPS = 20          -- steps without motion that count as rest
-local QUIET_MOVE = 0.004        -- world units a point may move in a quiet step
-local CREEP_MOVE = 0.01         -- world units the stone's middle may creep in a quiet step
+local SHOT_STEPS = 180          -- a shot is over at the latest 6 s after the launch,
+local FLIGHT_STEPS = 300        -- or 10 s while the stone flies on untouched
+local SETTLE_STEPS = 120        -- a level's settling ends at the latest after 4 s
+local QUIET_STEPS = 15          -- steps over which what is in sight must look still
+local STILL_PIXELS = 1          -- screen pixels a point may move in them (2 a second)
+local CREEP_PIXELS = 3          -- screen pixels the stone's middle may roll in them (6 a second)
 local WON_STEPS = 30            -- steps the scene settles once every lantern is down
 local NOTICE_TIME = 1.5         -- seconds a notice stays on the screen
 local OUTSIDE = 10              -- world units beyond the level's sides that leave it
@@ -75,17 +76,17 @@ local grab = {x = 0, y = 0}     -- where the press took the stone, from the ston
 local stoneName, stoneCount = nil, 0
 local shotsLeft, targetsLeft = 0, 0
 local shotStart, settleStart = 0, 0
-local quietSteps = 0       -- physics steps since anything last moved
 local allDownStep = nil    -- the step at which the last lantern broke
 local pausedByWindow = false  -- the pause is deactivation's, which activation ends
 local notice, noticeTime = nil, 0  -- a line shown for a while, and for how long yet
-local lastPoints = {}      -- per body: two of its points at the last step
+local history = {}         -- per step of the last QUIET_STEPS: two points of each body
 local trailX, trailY = 0, 0
 local outcome = nil        -- at the end of a level: "won" or "lost"
 local broken, brokenSet, damaged = {}, {}, {}
 local lastSoundStep = -10
 local restReported = false
-local result = {stars = 0, newBest = false}
+-- The level's result, fixed at its end: with what the stones left added.
+local result = {score = 0, stars = 0, newBest = false, bonus = 0, stonesLeft = 0}
 local starTimer = 0
 local starsPlayed = 0
 local hovered = nil
@@ -112,12 +113,10 @@ end
 -- Two copies of the game may share the per-user folder, so before a save
 -- the game reads what the file holds now (another copy may have saved it
 -- since the start) and keeps the better of both. The file is read as data,
--- never run: the form the engine writes, name = value lines whose values
--- are constants (1/0, -1/0 and 0/0 among them) and table constructors.
+-- never run, by the reader below.
 
 local PUBLISHER, PRODUCT = "TrebuchetSample", "Sample"  -- as config.lua names them
-local MAX_SAVED = 1048576       -- bytes of a per-user file read back
-local MAX_NESTING = 100         -- tables within tables, as the writer allows
+local MAX_SAVED = 16777216      -- bytes of a per-user file read back: the most the engine writes
 
 -- The per-user folder as the engine finds it: $XDG_DATA_HOME, else
 -- $HOME/.local/share (each only when absolute), then the publisher and
@@ -134,6 +133,19 @@ local function userFolder()
   return (string.gsub(base, "/+$", "")) .. "/" .. PUBLISHER .. "/" .. PRODUCT
 end
 
+-- The reader of saved files -------------------------------------------------
+--
+-- What the engine's saveLuaFile writes, read as data: name = value lines;
+-- values true, false, nil, numbers (1/0, -1/0, -(1/0) and 0/0 among them),
+-- quoted strings with Lua's escapes, and table constructors with name =,
+-- ["..."] = and [number] = keys and plain values in sequence. A table too
+-- large for one Lua function is written in parts, each a function called in
+-- place, "(function() ... end)();" in a file and
+-- "(function() local t = {}; ... t.name = value t[key] = value ... return t end)()"
+-- as a value. The engine gives the scripts no way to load another script
+-- file from the data folder and the bundle alike, so the reader lives here;
+-- it uses nothing but G and string.
+
 local ESCAPES = {n = "\n", r = "\r", t = "\t", a = "\a", b = "\b", f = "\f", v = "\v",
                  ["\n"] = "\n", ["\\"] = "\\", ['"'] = '"', ["'"] = "'"}
 
@@ -141,166 +153,136 @@ local ESCAPES = {n = "\n", r = "\r", t = "\t", a = "\a", b = "\b", f = "\f", v =
 -- the first byte that is not of that form.
 local function parseSaved(text)
   local at = 1
-  local value
   local function fail(what)
     G.error(what .. " at byte " .. at, 0)
   end
-  local function skip()
-    while true do
-      local _, e = string.find(text, "^%s*", at)
-      at = e + 1
-      if string.sub(text, at, at + 1) ~= "--" then
-        return
-      end
+  -- After blanks and comments, takes what the pattern matches there: gives
+  -- its capture (or true), or nil when it does not match.
+  local function see(pattern)
+    while string.find(text, "^%s*%-%-", at) do
       at = (string.find(text, "\n", at, true) or #text) + 1
     end
-  end
-  local function expect(c)
-    skip()
-    if string.sub(text, at, at) ~= c then
-      fail("no " .. c)
-    end
-    at = at + 1
-  end
-  local function name()
-    local s, e = string.find(text, "^[%a_][%w_]*", at)
+    at = G.select(2, string.find(text, "^%s*", at)) + 1
+    local s, e, capture = string.find(text, "^" .. pattern, at)
     if s then
       at = e + 1
-      return string.sub(text, s, e)
+      return capture or true
     end
   end
-  local function number()
-    local s, e = string.find(text, "^%.?%d[%w%.]*", at)
-    if not s then
-      fail("no value")
+  local function need(pattern, what)
+    return see(pattern) or fail("no " .. what)
+  end
+  local function number(v)
+    return G.type(v) == "number" and v or fail("no number")
+  end
+  local function set(t, key, v)
+    if key == nil or key ~= key then
+      fail("a nil or NaN key")
     end
-    if string.find(text, "^[eE][%+%-]%d", e) then
-      e = G.select(2, string.find(text, "^%d+", e + 2))
-    end
-    local n = G.tonumber(string.sub(text, s, e))
-    if not n then
-      fail("no number")
-    end
-    at = e + 1
-    return n
+    t[key] = v
   end
   local function quoted(q)
     local parts = {}
-    at = at + 1
     while true do
-      local s, e = string.find(text, "^[^\\\n" .. q .. "]+", at)
-      if s then
-        parts[#parts + 1] = string.sub(text, s, e)
-        at = e + 1
-      end
+      local s, e = string.find(text, "^[^\\\n" .. q .. "]*", at)
+      parts[#parts + 1], at = string.sub(text, s, e), e + 1
       local c = string.sub(text, at, at)
       if c == q then
         at = at + 1
         return G.table.concat(parts)
-      elseif c ~= "\\" then
-        fail("an unfinished string")
       end
-      local digits = string.match(text, "^%d%d?%d?", at + 1)
-      local escaped = digits and G.tonumber(digits) <= 255 and string.char(G.tonumber(digits))
-                      or not digits and ESCAPES[string.sub(text, at + 1, at + 1)]
-      if not escaped then
-        fail("an unknown escape")
-      end
-      parts[#parts + 1] = escaped
+      local digits = c == "\\" and string.match(text, "^%d%d?%d?", at + 1)
+      parts[#parts + 1] = c ~= "\\" and fail("an unfinished string")
+                          or digits and G.tonumber(digits) <= 255 and string.char(G.tonumber(digits))
+                          or not digits and ESCAPES[string.sub(text, at + 1, at + 1)]
+                          or fail("an unknown escape")
       at = at + 1 + (digits and #digits or 1)
     end
   end
-  local function constructor(depth)
-    if depth > MAX_NESTING then
-      fail("tables nested too deep")
-    end
-    local t, n = {}, 0
-    at = at + 1
-    while true do
-      skip()
-      if string.sub(text, at, at) == "}" then
-        at = at + 1
-        return t
-      end
-      local from = at
-      local key = string.sub(text, at, at) == "[" and "[" or name()
-      if key == "[" then
-        at = at + 1
-        key = value(depth + 1)
-        expect("]")
-        expect("=")
-      elseif key then
-        skip()
-        if string.sub(text, at, at) ~= "=" or string.sub(text, at, at + 1) == "==" then
-          key, at = nil, from
-        else
-          at = at + 1
-        end
-      end
-      if key == nil then
-        n = n + 1
-        key = n
-      elseif key ~= key then
-        fail("a NaN key")
-      end
-      t[key] = value(depth + 1)
-      skip()
-      local c = string.sub(text, at, at)
-      if c == "," or c == ";" then
-        at = at + 1
-      elseif c ~= "}" then
-        fail("no , or }")
-      end
-    end
-  end
-  function value(depth)
-    skip()
-    local c = string.sub(text, at, at)
-    if c == "{" then
-      return constructor(depth)
-    elseif c == '"' or c == "'" then
-      return quoted(c)
-    end
-    local word = name()
-    if word == "true" or word == "false" then
+  local value, statements
+  -- A value but for a division: a constant, a table, -x, (x).
+  local function operand()
+    local n = see("(%.?%d[%d%.]*[eE][%+%-]?%d+)") or see("(%.?%d[%d%.]*)")
+    local word = not n and see("([%a_][%w_]*)")
+    if n then
+      return G.tonumber(n) or fail("no number")
+    elseif word == "true" or word == "false" then
       return word == "true"
     elseif word == "nil" then
       return nil
     elseif word then
       fail("a name as a value")
+    elseif see("%-") then
+      return -number(operand())
+    elseif see("{") then
+      local t, n = {}, 0
+      repeat
+        if see("}") then
+          return t
+        end
+        local key = see("([%a_][%w_]*)%s*=")
+        if see("%[") then
+          key = value()
+          need("%]%s*=", "] =")
+        elseif not key then
+          n = n + 1
+          key = n
+        end
+        set(t, key, value())
+      until not see("[,;]")
+      need("}", "}")
+      return t
+    elseif see("%(%s*function%s*%(%s*%)%s*local%s+t%s*=%s*{%s*}%s*;?") then
+      local t = {}
+      statements(t, true)
+      need("return%s+t%s+end%s*%)%s*%(%s*%)", "return t end)()")
+      return t
+    elseif see("%(") then
+      local v = value()
+      need("%)", ")")
+      return v
     end
-    local sign = 1
-    if c == "-" then
-      sign, at = -1, at + 1
-      skip()
+    local q = need("([\"'])", "value")
+    return quoted(q)
+  end
+  function value()
+    local v = operand()
+    while see("/") do
+      v = number(v) / number(operand())
     end
-    local n = number()
-    skip()
-    if string.sub(text, at, at) == "/" then
-      at = at + 1
-      skip()
-      n = n / number()
+    return v
+  end
+  -- Assignments to the table into: name = value in a file, t.name = value
+  -- and t[key] = value in the parts of a table (fields), and parts, each
+  -- "(function() ... end)()".
+  function statements(into, fields)
+    while true do
+      if see("%(%s*function%s*%(%s*%)") then
+        statements(into, fields)
+        need("end%s*%)%s*%(%s*%)", "end)()")
+      elseif fields and see("t%s*%[") then
+        local key = value()
+        need("%]%s*=", "] =")
+        set(into, key, value())
+      else
+        local key = see(fields and "t%s*%.%s*([%a_][%w_]*)%s*=" or "([%a_][%w_]*)%s*=")
+        if not key then
+          return
+        end
+        set(into, key, value())
+      end
+      see(";")
     end
-    return sign * n
   end
   local saved = {}
-  while true do
-    skip()
-    if at > #text then
-      return saved
-    end
-    local key = name()
-    if not key then
-      fail("no name")
-    end
-    expect("=")
-    saved[key] = value(1)
-    skip()
-    if string.sub(text, at, at) == ";" then
-      at = at + 1
-    end
+  statements(saved, false)
+  if see("") and at <= #text then
+    fail("no name")
   end
+  return saved
 end
+
+-- The end of the reader -------------------------------------------------------
 
 -- What the per-user file holds now, or nil when it is not there or does
 -- not read as saved data (logged).
@@ -632,7 +614,7 @@ local function startLevel(index)
   failedLevel = nil
   broken, brokenSet, damaged = {}, {}, {}
   steps, settleStart = 0, 0
-  quietSteps, lastPoints = 0, {}
+  history = {}
   allDownStep, notice, pausedByWindow = nil, nil, false
   restReported = false
   outcome = nil
@@ -641,7 +623,13 @@ local function startLevel(index)
   log("level " .. index .. " started, " .. targetsLeft .. " lanterns, " .. shotsLeft .. " stones")
 end
 
+-- The score while the level is played, and the result fixed at its end
+-- once it is over (the engine goes on adding the damage of blocks that
+-- collide behind the end screen to scoreTable.blocks.score).
 local function levelScore()
+  if mode == "over" then
+    return result.score
+  end
   return scoreTable.blocks.score
 end
 
@@ -671,7 +659,9 @@ end
 -- saved, by this copy or another since (mergeHighscores).
 local function levelOver()
   local won = targetsLeft <= 0
-  local total = levelScore() + (won and shotsLeft * 2000 or 0)
+  result.bonus = won and shotsLeft * 2000 or 0
+  result.stonesLeft = shotsLeft
+  local total = levelScore() + result.bonus
   scoreTable.blocks.score = total
   local limits = starTable[level.file]
   local stars = 0
@@ -684,13 +674,14 @@ local function levelOver()
   local best = bestOf(level.file)
   local entry = highscores[level.file]
   local plays = (G.type(entry) == "table" and G.tonumber(entry.plays) or 0) + 1
+  -- The better score and the better stars, each of its own: a lost play
+  -- that scored more keeps the stars of a won one.
   result.newBest = not best or total > best.score
-  if result.newBest then
-    best = {score = total, stars = math.max(stars, best and best.stars or 0)}
-  end
+  best = {score = math.max(total, best and best.score or 0),
+          stars = math.max(stars, best and best.stars or 0)}
   highscores[level.file] = {score = best.score, stars = best.stars, plays = plays}
   save("highscores.lua", "highscores")
-  result.stars = stars
+  result.score, result.stars = total, stars
   starTimer, starsPlayed = 0, 0
   outcome = won and "won" or "lost"
   mode = "over"
@@ -781,28 +772,33 @@ local function removeBroken()
   damaged = {}
 end
 
--- Whether anything in sight has moved since the last step: each body's
--- origin and a point one unit beside it (for its turning) against where
--- they were; for the round stone, its middle only, and a creep of less than
--- CREEP_MOVE a step counts as still. A body beyond the level's sides (off
--- its view) is out of sight; one beyond them by OUTSIDE, or far below the
--- ground, has left the level and breaks.
+-- Whether anything in sight has visibly moved in the last QUIET_STEPS
+-- steps: each body's origin and a point one unit beside it (for its
+-- turning) against where they were then, by more than STILL_PIXELS on the
+-- screen at the view's scale; for the round stone, its middle only, by more
+-- than CREEP_PIXELS. What came since counts as moving. A body beyond the
+-- level's sides (off its view) is out of sight; one beyond them by OUTSIDE,
+-- or far below the ground, has left the level and breaks.
 local function moved()
   local any = false
   local c = objects.castleCameraData
+  local slot = steps % QUIET_STEPS
+  local before = history[slot] or {}
+  local pixel = 1 / (PX * camera.scale)  -- world units of a screen pixel
+  local still, creep = STILL_PIXELS * pixel, CREEP_PIXELS * pixel
   local points = {}
   for name, t in G.pairs(objects.world) do
     if t.material ~= "ground" then
       local x, y = getWorldPoint(name, 0, 0)
       local ax, ay = getWorldPoint(name, 1, 0)
-      local last = lastPoints[name]
+      local last = before[name]
       if x >= c.left and x <= c.right then
         if not last then
           any = true
         elseif name == stoneName then
-          any = any or (x - last[1]) ^ 2 + (y - last[2]) ^ 2 > CREEP_MOVE * CREEP_MOVE
-        elseif math.abs(x - last[1]) > QUIET_MOVE or math.abs(y - last[2]) > QUIET_MOVE
-               or math.abs(ax - last[3]) > QUIET_MOVE or math.abs(ay - last[4]) > QUIET_MOVE then
+          any = any or (x - last[1]) ^ 2 + (y - last[2]) ^ 2 > creep * creep
+        elseif math.abs(x - last[1]) > still or math.abs(y - last[2]) > still
+               or math.abs(ax - last[3]) > still or math.abs(ay - last[4]) > still then
           any = true
         end
       end
@@ -820,7 +816,7 @@ local function moved()
       end
     end
   end
-  lastPoints = points
+  history[slot] = points
   return any
 end
 
@@ -841,7 +837,7 @@ local function endFlight()
     objects.world[stoneName] = nil
     stoneName = nil
   end
-  phase, settleStart, quietSteps = "settling", steps, 0
+  phase, settleStart = "settling", steps
 end
 
 -- What the screen says when a pull is put back, by why: nothing for a
@@ -888,35 +884,37 @@ local function atRest()
   end
 end
 
--- After every physics step: broken blocks go, and the shot or the settling
--- ends once everything in sight has been still for QUIET_STEPS steps, or at
--- the latest after SHOT_STEPS of flight and SETTLE_STEPS of settling. Once
--- every lantern is down the level is won: when the scene rests, or
--- WON_STEPS after the last one broke.
+-- After every physics step: broken blocks go, and once what is in sight
+-- looks still the shot is over and the next stone ready, or the level's
+-- settling ends (the world may settle on). A shot is over at the latest
+-- SHOT_STEPS after the launch once the stone hit something or left
+-- (FLIGHT_STEPS while it flies on untouched), the settling after
+-- SETTLE_STEPS. Once every lantern is down the level is won: when the scene
+-- rests, or WON_STEPS after the last one broke.
 function removeBlocks()
   steps = steps + 1
   removeBroken()
   if mode ~= "play" then
     return
   end
+  local still = not moved()
+  removeBroken()
   local moving = phase == "flying" or phase == "settling"
-  if moving then
-    quietSteps = moved() and 0 or quietSteps + 1
-    removeBroken()
-  end
   if phase == "flying" then
     trail()
   end
+  local flown = steps - shotStart
   if allDownStep then
-    if (moving and quietSteps >= QUIET_STEPS) or steps - allDownStep >= WON_STEPS then
+    if (moving and still) or steps - allDownStep >= WON_STEPS then
       cancelAim("the level is won")
       atRest()
     end
   elseif phase == "flying" then
-    if quietSteps >= QUIET_STEPS or steps - shotStart >= SHOT_STEPS then
+    if still or flown >= FLIGHT_STEPS or (flown >= SHOT_STEPS and (stoneHit or not stoneName)) then
       endFlight()
+      atRest()
     end
-  elseif phase == "settling" and (quietSteps >= QUIET_STEPS or steps - settleStart >= SETTLE_STEPS) then
+  elseif phase == "settling" and (still or steps - settleStart >= SETTLE_STEPS) then
     atRest()
   end
 end
@@ -936,7 +934,6 @@ local function launch()
   startNewTrajectory()
   startNewTrajectory()
   trailX, trailY = x, y
-  quietSteps = 0
   stoneHit = false
   shotsLeft = shotsLeft - 1
   phase, shotStart = "flying", steps
@@ -1158,7 +1155,14 @@ local function drawOver()
   panel(cx - 190, cy - 150, cx + 190, cy + 130)
   res.useFont("big")
   text(outcome == "won" and "won" or "lost", cx, cy - 120, "TOP", "HCENTER")
-  drawStars(math.min(result.stars, starsPlayed), cx, cy - 40)
+  drawStars(math.min(result.stars, starsPlayed), cx, cy - 50)
+  res.useFont("font")
+  -- What the stones left over added to the blocks' points.
+  if result.bonus > 0 then
+    drawText(string.format("%s %d: +%d", res.getString(TEXTS, "stonesleft"), result.stonesLeft,
+                           result.bonus), cx, cy - 20, "TOP", "HCENTER")
+  end
+  res.useFont("big")
   number(levelScore(), cx, cy + 10, "TOP", "HCENTER")
   res.useFont("font")
   if result.newBest then

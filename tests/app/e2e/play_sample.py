@@ -99,7 +99,7 @@ SLING = (120, 408)
 # launcher and rolls on, slowing; the shot is over once it creeps, within
 # WEAK_STEPS physics steps (it rolls for about 150, then 40 still ones).
 WEAK_SHOT = (96, 396)
-WEAK_STEPS = 210
+WEAK_STEPS = 165
 # The longest pull at 25 degrees: on level 2 it takes one lantern at most.
 STRONG_SHOT = (38, 446)
 CONTINUE = (400, 300)
@@ -125,6 +125,20 @@ LANTERNS_TEXT = {"en": "Lanterns", "fi": "Lyhtyjä"}
 WAIT_TEXT = {"en": "Wait for the next stone", "fi": "Odota seuraavaa kiveä"}
 PULL_BACK_TEXT = "Pull the stone back to shoot"
 WON_WITHIN = 2.0   # seconds from the last lantern's break to the end screen
+# An earlier play of level 1 that was lost with more points than the
+# scripted shots give: its score stays the best, the win's stars join it.
+EARLIER = 9000
+# Level 3: a shot that takes every lantern while the collapse goes on
+# behind the end screen (the score shown and saved is the one at the end);
+# then, played again, the shot after which the large boulder creeps off its
+# slab and rolls: over within SHOT_BOUND steps (6 s) all the same.
+LEVEL3_WIN = (42, 463)
+LEVEL3_CREEP = (79, 477)
+SHOT_BOUND = 180
+# The end screen's score and the HUD's (x, y, width, height).
+OVER_SCORE = (320, 306, 160, 48)
+BONUS_LINE = (240, 278, 320, 24)
+HUD_SCORE = (180, 36, 106, 24)
 
 
 def fail(message):
@@ -387,6 +401,8 @@ def play(program, config, work, update, whole):
         f.write("music = false\n")
         if not whole:
             f.write('launches = "x"\nvolume = "loud"\nplaytime = {}\n')
+    with open(os.path.join(user, "highscores.lua"), "w") as f:
+        f.write("level1 = {score = %d, stars = 0, plays = 1}\n" % EARLIER)
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="100000",
                SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
                SDL_DISKAUDIOFILE=os.path.join(work, "audio.raw"), XDG_DATA_HOME=home, LANG="C")
@@ -459,10 +475,14 @@ def play(program, config, work, update, whole):
 
     if broken == 0 or score <= 0 or impact_at is None:
         fail("no damage: %d blocks broke, score %d" % (broken, score))
-    lua = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(level1.score, " ", level1.stars)'
-                          % os.path.join(user, "highscores.lua")], capture_output=True, text=True)
-    if lua.stdout != "%d %d" % (score, stars):
-        fail("highscores.lua gives %r for score %d, stars %d %s" % (lua.stdout, score, stars, lua.stderr))
+    # The better score (the earlier lost play's) and the better stars (this
+    # play's), each of its own.
+    lua = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(level1.score, " ", level1.stars, " ",'
+                          ' level1.plays)' % os.path.join(user, "highscores.lua")],
+                         capture_output=True, text=True)
+    if lua.stdout != "%d %d 2" % (max(score, EARLIER), stars):
+        fail("highscores.lua gives %r after a play of score %d, stars %d and an earlier one of "
+             "score %d, stars 0 %s" % (lua.stdout, score, stars, EARLIER, lua.stderr))
     saved = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(tostring(music), " ", launches,'
                             ' " ", type(volume) == "number" and string.format("%%.2f", volume)'
                             ' or type(volume), " ", type(playtime))'
@@ -546,6 +566,77 @@ def zoomed_level_2(player):
     up = player.hold_up(1.5, "level3_up")
     if different_pixels(ready, up) > MAX_DIFFERENT:
         fail("Up moved the view past the level's top (see %s)" % up)
+
+
+def white(frame, box, work, name):
+    """The part box of frame with all but its white pixels (the text) black."""
+    part = crop(frame, box, os.path.join(work, name + "_part.png"))
+    out = os.path.join(work, name + "_white.png")
+    magick(part, "-fuzz", "15%", "-fill", "black", "+opaque", "white", out)
+    return out
+
+
+def level_3(program, work):
+    """Level 3 at once (TREBUCHET_LEVEL=3), won by one shot while its
+    collapse goes on: the end screen's score and the HUD's stay as they were
+    at the end, which the log gives, and highscores.lua holds it; then from
+    the title again, the shot after which the large boulder creeps and
+    rolls is over within SHOT_BOUND steps."""
+    folder = os.path.join(work, "level3")
+    home = os.path.join(folder, "home")
+    user = os.path.join(home, "TrebuchetSample", "Sample")
+    os.makedirs(user)
+    with open(os.path.join(user, "settings.lua"), "w") as f:
+        f.write("music = false\n")
+    env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="100000", SDL_VIDEODRIVER="x11",
+               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, LANG="C", TREBUCHET_LEVEL="3")
+    g = Game("play_sample level 3", [program], env)
+    player = Player(g, folder)
+    try:
+        g.wait_for(r"sample: ready, 3 stones left")
+        g.find_window()
+        g.focus_in()
+        score = level_3_shots(player)
+        g.key("Escape")
+        time.sleep(0.5)
+        g.key("Escape")
+        g.ended_cleanly()
+    finally:
+        g.close(os.path.join(folder, "log.txt"))
+    lua = subprocess.run(["lua5.1", "-e", 'dofile("%s") io.write(level3.score)'
+                          % os.path.join(user, "highscores.lua")], capture_output=True, text=True)
+    if lua.stdout != str(score):
+        fail("highscores.lua gives %r for level 3, whose end said %d" % (lua.stdout, score))
+    print("play_sample: level 3 ended at %d and kept it" % score)
+
+
+def level_3_shots(player):
+    """The two level 3 shots of level_3; returns the end's score."""
+    g = player.game
+    player.shoot(1, LEVEL3_WIN, None, False)
+    m, _ = g.wait_for(r"sample: level 3 over, score (\d+), stars (\d), (won|lost)")
+    if m.group(3) != "won":
+        fail("level 3: the shot to %s did not take every lantern: %s" % (LEVEL3_WIN, m.group(0)))
+    # The collapse breaks more behind the end screen within 4 s.
+    first = player.frame("level3_over", 0.5)
+    # The two stones left over are shown with what they added.
+    reads(first, BONUS_LINE, "Stones left 2: +4000", SMALL, player.work)
+    last = player.frame("level3_over_later", 5.5)
+    for box, name in ((OVER_SCORE, "end screen"), (HUD_SCORE, "HUD")):
+        a = white(first, box, player.work, "first")
+        b = white(last, box, player.work, "last")
+        if different_pixels(a, b) > 0:
+            fail("level 3: the %s's score changed after the end (%s, see %s and %s)"
+                 % (name, m.group(0), first, last))
+    g.key("Escape")
+    g.wait_for(r"sample: title")
+    g.key("3")
+    g.wait_for(r"sample: ready, 3 stones left")
+    player.shoot(1, LEVEL3_CREEP, None, False)
+    steps, _ = g.wait_for(r"sample: shot 1 over after (\d+) steps")
+    if int(steps.group(1)) > SHOT_BOUND:
+        fail("level 3: the shot to %s was over after %s steps" % (LEVEL3_CREEP, steps.group(1)))
+    return int(m.group(1))
 
 
 def volume_step(player):
@@ -786,6 +877,7 @@ def main():
             fail("the variants' last frames differ in %d pixels" % n)
         if update:
             shutil.copy(results["loose"][2], os.path.join(HERE, "level1_over.png"))
+        level_3(program, work)
         for size, driver in (((640, 400), "alsa"), ((1280, 720), "disk")):
             laid_out(program, work, *size, driver)
         silent_terminal(program, work)

@@ -50,8 +50,11 @@ import time
 from game_driver import Game
 
 LEVELS = 3
-SHOT_BOUND = 420        # physics steps: 10 s of flight and 4 s of settling
+SHOT_BOUND = 180        # physics steps: 6 s from the launch
 MAX_PULL = 4.5 * 20     # the longest pull, in drawing units
+# A field of settings.lua long enough for the engine to write the file in
+# parts (functions called in place), which each save then reads back.
+NOTES = 70000
 DEAD_ZONE = 10          # window pixels a pull must go back to be a shot
 # Per level, shots that took every lantern with three stars when played
 # from a freshly started game: (degrees above the horizon, pull in world
@@ -73,12 +76,13 @@ def saved(user, file, expression):
 
 
 def saved_result(user, level):
-    """Score and plays of highscores.lua's entry for level, as lua5.1 reads them."""
-    text = saved(user, "highscores.lua", '%s.score, " ", %s.plays' % (level, level))
-    m = re.fullmatch(r"(\d+) (\d+)", text)
+    """Score, stars and plays of highscores.lua's entry for level, as lua5.1
+    reads them."""
+    text = saved(user, "highscores.lua", '%s.score, " ", %s.stars, " ", %s.plays' % ((level,) * 3))
+    m = re.fullmatch(r"(\d+) (\d) (\d+)", text)
     if not m:
         fail("highscores.lua gives %r for %s" % (text, level))
-    return int(m.group(1)), int(m.group(2))
+    return int(m.group(1)), int(m.group(2)), int(m.group(3))
 
 
 def saved_counters(user):
@@ -98,6 +102,7 @@ class RandomPlayer:
         self.shots = 0
         self.longest = 0
         self.scores = {n: [] for n in range(1, LEVELS + 1)}
+        self.stars = {n: [] for n in range(1, LEVELS + 1)}
 
     def pull_end(self, stone):
         """A point around the stone: any direction, any length up to past
@@ -165,6 +170,7 @@ class RandomPlayer:
                 over = re.search(r"stars (\d), (won|lost)", m.group(0))
                 if over.group(2) == "lost" and over.group(1) != "0":
                     fail("level %d lost with stars: %s" % (level, m.group(0)))
+                stars = int(over.group(1))
                 break
             stone = (int(m.group(2)), int(m.group(3)))
             if shots:
@@ -177,12 +183,18 @@ class RandomPlayer:
             while not self.shoot(level, stone):
                 pass
         self.scores[level].append(score)
-        best, plays = saved_result(self.user, "level%d" % level)
-        if (best, plays) != (max(self.scores[level]), len(self.scores[level])):
-            fail("level %d: highscores.lua holds score %d, %d plays; the run gave %r"
-                 % (level, best, plays, self.scores[level]))
+        self.stars[level].append(stars)
+        # The best score and the best stars, each of its own.
+        if saved_result(self.user, "level%d" % level) != self.best(level):
+            fail("level %d: highscores.lua holds %r (score, stars, plays); the run gave scores %r, "
+                 "stars %r" % (level, saved_result(self.user, "level%d" % level), self.scores[level],
+                               self.stars[level]))
         time.sleep(0.5)  # the end screen takes clicks after a moment
         return m.group(0)
+
+    def best(self, level):
+        """The best score, the best stars and the plays of level so far."""
+        return (max(self.scores[level]), max(self.stars[level]), len(self.scores[level]))
 
     def play_round(self, only):
         g = self.game
@@ -213,7 +225,8 @@ def main():
     user = os.path.join(home, "TrebuchetSample", "Sample")
     os.makedirs(user)
     with open(os.path.join(user, "settings.lua"), "w") as f:
-        f.write("music = false\naudioEnabled = false\n")
+        f.write("music = false\naudioEnabled = false\nnotes = {%s}\n"
+                % ",".join(str(n) for n in range(1, NOTES + 1)))
     env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="10000000",
                SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, LANG="C")
     rnd = random.Random(seed)
@@ -247,16 +260,28 @@ def main():
         other = RandomPlayer(second, rnd, user, "--aimed" in args)
         other.size, other.scale = player.size, player.scale
         other.scores = {n: list(scores) for n, scores in player.scores.items()}
+        other.stars = {n: list(stars) for n, stars in player.stars.items()}
         second.focus_in()
         other.play_round(only or 1)
         for level, scores in other.scores.items():
-            if scores and saved_result(user, "level%d" % level) != (max(scores), len(scores)):
+            if scores and saved_result(user, "level%d" % level) != other.best(level):
                 fail("after the second copy's level %d, highscores.lua holds %r for level %d, "
-                     "not the best of %r" % (only or 1, saved_result(user, "level%d" % level),
-                                             level, scores))
+                     "not the best of %r, stars %r" % (only or 1, saved_result(user, "level%d" % level),
+                                                       level, scores, other.stars[level]))
         second.key("Escape")
         second.ended_cleanly()
         both = saved_counters(user)
+        # Both copies read back what the engine wrote, settings.lua in parts.
+        for copy in (game, second):
+            for line in copy.log:
+                if "as saved now: not" in line:
+                    fail("%s: %s" % (copy.name, line))
+        with open(os.path.join(user, "settings.lua")) as f:
+            if "(function()" not in f.read():
+                fail("settings.lua was not written in parts")
+        notes = saved(user, "settings.lua", "#notes, notes[%d]" % NOTES)
+        if notes != "%d%d" % (NOTES, NOTES):
+            fail("settings.lua's notes: %r" % notes)
         if both[0] != 2 or not both[1] > playtime:
             fail("settings.lua counts %d launches and %.1f s of play after both copies; the "
                  "first alone left %d and %.1f s" % (both + (launches, playtime)))
