@@ -88,11 +88,14 @@ struct Package {
   std::string failure;
 };
 
+// npm with its cache in the build folder, not in the home folder.
+const std::string NPM = "env npm_config_cache='" TREB_BOX2DWEB_FOLDER ".npm-cache' npm";
+
 // The package in folder, fetched with "<npm> pack <spec>" when the folder
 // is not there yet; the tarball is checked against INTEGRITY before it is
 // unpacked, and again with the unpacked box2d.js at each later use.
 Package box2dweb(const std::string& folder, const std::string& spec = PACKAGE,
-                 const std::string& npm = "npm") {
+                 const std::string& npm = NPM) {
   Package package;
   const std::string script = folder + "/package/box2d.js";
   if (access(folder.c_str(), F_OK) == 0) {
@@ -312,26 +315,26 @@ TEST(Box2dwebPackage, AnotherPackageFailsAndNoRegistrySkips) {
     const char* make; // shell commands run in the case's folder
     bool needsPackage; // the recorded package, in folder "recorded"
     const char* spec;  // what npm packs, when not PACKAGE
-    const char* npm;
+    bool registry;     // false: npm's registry is one that cannot be reached
     Outcome outcome;
   };
   const Case cases[] = {
-      {"the recorded package, cached", "cp -r recorded box2dweb", true, nullptr, "npm", SCRIPT},
+      {"the recorded package, cached", "cp -r recorded box2dweb", true, nullptr, true, SCRIPT},
       {"a cached tarball that is another",
        "mkdir -p box2dweb/package && echo other > box2dweb/box2dweb-2.1.0.tgz && "
        "echo '//' > box2dweb/package/box2d.js",
-       false, nullptr, "npm", FAILURE},
+       false, nullptr, true, FAILURE},
       {"a cached tarball that is missing",
-       "mkdir -p box2dweb/package && echo '//' > box2dweb/package/box2d.js", false, nullptr, "npm",
+       "mkdir -p box2dweb/package && echo '//' > box2dweb/package/box2d.js", false, nullptr, true,
        FAILURE},
       {"a cached box2d.js changed after unpacking",
-       "cp -r recorded box2dweb && echo '//' >> box2dweb/package/box2d.js", true, nullptr, "npm",
+       "cp -r recorded box2dweb && echo '//' >> box2dweb/package/box2d.js", true, nullptr, true,
        FAILURE},
       {"npm pack bringing another package of the same name and version",
        "mkdir other && echo '{\"name\": \"box2dweb\", \"version\": \"2.1.0\"}' > "
        "other/package.json && echo 'module.exports = {};' > other/box2d.js",
-       false, "other", "npm", FAILURE},
-      {"a registry that cannot be reached", "true", false, nullptr, nullptr, SKIP},
+       false, "other", true, FAILURE},
+      {"a registry that cannot be reached", "true", false, nullptr, false, SKIP},
   };
   const Package recorded = box2dweb(TREB_BOX2DWEB_FOLDER);
   ASSERT_TRUE(recorded.failure.empty()) << recorded.failure;
@@ -352,8 +355,8 @@ TEST(Box2dwebPackage, AnotherPackageFailsAndNoRegistrySkips) {
     ASSERT_EQ(status, 0) << out;
     const std::string spec = c.spec ? work + "/" + c.spec : std::string(PACKAGE);
     // No registry listens on the discard port; the empty cache has nothing.
-    const std::string npm = c.npm ? std::string(c.npm)
-                                  : "env npm_config_registry=http://127.0.0.1:9/ "
+    const std::string npm = c.registry ? NPM
+                                       : "env npm_config_registry=http://127.0.0.1:9/ "
                                     "npm_config_fetch_retries=0 npm_config_cache='" +
                                         work + "/cache' npm";
     const Package got = box2dweb(work + "/box2dweb", spec, npm);
