@@ -91,10 +91,10 @@ struct Package {
 // npm with its cache in the build folder, not in the home folder.
 const std::string NPM = "env npm_config_cache='" TREB_BOX2DWEB_FOLDER ".npm-cache' npm";
 
-// The package in folder, fetched with "<npm> pack <spec>" when the folder
+// The package in folder, fetched with "<npm> pack <wanted>" when the folder
 // is not there yet; the tarball is checked against INTEGRITY before it is
 // unpacked, and again with the unpacked box2d.js at each later use.
-Package box2dweb(const std::string& folder, const std::string& spec = PACKAGE,
+Package box2dweb(const std::string& folder, const std::string& wanted = PACKAGE,
                  const std::string& npm = NPM) {
   Package package;
   const std::string script = folder + "/package/box2d.js";
@@ -122,11 +122,11 @@ Package box2dweb(const std::string& folder, const std::string& spec = PACKAGE,
   const std::string part = folder + "." + std::to_string(getpid());
   const std::string out = support::shellOutput("rm -rf '" + part + "' && mkdir -p '" + part +
                                                    "' && cd '" + part + "' && timeout 120 " +
-                                                   npm + " pack '" + spec + "'",
+                                                   npm + " pack '" + wanted + "'",
                                                &status);
   if (status != 0) {
     support::shellOutput("rm -rf '" + part + "'");
-    package.skip = "npm pack " + spec +
+    package.skip = "npm pack " + wanted +
                    " failed; without npm (scripts/setup installs it) or the registry the "
                    "comparison cannot run: " +
                    out;
@@ -314,7 +314,7 @@ TEST(Box2dwebPackage, AnotherPackageFailsAndNoRegistrySkips) {
     const char* what;
     const char* make; // shell commands run in the case's folder
     bool needsPackage; // the recorded package, in folder "recorded"
-    const char* spec;  // what npm packs, when not PACKAGE
+    const char* wanted; // what npm packs, when not PACKAGE
     bool registry;     // false: npm's registry is one that cannot be reached
     Outcome outcome;
   };
@@ -353,13 +353,13 @@ TEST(Box2dwebPackage, AnotherPackageFailsAndNoRegistrySkips) {
             c.make,
         &status);
     ASSERT_EQ(status, 0) << out;
-    const std::string spec = c.spec ? work + "/" + c.spec : std::string(PACKAGE);
+    const std::string wanted = c.wanted ? work + "/" + c.wanted : std::string(PACKAGE);
     // No registry listens on the discard port; the empty cache has nothing.
     const std::string npm = c.registry ? NPM
                                        : "env npm_config_registry=http://127.0.0.1:9/ "
                                     "npm_config_fetch_retries=0 npm_config_cache='" +
                                         work + "/cache' npm";
-    const Package got = box2dweb(work + "/box2dweb", spec, npm);
+    const Package got = box2dweb(work + "/box2dweb", wanted, npm);
     if (c.outcome == FAILURE && !got.skip.empty()) {
       std::printf("npm cannot be run, not tried: %s (%s)\n", c.what, got.skip.c_str());
       continue;
