@@ -32,6 +32,12 @@ public:
 
   // The desktop rectangle of the primary monitor; false when there is none.
   virtual bool getPrimaryMonitorRect(Rect* r) = 0;
+
+  // Ends the connection to the desktop once no window is left, and with it
+  // the threads that the display's drivers keep (the OpenGL driver's shader
+  // cache), so that none still runs while the process exits. The next
+  // createWindow connects again.
+  virtual void close() {}
 };
 
 // The window system in use: the one installed by setWindowSystem, else the

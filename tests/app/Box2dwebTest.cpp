@@ -1,11 +1,12 @@
 // The awake state of static bodies against box2dweb 2.1.0, a JavaScript
 // port of the Box2D 2.1 line: each scene runs in the game's world and,
 // through app/box2dweb_scene.js, in node with the package, which is fetched
-// with npm pack into the build folder on first use (the test is skipped
-// when npm, the registry or node cannot be had). The port computes in
-// doubles and gives polygons a thinner skin, so bodies settle and sleep a
-// few steps apart: the scenes compare the static bodies' flags at frames
-// that lie well away from such moments.
+// with npm pack into the build folder on first use and checked against its
+// recorded digest at every use (the test is skipped when node, npm or the
+// registry cannot be had, and fails when the package is another). The port
+// computes in doubles and gives polygons a thinner skin, so bodies settle
+// and sleep a few steps apart: the scenes compare the static bodies' flags
+// at frames that lie well away from such moments.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -27,34 +28,120 @@ using apptest::FakeScripts;
 namespace {
 
 const char* const PACKAGE = "box2dweb@2.1.0";
+const char* const TARBALL = "box2dweb-2.1.0.tgz";
+// The tarball's integrity as npm pack and the registry report it: "sha512-"
+// and the base64 of its SHA-512 (the same digest sha512sum gives, as hex).
+const char* const INTEGRITY =
+    "sha512-oM4FlQ9tsV/P9Ytof+EBRZobrPY2Q9QinpCtTPMhTJy0s3iHd3vqWE4Xgkbk6LEpQhQVYkRVH7pxti2eBSs1Vw==";
 
-// The package's box2d.js, fetched once; empty with why in reason when it
-// cannot be had.
-std::string box2dweb(std::string& reason) {
-  const std::string folder = TREB_BOX2DWEB_FOLDER;
+// The file's integrity in npm's form, from sha512sum; empty when that fails.
+std::string integrityOf(const std::string& file) {
+  int status = 0;
+  const std::string out = support::shellOutput("sha512sum < '" + file + "'", &status, false);
+  if (status != 0 || out.size() < 128)
+    return std::string();
+  std::string bytes;
+  for (size_t i = 0; i < 128; i += 2) {
+    const std::string pair = out.substr(i, 2);
+    if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(pair[1])))
+      return std::string();
+    bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+  }
+  static const char digits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text = "sha512-";
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+    if (left > 1)
+      group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (left > 2)
+      group |= static_cast<unsigned char>(bytes[i + 2]);
+    text += digits[(group >> 18) & 63];
+    text += digits[(group >> 12) & 63];
+    text += left > 1 ? digits[(group >> 6) & 63] : '=';
+    text += left > 2 ? digits[group & 63] : '=';
+  }
+  return text;
+}
+
+// The tarball in folder against INTEGRITY: empty when it is the recorded
+// one, else what is wrong.
+std::string tarballFault(const std::string& folder) {
+  const std::string tarball = folder + "/" + TARBALL;
+  if (access(tarball.c_str(), R_OK) != 0)
+    return tarball + " is missing";
+  const std::string found = integrityOf(tarball);
+  if (found != INTEGRITY)
+    return tarball + " has the integrity " + (found.empty() ? "(sha512sum failed)" : found) +
+           ", not the recorded " + INTEGRITY + ": it is not " + PACKAGE;
+  return std::string();
+}
+
+// What the package's fetch gave: the path of its box2d.js, or why the
+// comparison cannot run here (skip), or why the package is not the one
+// recorded (failure).
+struct Package {
+  std::string script;
+  std::string skip;
+  std::string failure;
+};
+
+// npm with its cache in the build folder, not in the home folder.
+const std::string NPM = "env npm_config_cache='" TREB_BOX2DWEB_FOLDER ".npm-cache' npm";
+
+// The package in folder, fetched with "<npm> pack <wanted>" when the folder
+// is not there yet; the tarball is checked against INTEGRITY before it is
+// unpacked, and again with the unpacked box2d.js at each later use.
+Package box2dweb(const std::string& folder, const std::string& wanted = PACKAGE,
+                 const std::string& npm = NPM) {
+  Package package;
   const std::string script = folder + "/package/box2d.js";
-  if (access(script.c_str(), R_OK) == 0)
-    return script;
+  if (access(folder.c_str(), F_OK) == 0) {
+    package.failure = tarballFault(folder);
+    if (package.failure.empty() &&
+        support::shellOutput("cd '" + folder + "' && tar xzOf " + TARBALL +
+                             " package/box2d.js | cmp - package/box2d.js && echo same") !=
+            "same\n")
+      package.failure = script + " is not the one in " + TARBALL;
+    if (!package.failure.empty())
+      package.failure += " (remove " + folder + " to fetch it again)";
+    else
+      package.script = script;
+    return package;
+  }
   int status = 0;
   const std::string node = support::shellOutput("node --version", &status);
   if (status != 0) {
-    reason = "node cannot be run: " + node;
-    return std::string();
+    package.skip = "node cannot be run (scripts/setup installs nodejs and npm): " + node;
+    return package;
   }
   // Unpacked beside the folder and renamed into place, so that test
   // processes running at once do not see half a package.
   const std::string part = folder + "." + std::to_string(getpid());
-  const std::string out = support::shellOutput(
-      "rm -rf '" + part + "' && mkdir -p '" + part + "' && cd '" + part +
-          "' && timeout 120 npm pack " + PACKAGE + " && tar xzf box2dweb-2.1.0.tgz && "
-          "{ mv -T '" + part + "' '" + folder + "' 2>/dev/null || rm -rf '" + part + "'; }",
-      &status);
-  if (status != 0 || access(script.c_str(), R_OK) != 0) {
+  const std::string out = support::shellOutput("rm -rf '" + part + "' && mkdir -p '" + part +
+                                                   "' && cd '" + part + "' && timeout 120 " +
+                                                   npm + " pack '" + wanted + "'",
+                                               &status);
+  if (status != 0) {
     support::shellOutput("rm -rf '" + part + "'");
-    reason = std::string("npm pack ") + PACKAGE + " failed: " + out;
-    return std::string();
+    package.skip = "npm pack " + wanted +
+                   " failed; without npm (scripts/setup installs it) or the registry the "
+                   "comparison cannot run: " +
+                   out;
+    return package;
   }
-  return script;
+  package.failure = tarballFault(part);
+  if (package.failure.empty() &&
+      support::shellOutput("cd '" + part + "' && tar xzf " + TARBALL + " && { mv -T '" + part +
+                               "' '" + folder + "' 2>/dev/null || rm -rf '" + part +
+                               "'; } && echo done") != "done\n")
+    package.failure = "cannot unpack " + part + "/" + TARBALL;
+  support::shellOutput("rm -rf '" + part + "'");
+  if (package.failure.empty())
+    package.script = script;
+  return package;
 }
 
 // A scene in the commands of box2dweb_scene.js. "check <frame> <name>..."
@@ -177,10 +264,11 @@ std::string series(Flags& flags, const std::string& name) {
 class Box2dweb : public ::testing::TestWithParam<Scene> {};
 
 TEST_P(Box2dweb, StaticBodiesAwakeAsThere) {
-  std::string reason;
-  const std::string script = box2dweb(reason);
-  if (script.empty())
-    GTEST_SKIP() << reason;
+  const Package package = box2dweb(TREB_BOX2DWEB_FOLDER);
+  ASSERT_TRUE(package.failure.empty()) << package.failure;
+  if (package.script.empty())
+    GTEST_SKIP() << package.skip;
+  const std::string& script = package.script;
   const std::string text = GetParam().text;
   std::string error;
   Flags there = runThere(script, text, error);
@@ -215,6 +303,72 @@ TEST_P(Box2dweb, StaticBodiesAwakeAsThere) {
     }
   }
   EXPECT_GT(checks, 0);
+}
+
+// The fetch and the check of the package, from folders made for each case:
+// a package other than the recorded one fails, whether it was cached or
+// fetched; a registry that cannot be reached skips.
+TEST(Box2dwebPackage, AnotherPackageFailsAndNoRegistrySkips) {
+  enum Outcome { SCRIPT, SKIP, FAILURE };
+  struct Case {
+    const char* what;
+    const char* make; // shell commands run in the case's folder
+    bool needsPackage; // the recorded package, in folder "recorded"
+    const char* wanted; // what npm packs, when not PACKAGE
+    bool registry;     // false: npm's registry is one that cannot be reached
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"the recorded package, cached", "cp -r recorded box2dweb", true, nullptr, true, SCRIPT},
+      {"a cached tarball that is another",
+       "mkdir -p box2dweb/package && echo other > box2dweb/box2dweb-2.1.0.tgz && "
+       "echo '//' > box2dweb/package/box2d.js",
+       false, nullptr, true, FAILURE},
+      {"a cached tarball that is missing",
+       "mkdir -p box2dweb/package && echo '//' > box2dweb/package/box2d.js", false, nullptr, true,
+       FAILURE},
+      {"a cached box2d.js changed after unpacking",
+       "cp -r recorded box2dweb && echo '//' >> box2dweb/package/box2d.js", true, nullptr, true,
+       FAILURE},
+      {"npm pack bringing another package of the same name and version",
+       "mkdir other && echo '{\"name\": \"box2dweb\", \"version\": \"2.1.0\"}' > "
+       "other/package.json && echo 'module.exports = {};' > other/box2d.js",
+       false, "other", true, FAILURE},
+      {"a registry that cannot be reached", "true", false, nullptr, false, SKIP},
+  };
+  const Package recorded = box2dweb(TREB_BOX2DWEB_FOLDER);
+  ASSERT_TRUE(recorded.failure.empty()) << recorded.failure;
+  const std::string work = std::string(TREB_BOX2DWEB_FOLDER) + ".cases." + std::to_string(getpid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPackage && recorded.script.empty()) {
+      std::printf("without the package, not tried: %s (%s)\n", c.what, recorded.skip.c_str());
+      continue;
+    }
+    int status = 0;
+    const std::string out = support::shellOutput(
+        "rm -rf '" + work + "' && mkdir -p '" + work + "' && cd '" + work + "' && " +
+            (c.needsPackage ? "cp -r '" + std::string(TREB_BOX2DWEB_FOLDER) + "' recorded && "
+                            : std::string()) +
+            c.make,
+        &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string wanted = c.wanted ? work + "/" + c.wanted : std::string(PACKAGE);
+    // No registry listens on the discard port; the empty cache has nothing.
+    const std::string npm = c.registry ? NPM
+                                       : "env npm_config_registry=http://127.0.0.1:9/ "
+                                    "npm_config_fetch_retries=0 npm_config_cache='" +
+                                        work + "/cache' npm";
+    const Package got = box2dweb(work + "/box2dweb", wanted, npm);
+    if (c.outcome == FAILURE && !got.skip.empty()) {
+      std::printf("npm cannot be run, not tried: %s (%s)\n", c.what, got.skip.c_str());
+      continue;
+    }
+    EXPECT_EQ(got.script.empty(), c.outcome != SCRIPT) << got.skip << got.failure;
+    EXPECT_EQ(got.skip.empty(), c.outcome != SKIP) << got.script << got.failure;
+    EXPECT_EQ(got.failure.empty(), c.outcome != FAILURE) << got.script << got.skip;
+  }
+  support::shellOutput("rm -rf '" + work + "'");
 }
 
 // A ground with a box resting on it, asleep from about frame 10, and a post

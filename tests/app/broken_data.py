@@ -38,8 +38,11 @@ USER = os.path.join("TrebuchetSample", "Sample")
 SETTINGS = b"audioEnabled = true\nlanguage = \"fi_FI\"\n"
 HIGHSCORES = b"level1 = {\n  score = 1200\n}\n"
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for this test
+# The last two: the leak check at exit could not run (its exit code may be
+# a case's expected 1), and a thread that the shut-down left running.
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                   "WARNING: ThreadSanitizer")
+                   "WARNING: ThreadSanitizer", "LeakSanitizer has encountered a fatal error",
+                   "threads still running at exit")
 
 
 class Case:

@@ -56,7 +56,8 @@ from game_driver import Game, GameEnded  # noqa: E402
 
 TIMEOUT = 120  # seconds; a few seconds of play, sanitizer builds on a loaded machine included
 FAILURES = ("[message box]", "Unable to load lua file", "EXCEPTION", "ERROR: AddressSanitizer",
-            "ERROR: LeakSanitizer", "runtime error:")
+            "ERROR: LeakSanitizer", "runtime error:", "LeakSanitizer has encountered a fatal error",
+            "threads still running at exit")
 
 LEVEL_CHECK = """\
 loadLevel("levels/text")

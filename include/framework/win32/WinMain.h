@@ -55,7 +55,8 @@ void updateFrame(float dt);
 
 // Takes everything down in order: cursor clip, resource manager,
 // configuration, application, per-user folder, scene kit holder, context,
-// engine globals, window. Does nothing the second time.
+// engine globals, window, the window system's connection to the desktop.
+// Does nothing the second time.
 void shutdown();
 
 // The clock and the sleep of the main loop; tests put their own in place.

@@ -18,6 +18,7 @@
 #include "lang/Throwable.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/RunningThreads.h"
 #include "platform/StopSignals.h"
 #include "platform/Thread.h"
 #include "platform/TimerPeriod.h"
@@ -25,6 +26,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace framework {
 
@@ -204,6 +206,19 @@ int reportFailure(const char* text) {
   return FAILURE_EXIT_CODE;
 }
 
+// Tells of the threads still running once everything is taken down: each
+// part ends its own, so any left is a fault that the exit would race with.
+void noticeThreadsLeft() {
+  std::vector<std::string> left = otherRunningThreads();
+  if (left.empty())
+    return;
+  std::string names;
+  for (const std::string& name : left)
+    names += (names.empty() ? "" : ", ") + name;
+  debugNotice("framework: %u threads still running at exit: %s\n",
+              static_cast<unsigned>(left.size()), names.c_str());
+}
+
 } // namespace
 
 FrameClock setFrameClock(const FrameClock& clock) {
@@ -225,6 +240,8 @@ int runMain(const Program& program, int argc, char** argv) {
     bool noWindow = false;
     exitCode = startAndRun(program, os, argc, argv, &noWindow);
     if (noWindow) {
+      windowSystem().close();
+      noticeThreadsLeft();
       timeEndPeriod(period);
       return exitCode;
     }
@@ -234,6 +251,7 @@ int runMain(const Program& program, int argc, char** argv) {
     exitCode = reportFailure("Unknown exception happened");
   }
   shutdown();
+  noticeThreadsLeft();
   timeEndPeriod(period);
   return exitCode;
 }
@@ -327,6 +345,9 @@ void shutdown() {
 
   delete s.window;
   s.window = nullptr;
+  // The display too, with the driver threads it keeps: none may be left to
+  // end while the process exits.
+  windowSystem().close();
 }
 
 } // namespace framework

@@ -34,12 +34,15 @@ WindowSystem* setWindowSystem(WindowSystem* system) {
   return old;
 }
 
-SdlWindowSystem::~SdlWindowSystem() {
+void SdlWindowSystem::close() {
   if (!videoStarted_)
     return;
+  // Closes the display, whose OpenGL driver joins its threads then.
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
     SDL_Quit();
+  videoStarted_ = false;
+  pending_.clear(); // of windows now gone
 }
 
 bool SdlWindowSystem::startVideo() {

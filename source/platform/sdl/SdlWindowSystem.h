@@ -9,11 +9,12 @@
 
 namespace platform {
 
-// The SDL desktop. Starts SDL's video on first use and ends it with the
-// process.
+// The SDL desktop. Starts SDL's video on first use and ends it on close
+// (at the latest with the process), and SDL itself when no other part of
+// SDL is in use.
 class SdlWindowSystem : public WindowSystem {
 public:
-  ~SdlWindowSystem() override;
+  ~SdlWindowSystem() override { close(); }
 
   Window* createWindow(const WindowParams& params) override;
   std::string windowFailure() const override { return windowFailure_; }
@@ -21,6 +22,7 @@ public:
   int waitMessage(Message* m) override;
   void postQuitMessage(int code) override;
   bool getPrimaryMonitorRect(Rect* r) override;
+  void close() override;
 
   SdlMessages& messages() { return messages_; }
 

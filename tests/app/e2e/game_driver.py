@@ -43,7 +43,8 @@ class Game:
         self.times = []  # when each line of the log arrived (time.monotonic)
         self.window = None
         self.root = None
-        threading.Thread(target=self._read, daemon=True).start()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
 
     def _read(self):
         for raw in self.proc.stderr:
@@ -163,9 +164,15 @@ class Game:
             self.proc.kill()
 
     def ended_cleanly(self):
-        """Waits for the program's end; fails unless its exit code is 0."""
+        """Waits for the program's end; fails unless its exit code is 0 and
+        its shut-down ended every thread (a thread left running races with
+        the exit, and with the leak check at exit of the sanitizer build)."""
         if self.proc.wait(timeout=self.wait) != 0:
             self.fail("exit code %d" % self.proc.returncode)
+        self.reader.join(timeout=self.wait)
+        left = [line for line in self.log if "threads still running at exit" in line]
+        if left:
+            self.fail(left[0])
 
     def close(self, log_path):
         """Ends the program if it still runs and writes its log to log_path."""
