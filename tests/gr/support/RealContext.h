@@ -4,6 +4,7 @@
 #include "gr/gl1/GL1_Context.h"
 #include "gr/gl1/GL1_StateCache.h"
 #include "lang/Ptr.h"
+#include "platform/RunningThreads.h"
 #include "platform/Window.h"
 #include "platform/WindowSystem.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,14 +58,24 @@ public:
     return true;
   }
 
-  ~RealContext() {
+  // Closes the context, the window and the desktop: closing the display ends
+  // the OpenGL driver's threads (its shader cache's, llvmpipe's) before the
+  // program exits, where one still ending while LeakSanitizer's check at exit
+  // runs crashes its tracer. The next open connects again.
+  void close() {
+    if (!window_)
+      return;
     context_.reset();
     window_.reset();
+    platform::windowSystem().close();
 #if defined(__SANITIZE_ADDRESS__)
     if (leakChecksOff_)
       __lsan_enable();
+    leakChecksOff_ = false;
 #endif
   }
+
+  ~RealContext() { close(); }
 
   gr::GL1_Context& context() { return *context_; }
 
@@ -97,6 +109,13 @@ protected:
   }
   // Extra set-up once the context is open.
   virtual void prepare() {}
+
+  // The context closed, no thread of the driver's is left.
+  void TearDown() override {
+    real.close();
+    EXPECT_EQ(platform::otherRunningThreads(), std::vector<std::string>())
+        << "threads still running once the desktop is closed";
+  }
 
   gr::GL1_Context& context() { return real.context(); }
 
