@@ -35,8 +35,9 @@ public:
 
   // Ends the connection to the desktop once no window is left, and with it
   // the threads that the display's drivers keep (the OpenGL driver's shader
-  // cache), so that none still runs while the process exits. The next
-  // createWindow connects again.
+  // cache), so that none still runs while the process exits. It is for the
+  // end: a createWindow after it tries to connect again, which SDL's X11
+  // driver then refuses now and then ("x11 not available").
   virtual void close() {}
 };
 

@@ -418,7 +418,6 @@ protected:
   void TearDown() override {
     manager.reset();
     destroyGlobals();
-    RealContextTest::TearDown();
   }
 
   // One white particle of size 2 standing still at the origin; extra lines

@@ -95,33 +95,24 @@ TEST_F(WindowSdl, OpenGLContextDrawsIntoTheWindow) {
 // Closing the desktop after its last window ends the threads that the
 // display's OpenGL driver started for the drawing: its shader cache's, and
 // llvmpipe's unless LP_NUM_THREADS=0 has it draw on the caller's thread (as
-// in the sanitizer suite); a window can be made again afterwards.
+// in the sanitizer suite).
 TEST_F(WindowSdl, ClosingTheDesktopEndsTheDriversThreads) {
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "first connection" : "connected again");
-    if (!window_) {
-      WindowParams params;
-      params.title = "window test";
-      window_.reset(windowSystem().createWindow(params));
-      ASSERT_TRUE(window_) << "no window after the desktop was closed";
-    }
-    {
-      std::unique_ptr<GLSurface> surface(window_->createGLSurface());
-      ASSERT_TRUE(surface);
-      ASSERT_TRUE(surface->makeCurrent());
-      auto clear = reinterpret_cast<ClearFn>(surface->getProcAddress("glClear"));
-      ASSERT_TRUE(clear);
-      clear(0x4000); // GL_COLOR_BUFFER_BIT
-      surface->swapBuffers();
-    }
-    window_.reset();
-    drain();
-    windowSystem().close();
-    std::string left;
-    for (const std::string& name : otherRunningThreads())
-      left += " " + name;
-    EXPECT_EQ(left, "") << "threads still running after the desktop was closed";
+  {
+    std::unique_ptr<GLSurface> surface(window_->createGLSurface());
+    ASSERT_TRUE(surface);
+    ASSERT_TRUE(surface->makeCurrent());
+    auto clear = reinterpret_cast<ClearFn>(surface->getProcAddress("glClear"));
+    ASSERT_TRUE(clear);
+    clear(0x4000); // GL_COLOR_BUFFER_BIT
+    surface->swapBuffers();
   }
+  window_.reset();
+  drain();
+  windowSystem().close();
+  std::string left;
+  for (const std::string& name : otherRunningThreads())
+    left += " " + name;
+  EXPECT_EQ(left, "") << "threads still running after the desktop was closed";
 }
 
 // Titles reach SDL as UTF-8: other bytes (a Latin-1 name, a title cut in

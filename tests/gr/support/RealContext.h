@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ public:
     params.width = width;
     params.height = height;
     window_.reset(platform::windowSystem().createWindow(params));
+    static const bool closesAtExit = std::atexit(closeDesktop) == 0;
+    (void)closesAtExit;
     if (!window_) {
       ADD_FAILURE() << "no window";
       return false;
@@ -58,28 +61,35 @@ public:
     return true;
   }
 
-  // Closes the context, the window and the desktop: closing the display ends
-  // the OpenGL driver's threads (its shader cache's, llvmpipe's) before the
-  // program exits, where one still ending while LeakSanitizer's check at exit
-  // runs crashes its tracer. The next open connects again.
-  void close() {
-    if (!window_)
-      return;
+  ~RealContext() {
     context_.reset();
     window_.reset();
-    platform::windowSystem().close();
 #if defined(__SANITIZE_ADDRESS__)
     if (leakChecksOff_)
       __lsan_enable();
-    leakChecksOff_ = false;
 #endif
   }
-
-  ~RealContext() { close(); }
 
   gr::GL1_Context& context() { return *context_; }
 
 private:
+  // At exit, before LeakSanitizer's check (whose handler was registered
+  // first, so runs after this one): closing the display ends the OpenGL
+  // driver's threads (its shader cache's, llvmpipe's), where one still ending
+  // while the check runs crashes its tracer. A thread left then ends the
+  // program with a failure.
+  static void closeDesktop() {
+    platform::windowSystem().close();
+    std::vector<std::string> left = platform::otherRunningThreads();
+    if (left.empty())
+      return;
+    std::string names;
+    for (const std::string& name : left)
+      names += " " + name;
+    std::fprintf(stderr, "%zu threads still running at exit:%s\n", left.size(), names.c_str());
+    std::_Exit(1);
+  }
+
   std::unique_ptr<platform::Window> window_;
   lang::Ptr<gr::GL1_Context> context_;
   bool leakChecksOff_ = false;
@@ -109,13 +119,6 @@ protected:
   }
   // Extra set-up once the context is open.
   virtual void prepare() {}
-
-  // The context closed, no thread of the driver's is left.
-  void TearDown() override {
-    real.close();
-    EXPECT_EQ(platform::otherRunningThreads(), std::vector<std::string>())
-        << "threads still running once the desktop is closed";
-  }
 
   gr::GL1_Context& context() { return real.context(); }
 
