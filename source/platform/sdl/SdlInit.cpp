@@ -20,6 +20,14 @@ bool startSdlSubsystem(Uint32 flags) {
 // program that starts SDL links it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
+// The sanitizer's record of the thread-local blocks of libraries loaded at
+// run time (the GL driver's) misreads a block that malloc placed 16 bytes
+// into a page as having a header of an old C library, and the leak check
+// at exit then crashes scanning from a start it took from that header. Not
+// following __tls_get_addr leaves those blocks to the leak check as what
+// they are now: chunks that the dynamic linker allocated, scanned as such.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 // Libraries that SDL and the GL driver load at run time stay mapped to the
 // end, so the leak report at exit can name the code behind each block.
 extern "C" int dlclose(void*) { return 0; }
