@@ -94,8 +94,7 @@ TEST_F(WindowSdl, OpenGLContextDrawsIntoTheWindow) {
 
 // Closing the desktop after its last window ends the threads that the
 // display's OpenGL driver started for the drawing: its shader cache's, and
-// llvmpipe's unless LP_NUM_THREADS=0 has it draw on the caller's thread (as
-// in the sanitizer suite).
+// llvmpipe's unless LP_NUM_THREADS=0 has it draw on the caller's thread.
 TEST_F(WindowSdl, ClosingTheDesktopEndsTheDriversThreads) {
   {
     std::unique_ptr<GLSurface> surface(window_->createGLSurface());
