@@ -77,8 +77,11 @@ treb_replace("${luaconf}" [[
 /* Steps along hash collision chains taken by this thread so far. */
 extern __thread unsigned long long luai_chainsteps
   __attribute__((tls_model("initial-exec")));
-/* Counts one step; true, so that it can end a loop's condition. */
-#define luai_chainstep()	(++luai_chainsteps, 1)
+/* Counts one step; true, so that it can end a loop's condition. Through a
+** volatile access, so that the count is read and written on a step only,
+** not kept in a register from the start of each look-up. */
+#define luai_chainstep() \
+  (++*(volatile unsigned long long *)&luai_chainsteps, 1)
 ]])
 treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
 #include "ltable.h"
