@@ -97,36 +97,18 @@ treb_replace("${LUA_STAGE_DIR}/lstring.c" [[
        o = o->gch.next) {]] [[
        o != NULL;
        o = o->gch.next, (o != NULL && luai_chainstep())) {]])
-# luaH_getnum, luaH_getstr and luaH_get's general case.
-treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
-      else n = gnext(n);
-    } while (n);
-    return luaO_nilobject;]] [[
-      else n = gnext(n);
-    } while (n && luai_chainstep());
-    return luaO_nilobject;]])
-treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
-    else n = gnext(n);
-  } while (n);
-  return luaO_nilobject;]] [[
-    else n = gnext(n);
-  } while (n && luai_chainstep());
-  return luaO_nilobject;]])
-treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
-        else n = gnext(n);
-      } while (n);
-      return luaO_nilobject;]] [[
-        else n = gnext(n);
-      } while (n && luai_chainstep());
-      return luaO_nilobject;]])
-# findindex (luaH_next).
-treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
-      else n = gnext(n);
-    } while (n);
-    luaG_runerror]] [[
-      else n = gnext(n);
-    } while (n && luai_chainstep());
-    luaG_runerror]])
+# The look-ups' chain walks (luaH_getnum, luaH_getstr, luaH_get's general
+# case, and findindex for luaH_next), at their three depths of indent; none
+# may be left uncounted.
+foreach(indent IN ITEMS "  " "    " "      ")
+  treb_replace("${LUA_STAGE_DIR}/ltable.c" "${indent}  else n = gnext(n);\n${indent}} while (n);"
+               "${indent}  else n = gnext(n);\n${indent}} while (n && luai_chainstep());")
+endforeach()
+file(READ "${LUA_STAGE_DIR}/ltable.c" ltable)
+string(FIND "${ltable}" "} while (n);" uncounted)
+if(NOT uncounted EQUAL -1)
+  message(FATAL_ERROR "${LUA_STAGE_DIR}/ltable.c: a chain walk is left uncounted")
+endif()
 # newkey: the colliding node's predecessor.
 treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
       while (gnext(othern) != mp) othern = gnext(othern);  /* find previous */]] [[

@@ -78,17 +78,23 @@ protected:
     return env;
   }
 
-  // The exception that running text in env ends with: "interrupted: " and
-  // its message for a stop, else what luaError gives.
-  std::string stopped(lua::LuaTable& env, const std::string& text) {
+  // The exception that f ends with: "interrupted: " and its message for a
+  // stop, else what luaError gives.
+  template <class F>
+  static std::string endOf(F f) {
     try {
-      run(env, text);
+      f();
     } catch (const lua::InterruptedException& e) {
       return std::string("interrupted: ") + e.getMessageText().c_str();
     } catch (const lua::LuaException& e) {
       return e.getMessageText().c_str();
     }
     return "(no exception)";
+  }
+
+  // The exception that running text in env ends with, as endOf gives it.
+  std::string stopped(lua::LuaTable& env, const std::string& text) {
+    return endOf([&] { run(env, text); });
   }
 
   // After a stop: no hook is left on the main thread, coroutines run
@@ -418,14 +424,7 @@ TEST_F(DataAndStop, AStopDuringAPerUserLoadEndsItAsAStop) {
       std::string error;
       {
         StopDuringLoad in(state.lua(), text, c.at);
-        try {
-          data.compileData(in);
-          error = "(no exception)";
-        } catch (const lua::InterruptedException& e) {
-          error = std::string("interrupted: ") + e.getMessageText().c_str();
-        } catch (const lua::LuaException& e) {
-          error = e.getMessageText().c_str();
-        }
+        error = endOf([&] { data.compileData(in); });
         EXPECT_EQ(in.available(), c.ran ? 0 : static_cast<int>(text.size()) - 2048);
       }
       EXPECT_EQ(error, c.error);
@@ -469,14 +468,7 @@ TEST_F(DataAndStop, AStopDuringALoadThatHashesAlikeEndsItAsAStop) {
       std::string error;
       {
         StopDuringLoad in(state.lua(), c.text, c.at, c.atBound);
-        try {
-          data.compileData(in);
-          error = "(no exception)";
-        } catch (const lua::InterruptedException& e) {
-          error = std::string("interrupted: ") + e.getMessageText().c_str();
-        } catch (const lua::LuaException& e) {
-          error = e.getMessageText().c_str();
-        }
+        error = endOf([&] { data.compileData(in); });
       }
       EXPECT_EQ(error.find(c.error), 0u) << error;
       EXPECT_NE(error.find(": interrupted"), std::string::npos) << error;
