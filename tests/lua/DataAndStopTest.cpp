@@ -51,6 +51,20 @@ int loadData(lua_State* L) {
   });
 }
 
+// The exception that f ends with: "interrupted: " and its message for a
+// stop, else what luaError gives.
+template <class F>
+std::string endOf(F f) {
+  try {
+    f();
+  } catch (const lua::InterruptedException& e) {
+    return std::string("interrupted: ") + e.getMessageText().c_str();
+  } catch (const lua::LuaException& e) {
+    return e.getMessageText().c_str();
+  }
+  return "(no exception)";
+}
+
 class DataAndStop : public ::testing::Test {
 protected:
   // A table with the natives stop (SIGTERM now), count, loadData, callback,
@@ -76,20 +90,6 @@ protected:
     }
     lua_pop(L, 1);
     return env;
-  }
-
-  // The exception that f ends with: "interrupted: " and its message for a
-  // stop, else what luaError gives.
-  template <class F>
-  static std::string endOf(F f) {
-    try {
-      f();
-    } catch (const lua::InterruptedException& e) {
-      return std::string("interrupted: ") + e.getMessageText().c_str();
-    } catch (const lua::LuaException& e) {
-      return e.getMessageText().c_str();
-    }
-    return "(no exception)";
   }
 
   // The exception that running text in env ends with, as endOf gives it.
@@ -398,6 +398,18 @@ private:
   void* innerData_;
 };
 
+// How a per-user load of text into data ends (as endOf gives it) with the
+// stop of a StopDuringLoad(at, atBound); left, when given, receives the
+// bytes that the stream still held.
+std::string stoppedLoad(lua::LuaState& state, lua::LuaTable& data, const std::string& text,
+                        size_t at, bool atBound = false, int* left = nullptr) {
+  StopDuringLoad in(state.lua(), text, at, atBound);
+  std::string error = endOf([&] { data.compileData(in); });
+  if (left)
+    *left = in.available();
+  return error;
+}
+
 // SIGINT while a per-user file is read or runs (which took 52 s and more
 // for a file of arithmetic on strings) ends the load as a stop: the reading
 // stops, or the chunk at its next instruction; the interpreter stays usable.
@@ -421,13 +433,9 @@ TEST_F(DataAndStop, AStopDuringAPerUserLoadEndsItAsAStop) {
     int status = inChild([&] {
       platform::catchStopSignals();
       lua::LuaTable data(&state);
-      std::string error;
-      {
-        StopDuringLoad in(state.lua(), text, c.at);
-        error = endOf([&] { data.compileData(in); });
-        EXPECT_EQ(in.available(), c.ran ? 0 : static_cast<int>(text.size()) - 2048);
-      }
-      EXPECT_EQ(error, c.error);
+      int left = 0;
+      EXPECT_EQ(stoppedLoad(state, data, text, c.at, false, &left), c.error);
+      EXPECT_EQ(left, c.ran ? 0 : static_cast<int>(text.size()) - 2048);
       EXPECT_EQ(data.isNumber("volume"), c.ran);
       EXPECT_FALSE(data.isTable("list"));
       EXPECT_FALSE(data.isNumber("after"));
@@ -465,11 +473,7 @@ TEST_F(DataAndStop, AStopDuringALoadThatHashesAlikeEndsItAsAStop) {
     int status = inChild([&] {
       platform::catchStopSignals();
       lua::LuaTable data(&state);
-      std::string error;
-      {
-        StopDuringLoad in(state.lua(), c.text, c.at, c.atBound);
-        error = endOf([&] { data.compileData(in); });
-      }
+      std::string error = stoppedLoad(state, data, c.text, c.at, c.atBound);
       EXPECT_EQ(error.find(c.error), 0u) << error;
       EXPECT_NE(error.find(": interrupted"), std::string::npos) << error;
       lua::LuaTable env = scriptTable();

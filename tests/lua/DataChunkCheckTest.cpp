@@ -454,7 +454,9 @@ TEST_F(DataChunk, RefusesWhatHashesAlikeInATimeThatGrowsWithTheSize) {
     EXPECT_LE(steps[2], 3 * 4 * steps[1]);
     // 2 ms for the clock's and the allocator's unevenness on small times.
     EXPECT_LT(seconds[2], 3 * 4 * seconds[1] + 0.002);
-    EXPECT_LT(seconds[2], support::DATA_FILE_SECONDS / 4);
+    // The slowest, the number keys in parts, takes 80 ms (480 ms under the
+    // sanitizers): its bound comes with the whole file read.
+    EXPECT_LT(seconds[2], support::DATA_FILE_SECONDS / 2);
   }
 }
 
