@@ -1,4 +1,5 @@
-// Calls from Lua into the engine, and table writes from the engine.
+// Calls from Lua into the engine, table writes from the engine, table
+// look-ups and insertions, and the load of a per-user file.
 #include <benchmark/benchmark.h>
 
 #include "io/InputStream.h"
@@ -7,6 +8,10 @@
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "lauxlib.h"
+#include "../tests/support/MemoryStreams.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -158,5 +163,102 @@ void BM_WriteLargeList(benchmark::State& s) {
   writeRepeatedly(s, t, 300000);
 }
 BENCHMARK(BM_WriteLargeList);
+
+// Look-ups and insertions inside the interpreter: runs the function run()
+// that script defines again and again; items operations a run. The keys
+// are 1000 strings "key1" ... "key1000" (in the global keys), so that the
+// tables' chains are those of ordinary keys.
+void runScript(benchmark::State& s, const char* script, int items) {
+  lua::LuaState state;
+  lua_State* L = state.lua();
+  luaL_loadstring(L, "keys = {} for i = 1, 1000 do keys[i] = 'key' .. i end");
+  state.call(0, 0);
+  luaL_loadstring(L, script);
+  state.call(0, 0);
+  for (auto _ : s) {
+    lua_getglobal(L, "run");
+    state.call(0, 0);
+  }
+  s.SetItemsProcessed(s.iterations() * items);
+}
+
+// Fields by name (luaH_getstr): a record's fields and globals, as scripts
+// read an object's x, y and angle.
+void BM_FieldLookups(benchmark::State& s) {
+  runScript(s,
+            "local t = {x = 1, y = 2, angle = 3, xVel = 4, yVel = 5, name = 6, sleeping = 7, frozen = 8}\n"
+            "function run() local n = 0 for i = 1, 1000 do\n"
+            "  n = n + t.x + t.y + t.angle + t.xVel + t.yVel + t.name + t.sleeping + t.frozen\n"
+            "end return n end",
+            8000);
+}
+BENCHMARK(BM_FieldLookups);
+
+// Every key of a table of 1000 string keys, and as many that it lacks.
+void BM_StringKeyLookups(benchmark::State& s) {
+  runScript(s,
+            "local t, other = {}, {} for i = 1, 1000 do t[keys[i]] = i other[i] = keys[i] .. 'x' end\n"
+            "function run() local n = 0 for i = 1, 1000 do\n"
+            "  n = n + t[keys[i]] if t[other[i]] then n = n + 1 end\n"
+            "end return n end",
+            2000);
+}
+BENCHMARK(BM_StringKeyLookups);
+
+// Number keys of the hash part: integers beyond the array part
+// (luaH_getnum) and fractions (luaH_get).
+void BM_NumberKeyLookups(benchmark::State& s) {
+  runScript(s,
+            "local t = {} for i = 1, 1000 do t[i * 7919] = i t[i + 0.5] = i end\n"
+            "function run() local n = 0 for i = 1, 1000 do n = n + t[i * 7919] + t[i + 0.5] end return n end",
+            2000);
+}
+BENCHMARK(BM_NumberKeyLookups);
+
+// A new table filled with 1000 string keys (insertions and resizes).
+void BM_TableInserts(benchmark::State& s) {
+  runScript(s, "function run() local t = {} for i = 1, 1000 do t[keys[i]] = i end end", 1000);
+}
+BENCHMARK(BM_TableInserts);
+
+// Strings pushed by the engine that the interpreter holds already: each
+// found in the string table (luaS_newlstr).
+void BM_PushKnownStrings(benchmark::State& s) {
+  lua::LuaState state;
+  lua_State* L = state.lua();
+  std::vector<std::string> names;
+  for (int i = 0; i < 1000; ++i)
+    names.push_back("sprite" + std::to_string(i));
+  lua_createtable(L, 1000, 0);
+  for (int i = 0; i < 1000; ++i) {
+    lua_pushlstring(L, names[i].data(), names[i].size());
+    lua_rawseti(L, -2, i + 1);
+  }
+  for (auto _ : s) {
+    for (const std::string& name : names) {
+      lua_pushlstring(L, name.data(), name.size());
+      lua_pop(L, 1);
+    }
+  }
+  s.SetItemsProcessed(s.iterations() * 1000);
+}
+BENCHMARK(BM_PushKnownStrings);
+
+// A high-score file of 2000 levels as the writer writes it (about 110 KB),
+// loaded as a per-user file: read, checked, compiled and run.
+void BM_LoadPerUserFile(benchmark::State& s) {
+  lua::LuaState state;
+  lua::LuaTable t = made(state, "made = {} for i = 1, 2000 do made['level' .. i] = "
+                                "{score = i * 1000, stars = i % 4, plays = i % 7, name = 'level ' .. i} end");
+  support::MemoryOutputStream out;
+  t.write(out, 0, false);
+  for (auto _ : s) {
+    lua::LuaTable back(&state);
+    support::MemoryInputStream in("highscores.lua", out.text);
+    back.compileData(in);
+  }
+  s.SetBytesProcessed(s.iterations() * static_cast<long long>(out.text.size()));
+}
+BENCHMARK(BM_LoadPerUserFile);
 
 } // namespace

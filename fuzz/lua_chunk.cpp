@@ -15,6 +15,7 @@
 #include "support/LuaFuzz.h"
 #include "support/MemoryStreams.h"
 #include "lang/Throwable.h"
+#include "lua/LuaException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 
@@ -109,7 +110,13 @@ void roundTrip(lua::LuaState& state, const uint8_t* p, const uint8_t* end, bool 
   }
   lua::LuaTable back(&state);
   support::MemoryInputStream in("fuzz.lua", out.text);
-  back.compileData(in); // must load, as data
+  try {
+    back.compileData(in); // must load, as data
+  } catch (const lua::LuaException& e) {
+    // unless its keys or strings share hash chains
+    fuzz::check(fuzz::refusedAsHashAlike(e.getMessageText().c_str()));
+    return;
+  }
   std::string expected = fuzz::dumpOf(state, top);
   fuzz::check(fuzz::dumpOf(state, back) == expected);
   fuzz::checkStockLuaLoads(out.text, expected);

@@ -5,7 +5,8 @@
 // run without an instruction bound, so that a loop let through hangs). A
 // table that loaded and that the writer accepts is written as a file and
 // loaded back as data, which must load and give a table of equal data, in
-// the engine and in stock lua5.1.
+// the engine and in stock lua5.1, or be refused for keys or strings that
+// share hash chains.
 #include <cstdint>
 #include <string>
 
@@ -40,10 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (out.text.size() > 1 << 20)
     return 0;
   // A written file only assigns constants: it loads as data, in an
-  // interpreter of its own.
+  // interpreter of its own, unless its strings or keys hash alike.
   fuzz::BoundedLua reload;
   lua::LuaTable back(&reload.state());
-  fuzz::check(reload.compileData(back, out.text, "saved.lua"));
+  if (!reload.compileData(back, out.text, "saved.lua")) {
+    fuzz::check(fuzz::refusedAsHashAlike(reload.error()));
+    return 0;
+  }
   std::string expected = fuzz::dumpOf(lua.state(), level);
   fuzz::check(fuzz::dumpOf(reload.state(), back) == expected);
   fuzz::checkStockLuaLoads(out.text, expected);

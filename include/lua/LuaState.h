@@ -81,8 +81,25 @@ public:
   // of the stream passes through. From the first byte read to the end of
   // the run, as call() does, a stop signal ends it as a
   // lua::InterruptedException (a stop while it is read ends the reading).
+  // DATA also bounds the steps along the interpreter's hash collision
+  // chains (chainSteps) that the load takes, compiling and running, by
+  // DATA_STEPS_PER_BYTE for each byte read and DATA_STEPS_BASE more:
+  // strings that differ only in the bytes the hash skips, or numbers of one
+  // residue, share a chain, so that each look-up of one walks all the
+  // others. Checked at each block read and every few instructions run; a
+  // load past the bound ends with "Error while compiling Lua: {name}:
+  // refused: its strings or keys hash alike".
   void compile(const LuaTable* environment, io::InputStream& in, int count, const lang::String& name,
                ChunkPolicy policy = ACCEPT_PRECOMPILED);
+
+  // The bound of a per-user load's steps along hash collision chains: far
+  // above what the table writer's files take (a few steps a byte at most).
+  static const int DATA_STEPS_PER_BYTE = 16;
+  static const int DATA_STEPS_BASE = 1 << 20;
+  // The steps along hash collision chains that interpreters took on the
+  // calling thread so far: each move from a node of a chain to the next, in
+  // the string table and in every table's look-ups and insertions.
+  static unsigned long long chainSteps();
 
   // Calls the function below the nargs arguments on top of the stack, like
   // lua_call. A failure restores the interpreter's call records and throws:

@@ -12,6 +12,7 @@
 #include "DataChunkCheck.h"
 #include "LuaInternals.h"
 #include "RunningScript.h"
+#include "ThreadHooks.h"
 #include "lualib.h"
 
 #include <cstdint>
@@ -30,8 +31,69 @@ struct ChunkReader {
   bool sourceOnly;
   bool first;
   bool refused;
+  // Data: the steps along hash collision chains are bounded by the bytes
+  // read (see stepsOverBound).
+  bool bounded;
+  bool hashAlike; // the load took more steps than its bytes allow
+  unsigned long long firstStep; // the thread's count when the load began
+  long long bytesRead;
   std::exception_ptr error;
   char buffer[2048];
+};
+
+// Whether the load took more steps along hash collision chains than the
+// bytes read so far allow. Strings of one length that differ only in the
+// bytes the interpreter's hash skips, or numbers of one residue, share one
+// chain, and every look-up of one walks the others: left alone, such a
+// file takes a time that grows with the square of its size.
+bool stepsOverBound(const ChunkReader& r) {
+  unsigned long long steps = luai_chainsteps - r.firstStep;
+  return steps > static_cast<unsigned long long>(LuaState::DATA_STEPS_PER_BYTE) *
+                         static_cast<unsigned long long>(r.bytesRead) +
+                     static_cast<unsigned long long>(LuaState::DATA_STEPS_BASE);
+}
+
+[[noreturn]] void refuseHashAlike(const lang::String& name) {
+  throw LuaException(
+      lang::Format("Error while compiling Lua: {0}: refused: its strings or keys hash alike", name));
+}
+
+// The data load that runs now (main thread only), for the count hook.
+ChunkReader* s_boundedRun = nullptr;
+
+// The count hook while a data chunk runs: ends it once it took more steps
+// than its bytes allow (compile turns the error into the refusal).
+void checkSteps(lua_State* L, lua_Debug*) {
+  ChunkReader* r = s_boundedRun;
+  if (!r || r->hashAlike || !stepsOverBound(*r))
+    return;
+  r->hashAlike = true;
+  lua_pushliteral(L, "too many steps along hash chains");
+  lua_error(L);
+}
+
+// Instructions between two checks of a running data chunk: each walks at
+// most one chain (no longer than the keys of its table; a resize walks
+// none), so that the steps past the bound stay within this many chains.
+const int STEP_CHECK_INSTRUCTIONS = 100;
+
+// Checks the steps of the data chunk that runs while it lives.
+class BoundedRun {
+public:
+  BoundedRun(lua_State* L, ChunkReader& reader) : L_(L) {
+    s_boundedRun = &reader;
+    hooks::setCountHook(L, checkSteps, STEP_CHECK_INSTRUCTIONS);
+  }
+  ~BoundedRun() {
+    hooks::setCountHook(L_, nullptr, 0);
+    s_boundedRun = nullptr;
+  }
+
+  BoundedRun(const BoundedRun&) = delete;
+  BoundedRun& operator=(const BoundedRun&) = delete;
+
+private:
+  lua_State* L_;
 };
 
 // Reads the next block of the chunk. A stream error is kept and ends the
@@ -42,6 +104,10 @@ const char* readChunk(lua_State*, void* data, size_t* size) {
   // A stop ends the chunk where it is read (compile ends as a stop).
   if (r->remaining <= 0 || r->error || r->refused || RunningScript::interrupted())
     return nullptr;
+  if (r->bounded && stepsOverBound(*r)) {
+    r->hashAlike = true;
+    return nullptr;
+  }
   int n = 0;
   try {
     n = r->in->read(r->buffer, r->remaining < 2048 ? r->remaining : 2048);
@@ -59,6 +125,7 @@ const char* readChunk(lua_State*, void* data, size_t* size) {
   }
   r->first = false;
   r->remaining -= n;
+  r->bytesRead += n;
   *size = static_cast<size_t>(n);
   return r->buffer;
 }
@@ -257,11 +324,18 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
     reader.sourceOnly = policy != ACCEPT_PRECOMPILED;
     reader.first = true;
     reader.refused = false;
+    reader.bounded = policy == DATA;
+    reader.hashAlike = false;
+    reader.firstStep = luai_chainsteps;
+    reader.bytesRead = 0;
     int status = lua_load(L_, readChunk, &reader, name.c_str());
     if (RunningScript::interrupted())
       throwStop(lang::Format("{0}: interrupted", name));
     if (reader.error)
       std::rethrow_exception(reader.error);
+    // Checked again for the last block's steps.
+    if (reader.hashAlike || (reader.bounded && stepsOverBound(reader)))
+      refuseHashAlike(name);
     if (reader.refused)
       throw LuaException(lang::Format("Error while compiling Lua: {0}",
                                       name + ": precompiled chunks are not accepted"));
@@ -275,11 +349,23 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
       checkType(-1, LUA_TTABLE);
       lua_setfenv(L_, -2);
     }
-    if (policy == DATA)
-      checkDataChunk(L_, name.c_str());
-    protectedCall(0, 0);
+    if (policy != DATA) {
+      protectedCall(0, 0);
+      return;
+    }
+    checkDataChunk(L_, name.c_str());
+    BoundedRun bounded(L_, reader);
+    try {
+      protectedCall(0, 0);
+    } catch (const LuaException&) {
+      if (reader.hashAlike)
+        refuseHashAlike(name);
+      throw;
+    }
   });
 }
+
+unsigned long long LuaState::chainSteps() { return luai_chainsteps; }
 
 void LuaState::call(int nargs, int nresults) {
   RunningScript running(L_);

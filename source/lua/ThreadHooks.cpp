@@ -15,6 +15,8 @@ const int STOP_MASK = LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT;
 struct Requests {
   lua_State* L;
   lua_Hook onCall;
+  lua_Hook onCount;
+  int count;
 };
 
 // Threads with a request: few (the profiled ones). Main thread only.
@@ -22,6 +24,8 @@ std::vector<Requests> s_threads;
 // Where call and return events go, also those of threads that inherited
 // the mask of a profiled one; the function itself tells whether it times.
 lua_Hook s_onCall = nullptr;
+// Where count events go: one thread at a time asks for them.
+lua_Hook s_onCount = nullptr;
 
 // Read by the signal handler: lock-free atomics.
 std::atomic<lua_State*> s_stopped(nullptr);
@@ -37,14 +41,14 @@ Requests* find(lua_State* L) {
 Requests& findOrAdd(lua_State* L) {
   if (Requests* r = find(L))
     return *r;
-  s_threads.push_back(Requests{L, nullptr});
+  s_threads.push_back(Requests{L, nullptr, nullptr, 0});
   return s_threads.back();
 }
 
 void dropIfEmpty(lua_State* L) {
   for (auto it = s_threads.begin(); it != s_threads.end(); ++it)
     if (it->L == L) {
-      if (!it->onCall)
+      if (!it->onCall && !it->onCount)
         s_threads.erase(it);
       return;
     }
@@ -55,8 +59,12 @@ void dispatch(lua_State* L, lua_Debug* ar) {
     s_onStop.load()(L, ar);
     return;
   }
-  if (ar->event != LUA_HOOKCOUNT && s_onCall)
-    s_onCall(L, ar);
+  if (ar->event != LUA_HOOKCOUNT) {
+    if (s_onCall)
+      s_onCall(L, ar);
+  } else if (s_onCount) {
+    s_onCount(L, ar);
+  }
 }
 
 void setStopHook(lua_State* L) { lua_sethook(L, dispatch, STOP_MASK, 1); }
@@ -64,8 +72,13 @@ void setStopHook(lua_State* L) { lua_sethook(L, dispatch, STOP_MASK, 1); }
 // Sets L's hook to what is asked of it.
 void apply(lua_State* L) {
   const Requests* r = find(L);
+  int mask = 0;
   if (r && r->onCall)
-    lua_sethook(L, dispatch, LUA_MASKCALL | LUA_MASKRET, 0);
+    mask |= LUA_MASKCALL | LUA_MASKRET;
+  if (r && r->onCount)
+    mask |= LUA_MASKCOUNT;
+  if (mask)
+    lua_sethook(L, dispatch, mask, r->onCount ? r->count : 0);
   else
     lua_sethook(L, nullptr, 0, 0);
   // A stop that arrived meanwhile may have been written over.
@@ -79,6 +92,15 @@ void setCallHook(lua_State* L, lua_Hook onCall) {
   findOrAdd(L).onCall = onCall;
   if (onCall)
     s_onCall = onCall;
+  dropIfEmpty(L);
+  apply(L);
+}
+
+void setCountHook(lua_State* L, lua_Hook onCount, int count) {
+  Requests& r = findOrAdd(L);
+  r.onCount = onCount;
+  r.count = onCount ? count : 0;
+  s_onCount = onCount;
   dropIfEmpty(L);
   apply(L);
 }

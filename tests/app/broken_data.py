@@ -348,6 +348,12 @@ CASES = [
                            'ok = s:find(p)'),
          ["settings.lua.corrupt", "refused: it does more than assign constants (a call)",
           "first frame"], rc=0),
+    # 1 MB of 32-byte names that share one hash (Lua 5.1 hashes every
+    # second byte of them), each looked up past all the others: 3 s, and
+    # minutes for 16 MB, before the steps along the chains were bounded.
+    Case("highscores.lua whose keys hash alike",
+         lambda r: r.write(os.path.join(r.user, "highscores.lua"), names_that_hash_alike(1 << 20)),
+         ["highscores.lua.corrupt", "refused: its strings or keys hash alike", "first frame"], rc=0),
     Case("highscores.lua a folder", lambda r: (os.remove(os.path.join(r.user, "highscores.lua")),
                                                 os.mkdir(os.path.join(r.user, "highscores.lua"))),
          ["first frame"], rc=0),
@@ -408,6 +414,23 @@ def arithmetic_on_a_string(size):
     a=s+s lines."""
     text = 'local s = "' + " " * (size // 2) + '1"\n'
     return text + "a=s+s\n" * ((size - len(text)) // 6)
+
+
+def names_that_hash_alike(size):
+    """At least size bytes of "name = 1" lines, each name 32 letters that
+    differ only at even positions, the bytes that Lua 5.1's hash skips in
+    a string of that length."""
+    lines = []
+    total, i = 0, 0
+    while total < size:
+        name, n = ["h"] * 32, i
+        for at in range(0, 32, 2):
+            name[at] = chr(ord("a") + n % 26)
+            n //= 26
+        lines.append("".join(name) + " = 1\n")
+        total += len(lines[-1])
+        i += 1
+    return "".join(lines)
 
 
 def append_to_game_logic(run, text):

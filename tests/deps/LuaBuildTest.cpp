@@ -9,6 +9,8 @@
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
+#include "support/Shell.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -106,4 +108,48 @@ TEST_F(LuaBuild, IndexingFindsEntriesAndFallsBackToMetamethods) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(eval(c.chunk), c.result) << c.chunk;
+}
+
+// Tables of string keys and lists traverse in stock lua5.1's order (pairs,
+// and so the entries of saved files): keys that share one hash chain,
+// tables grown through many resizes, keys removed and others added, a list
+// with string keys beside it. Neither the count of steps along the chains
+// nor resizes that put keys back without looking them up change it.
+TEST_F(LuaBuild, TablesTraverseInStockLuasOrder) {
+  const std::string script = R"(
+-- The i-th of 32-byte names that differ only where the hash does not read.
+local function name(i)
+  local b = {}
+  for at = 1, 32 do
+    if at % 2 == 1 then b[at] = string.char(97 + i % 26) i = math.floor(i / 26) else b[at] = 'h' end
+  end
+  return table.concat(b)
+end
+local function order(t)
+  local keys = {}
+  for k in pairs(t) do keys[#keys + 1] = tostring(k) end
+  return table.concat(keys, ' ')
+end
+local shapes = {}
+local t = {} for i = 1, 1000 do t['k' .. i] = i end
+shapes[#shapes + 1] = order(t)
+local c = {} for i = 0, 300 do c[name(i)] = i end
+shapes[#shapes + 1] = order(c)
+local d = {} for i = 1, 600 do d['x' .. i] = i end
+for i = 1, 600, 3 do d['x' .. i] = nil end
+for i = 1, 300 do d['y' .. i] = i d[name(i)] = i end
+shapes[#shapes + 1] = order(d)
+local m = {} for i = 1, 100 do m[i] = i end
+for i = 1, 100 do m['s' .. i] = i m[name(i)] = i end
+shapes[#shapes + 1] = order(m)
+return table.concat(shapes, '\n')
+)";
+  std::string ours = eval(script.c_str());
+  support::TempFolder dir;
+  dir.write("order.lua", "io.write((function() " + script + " end)())");
+  int status = 0;
+  std::string stock = support::shellOutput("lua5.1 '" + dir / "order.lua" + "'", &status);
+  ASSERT_EQ(status, 0) << stock;
+  EXPECT_EQ(ours, stock);
+  EXPECT_GT(ours.size(), 10000u);
 }

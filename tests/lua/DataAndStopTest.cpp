@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "DataFileShapes.h"
 #include "ScriptTestSupport.h"
 #include "lauxlib.h"
 #include "lang/Exception.h"
@@ -50,6 +51,20 @@ int loadData(lua_State* L) {
   });
 }
 
+// The exception that f ends with: "interrupted: " and its message for a
+// stop, else what luaError gives.
+template <class F>
+std::string endOf(F f) {
+  try {
+    f();
+  } catch (const lua::InterruptedException& e) {
+    return std::string("interrupted: ") + e.getMessageText().c_str();
+  } catch (const lua::LuaException& e) {
+    return e.getMessageText().c_str();
+  }
+  return "(no exception)";
+}
+
 class DataAndStop : public ::testing::Test {
 protected:
   // A table with the natives stop (SIGTERM now), count, loadData, callback,
@@ -77,17 +92,9 @@ protected:
     return env;
   }
 
-  // The exception that running text in env ends with: "interrupted: " and
-  // its message for a stop, else what luaError gives.
+  // The exception that running text in env ends with, as endOf gives it.
   std::string stopped(lua::LuaTable& env, const std::string& text) {
-    try {
-      run(env, text);
-    } catch (const lua::InterruptedException& e) {
-      return std::string("interrupted: ") + e.getMessageText().c_str();
-    } catch (const lua::LuaException& e) {
-      return e.getMessageText().c_str();
-    }
-    return "(no exception)";
+    return endOf([&] { run(env, text); });
   }
 
   // After a stop: no hook is left on the main thread, coroutines run
@@ -336,11 +343,14 @@ TEST_F(DataAndStop, TheProfilerOutlastsDataAndStops) {
 // Raises SIGINT during a per-user load: once the stream gave `at` bytes,
 // or, with at past its end, once it gave them all, at the interpreter's
 // first block of 16 KiB or more from then on (for the file below, the array
-// of its constructor as the chunk runs: the parser's blocks stay smaller).
+// of its constructor as the chunk runs: the parser's blocks stay smaller);
+// or, with atBound, at the first block once the load took more steps along
+// hash chains than the bytes given allow (before the load sees it).
 class StopDuringLoad : public support::MemoryInputStream {
 public:
-  StopDuringLoad(lua_State* L, const std::string& text, size_t at)
-      : MemoryInputStream("settings.lua", text), L_(L), at_(at), read_(0), armed_(false) {
+  StopDuringLoad(lua_State* L, const std::string& text, size_t at, bool atBound = false)
+      : MemoryInputStream("settings.lua", text), L_(L), at_(at), read_(0), armed_(false),
+        atBound_(atBound), firstStep_(lua::LuaState::chainSteps()) {
     inner_ = lua_getallocf(L, &innerData_);
     lua_setallocf(L, alloc, this);
   }
@@ -365,16 +375,40 @@ private:
       self->armed_ = false;
       std::raise(SIGINT);
     }
+    if (self->atBound_ && self->overBound()) {
+      self->atBound_ = false;
+      std::raise(SIGINT);
+    }
     return self->inner_(self->innerData_, p, osize, nsize);
+  }
+
+  bool overBound() const {
+    return lua::LuaState::chainSteps() - firstStep_ >
+           static_cast<unsigned long long>(lua::LuaState::DATA_STEPS_PER_BYTE) * read_ +
+               lua::LuaState::DATA_STEPS_BASE;
   }
 
   lua_State* L_;
   size_t at_;
   size_t read_;
   bool armed_;
+  bool atBound_;
+  unsigned long long firstStep_;
   lua_Alloc inner_;
   void* innerData_;
 };
+
+// How a per-user load of text into data ends (as endOf gives it) with the
+// stop of a StopDuringLoad(at, atBound); left, when given, receives the
+// bytes that the stream still held.
+std::string stoppedLoad(lua::LuaState& state, lua::LuaTable& data, const std::string& text,
+                        size_t at, bool atBound = false, int* left = nullptr) {
+  StopDuringLoad in(state.lua(), text, at, atBound);
+  std::string error = endOf([&] { data.compileData(in); });
+  if (left)
+    *left = in.available();
+  return error;
+}
 
 // SIGINT while a per-user file is read or runs (which took 52 s and more
 // for a file of arithmetic on strings) ends the load as a stop: the reading
@@ -399,23 +433,49 @@ TEST_F(DataAndStop, AStopDuringAPerUserLoadEndsItAsAStop) {
     int status = inChild([&] {
       platform::catchStopSignals();
       lua::LuaTable data(&state);
-      std::string error;
-      {
-        StopDuringLoad in(state.lua(), text, c.at);
-        try {
-          data.compileData(in);
-          error = "(no exception)";
-        } catch (const lua::InterruptedException& e) {
-          error = std::string("interrupted: ") + e.getMessageText().c_str();
-        } catch (const lua::LuaException& e) {
-          error = e.getMessageText().c_str();
-        }
-        EXPECT_EQ(in.available(), c.ran ? 0 : static_cast<int>(text.size()) - 2048);
-      }
-      EXPECT_EQ(error, c.error);
+      int left = 0;
+      EXPECT_EQ(stoppedLoad(state, data, text, c.at, false, &left), c.error);
+      EXPECT_EQ(left, c.ran ? 0 : static_cast<int>(text.size()) - 2048);
       EXPECT_EQ(data.isNumber("volume"), c.ran);
       EXPECT_FALSE(data.isTable("list"));
       EXPECT_FALSE(data.isNumber("after"));
+      lua::LuaTable env = scriptTable();
+      expectUsable(env);
+    }, 10);
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
+  }
+}
+
+// A stop during a per-user load whose strings or keys hash alike ends it as
+// a stop, not as their refusal: while it is read (a file of names that
+// share one hash, stopped after its first block, and once it took more
+// steps along the chains than its bytes allow, before the reader sees it),
+// and as it runs (number keys in the writer's parts, which share a chain in
+// the table only, stopped early in the run, while the bound's count hook is
+// set). No hook is left after it.
+TEST_F(DataAndStop, AStopDuringALoadThatHashesAlikeEndsItAsAStop) {
+  const std::string names = datafiles::repeated(1 << 20, "", datafiles::collidingNameLine);
+  const std::string parts = datafiles::numberKeysInParts(datafiles::collidingNumbers(57344));
+  const struct {
+    const char* what;
+    const std::string& text;
+    size_t at;
+    bool atBound;
+    const char* error; // the start of the stop's message
+  } cases[] = {
+      {"names, after the first block", names, 2048, false, "interrupted: settings.lua: interrupted"},
+      {"names, past the bound", names, 0, true, "interrupted: settings.lua: interrupted"},
+      {"number keys in parts, as they run", parts, parts.size() + 1, false,
+       "interrupted: [string \"settings.lua\"]:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = inChild([&] {
+      platform::catchStopSignals();
+      lua::LuaTable data(&state);
+      std::string error = stoppedLoad(state, data, c.text, c.at, c.atBound);
+      EXPECT_EQ(error.find(c.error), 0u) << error;
+      EXPECT_NE(error.find(": interrupted"), std::string::npos) << error;
       lua::LuaTable env = scriptTable();
       expectUsable(env);
     }, 10);

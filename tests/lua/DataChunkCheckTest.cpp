@@ -6,16 +6,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "DataFileShapes.h"
 #include "ScriptTestSupport.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "support/HarmfulDataFiles.h"
 #include "support/MemoryStreams.h"
 
+using datafiles::part;
+using datafiles::repeated;
+using datafiles::threadSeconds;
 using scripttest::luaError;
 using scripttest::run;
 
@@ -29,31 +33,6 @@ std::string manyConstants() {
   for (int i = 0; i < 300; ++i)
     many += "k" + std::to_string(i) + " = " + std::to_string(i) + ".5\n";
   return many;
-}
-
-// The CPU seconds of this thread: what a load costs, whatever else runs.
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// Lines of line(i) for i = 0, 1, ... after head, to at least size bytes.
-std::string repeated(size_t size, const std::string& head,
-                     const std::function<std::string(int)>& line) {
-  std::string text = head;
-  for (int i = 0; text.size() < size; ++i)
-    text += line(i);
-  return text;
-}
-
-// "(function()\n<lines>end)();\n": a part, as the writer writes a file too
-// large for one function's constants.
-std::string part(int first, int count, const std::function<std::string(int)>& line) {
-  std::string text = "(function()\n";
-  for (int i = first; i < first + count; ++i)
-    text += line(i);
-  return text + "end)();\n";
 }
 
 class DataChunk : public ::testing::Test {
@@ -365,5 +344,158 @@ TEST_F(DataChunk, RefusesMoreThanTheWriterWritesUnread) {
   run(script, text);
   EXPECT_EQ(script.getNumber("volume"), 1.f);
 }
+
+// The steps along hash chains that a per-user file of size bytes may take.
+unsigned long long stepBound(size_t size) {
+  return static_cast<unsigned long long>(lua::LuaState::DATA_STEPS_PER_BYTE) * size +
+         lua::LuaState::DATA_STEPS_BASE;
+}
+
+const char* const HASH_ALIKE =
+    "Error while compiling Lua: settings.lua: refused: its strings or keys hash alike";
+
+// Per-user files whose strings, keys or numbers share one hash chain, so
+// that each look-up walks all the others: 27,778 such names of 32 bytes
+// (1 MB) held the start for 3 s, in a time that grew with the square of the
+// size. Each shape, in the writer's forms (lines, nested tables, lists,
+// parts), at 64 KiB, 256 KiB and 1 MiB, is refused once its steps along
+// the chains pass what its bytes allow, within twice that bound and in
+// steps and CPU time that grow no faster than its size (the 1 MiB file
+// within 3 times 4 times the 256 KiB one). The number keys in parts collide
+// only in the table's last size: its resize made one chain of 32,769 keys
+// at once and walked it for each (537 million steps in one instruction).
+// The steps and times are printed.
+TEST_F(DataChunk, RefusesWhatHashesAlikeInATimeThatGrowsWithTheSize) {
+  const size_t KIB = 1024;
+  const size_t sizes[] = {64 * KIB, 256 * KIB, 1024 * KIB};
+  using datafiles::collidingName;
+  auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+  // Numbers for a file of size bytes: seven eighths of the largest power of
+  // 2 that takes at most 16 bytes each, so that the table or the constants
+  // of the list fill most of their last size, in which they collide.
+  auto numbers = [](size_t size) {
+    size_t nodes = 1;
+    while (nodes * 2 * 16 <= size)
+      nodes *= 2;
+    return datafiles::collidingNumbers(nodes / 8 * 7);
+  };
+  // text, padded with a comment to at least size bytes.
+  auto atLeast = [](const std::string& text, size_t size) {
+    return text.size() < size ? support::paddedTo(text, size) : text;
+  };
+  auto nameLine = datafiles::collidingNameLine;
+  const struct {
+    const char* what;
+    std::function<std::string(size_t)> file;
+  } shapes[] = {
+      {"names as keys", [&](size_t n) { return repeated(n, "", nameLine); }},
+      {"strings as values",
+       [&](size_t n) {
+         return repeated(n, "", [&](int i) { return "v" + std::to_string(i) + " = " + quoted(collidingName(i)) + "\n"; });
+       }},
+      {"keys and values",
+       [&](size_t n) {
+         return repeated(n, "", [&](int i) {
+           return collidingName(2 * i) + " = " + quoted(collidingName(2 * i + 1)) + "\n";
+         });
+       }},
+      {"names in a nested table",
+       [&](size_t n) {
+         return repeated(n, "t = {\n", [&](int i) { return "    " + collidingName(i) + " = 1,\n"; }) + "\n}\n";
+       }},
+      {"names in parts", [&](size_t n) { return repeated(n, "", [&](int i) { return part(i * 100, 100, nameLine); }); }},
+      {"number keys",
+       [&](size_t n) {
+         std::string text = "t = {\n";
+         for (const std::string& x : numbers(n))
+           text += "    [" + x + "] = 1,\n";
+         return atLeast(text + "\n}\n", n);
+       }},
+      {"numbers in a list",
+       [&](size_t n) {
+         std::string text = "list = {\n    ";
+         for (const std::string& x : numbers(n))
+           text += x + ",";
+         return atLeast(text + "\n}\n", n);
+       }},
+      {"number keys in parts",
+       [&](size_t n) { return atLeast(datafiles::numberKeysInParts(numbers(n)), n); }},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    double seconds[3] = {0, 0, 0};
+    unsigned long long steps[3] = {0, 0, 0};
+    bool refused = true;
+    for (int k = 0; k < 3 && refused; ++k) {
+      const std::string text = shape.file(sizes[k]);
+      ASSERT_GE(text.size(), sizes[k]);
+      // The least of three loads: the machine's other work adds, never takes away.
+      double least = 1e9;
+      for (int run = 0; run < 3 && refused; ++run) {
+        lua::LuaTable data(&state);
+        support::MemoryInputStream in("settings.lua", text);
+        unsigned long long before = lua::LuaState::chainSteps();
+        double start = threadSeconds();
+        std::string error = luaError([&] { data.compileData(in); });
+        least = std::min(least, threadSeconds() - start);
+        steps[k] = lua::LuaState::chainSteps() - before;
+        EXPECT_EQ(error, HASH_ALIKE) << text.size() << " bytes";
+        // Loaded: the larger ones would take minutes.
+        refused = error == HASH_ALIKE;
+      }
+      seconds[k] = least;
+      EXPECT_LE(steps[k], 2 * stepBound(text.size())) << text.size() << " bytes";
+    }
+    std::printf("[ refusals ] %-26s 64K %9llu steps %6.2f ms  256K %9llu %6.2f ms  1M %9llu %6.2f ms\n",
+                shape.what, steps[0], seconds[0] * 1e3, steps[1], seconds[1] * 1e3, steps[2],
+                seconds[2] * 1e3);
+    if (!refused)
+      continue;
+    EXPECT_LE(steps[2], 3 * 4 * steps[1]);
+    // 2 ms for the clock's and the allocator's unevenness on small times.
+    EXPECT_LT(seconds[2], 3 * 4 * seconds[1] + 0.002);
+    // The slowest, the number keys in parts, takes 80 ms (480 ms under the
+    // sanitizers): its bound comes with the whole file read.
+    EXPECT_LT(seconds[2], support::DATA_FILE_SECONDS / 2);
+  }
+}
+
+// Files of each kind about as large as the writer writes (it takes at most
+// 16 MB) load, taking less than an eighth of the steps along hash chains
+// that their size allows. One test per file, so that each stays well
+// within a test's time in the sanitizer build.
+struct WrittenFile {
+  const char* what;
+  const char* script; // fills the table "made"
+};
+
+class WrittenFiles : public DataChunk, public ::testing::WithParamInterface<WrittenFile> {};
+
+TEST_P(WrittenFiles, LoadFarWithinTheBoundOfHashSteps) {
+  support::MemoryInputStream make("make.lua", std::string("made = {} ") + GetParam().script);
+  state.compile(nullptr, make, make.available(), "make.lua");
+  lua::LuaTable made = state.globals().getTable("made");
+  support::MemoryOutputStream out;
+  ASSERT_EQ(luaError([&] { made.write(out, 0, false); }), "(no exception)");
+  EXPECT_GT(out.text.size(), size_t(4) << 20);
+  lua::LuaTable back(&state);
+  support::MemoryInputStream in("settings.lua", out.text);
+  unsigned long long before = lua::LuaState::chainSteps();
+  ASSERT_EQ(luaError([&] { back.compileData(in); }), "(no exception)");
+  unsigned long long steps = lua::LuaState::chainSteps() - before;
+  std::printf("[ steps ] %llu for %zu bytes\n", steps, out.text.size());
+  EXPECT_LT(steps, stepBound(out.text.size()) / 8);
+  EXPECT_EQ(back.size(), made.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(DataChunk, WrittenFiles, ::testing::ValuesIn(std::vector<WrittenFile>{
+      {"500,000 names", "for i = 1, 500000 do made['k' .. i] = i end"},
+      {"400,000 strings under keys that are not names",
+       "made.map = {} for i = 1, 400000 do made.map['key ' .. i] = 'v' .. i end"},
+      {"300,000 number keys", "made.t = {} for i = 1, 300000 do made.t[i + 0.5] = -1/3 end"},
+      {"500,000 numbers in a list", "made.list = {} for i = 1, 500000 do made.list[i] = i + 0.5 end"},
+      {"150,000 records",
+       "made.o = {} for i = 1, 150000 do made.o['o' .. i] = {x = i, y = -i, n = 'o' .. i} end"},
+}));
 
 } // namespace
