@@ -15,7 +15,6 @@
 #include "support/LuaFuzz.h"
 #include "support/MemoryStreams.h"
 #include "lang/Throwable.h"
-#include "lua/LuaException.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 
@@ -106,17 +105,11 @@ void roundTrip(lua::LuaState& state, const uint8_t* p, const uint8_t* end, bool 
   try {
     top.write(out, 0, false);
   } catch (const lang::Throwable&) {
-    return; // too deep
+    return; // too deep, or keys that hash alike
   }
   lua::LuaTable back(&state);
   support::MemoryInputStream in("fuzz.lua", out.text);
-  try {
-    back.compileData(in); // must load, as data
-  } catch (const lua::LuaException& e) {
-    // unless its keys or strings share hash chains
-    fuzz::check(fuzz::refusedAsHashAlike(e.getMessageText().c_str()));
-    return;
-  }
+  back.compileData(in); // must load, as data
   std::string expected = fuzz::dumpOf(state, top);
   fuzz::check(fuzz::dumpOf(state, back) == expected);
   fuzz::checkStockLuaLoads(out.text, expected);

@@ -5,8 +5,7 @@
 // run without an instruction bound, so that a loop let through hangs). A
 // table that loaded and that the writer accepts is written as a file and
 // loaded back as data, which must load and give a table of equal data, in
-// the engine and in stock lua5.1, or be refused for keys or strings that
-// share hash chains.
+// the engine and in stock lua5.1.
 #include <cstdint>
 #include <string>
 
@@ -34,20 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     level.write(out, 0, false);
   } catch (const lang::Throwable&) {
-    return 0; // refused before writing: a key that is no name, a cycle, too deep
+    return 0; // refused before writing: a key that is no name, a cycle, too deep,
+              // keys or strings that hash alike (it would not load back)
   }
   // Shared tables come out once per reference: the reload of a large text
   // could outgrow the bounds that the data itself kept.
   if (out.text.size() > 1 << 20)
     return 0;
   // A written file only assigns constants: it loads as data, in an
-  // interpreter of its own, unless its strings or keys hash alike.
+  // interpreter of its own.
   fuzz::BoundedLua reload;
   lua::LuaTable back(&reload.state());
-  if (!reload.compileData(back, out.text, "saved.lua")) {
-    fuzz::check(fuzz::refusedAsHashAlike(reload.error()));
-    return 0;
-  }
+  fuzz::check(reload.compileData(back, out.text, "saved.lua"));
   std::string expected = fuzz::dumpOf(lua.state(), level);
   fuzz::check(fuzz::dumpOf(reload.state(), back) == expected);
   fuzz::checkStockLuaLoads(out.text, expected);

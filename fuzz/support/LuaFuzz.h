@@ -48,8 +48,6 @@ public:
   BoundedLua& operator=(const BoundedLua&) = delete;
 
   lua::LuaState& state() { return *state_; }
-  // The message of what the last run threw, "" when it threw nothing.
-  const std::string& error() const { return error_; }
 
   // The instructions a chunk may run (in steps of 100); 0 for no bound.
   static const int INSTRUCTIONS = 20000;
@@ -63,11 +61,9 @@ public:
     if (instructions > 0)
       lua_sethook(L, countHook, LUA_MASKCOUNT, 100);
     bool ok = true;
-    error_.clear();
     try {
       body();
-    } catch (const lang::Throwable& e) {
-      error_ = e.getMessageText().c_str();
+    } catch (const lang::Throwable&) {
       ok = false;
     }
     lua_sethook(L, nullptr, 0, 0);
@@ -117,15 +113,7 @@ private:
   lua_Alloc inner_;
   void* innerData_;
   long long used_; // since the allocator was installed: may go below 0
-  std::string error_;
 };
-
-// Whether message is the refusal of a per-user load whose strings or keys
-// share hash chains: what a written table meets when it is loaded back, if
-// it held such keys, whoever wrote it.
-inline bool refusedAsHashAlike(const std::string& message) {
-  return message.find(": refused: its strings or keys hash alike") != std::string::npos;
-}
 
 // The data in the table on top of the stack as lines of support::
 // canonicalDump ("key key ... = value ", strings in hex, numbers as floats):

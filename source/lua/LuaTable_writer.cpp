@@ -46,8 +46,13 @@
 // constructors in stock lua5.1) against at most MAX_DEPTH constructors and
 // a few levels per part (a part needs 2^16 entries, so MAX_TEXT allows
 // fewer than 9 parts inside one another, none below depth 60).
+//
+// A whole file is held and loaded once, as a per-user file is, before any of
+// it is written (loadBack): what the limits above cannot see, strings or
+// keys that share the interpreter's hash chains, is refused then.
 #include "lua/LuaTable.h"
 
+#include "io/ByteArrayInputStream.h"
 #include "io/OutputStream.h"
 #include "lang/Format.h"
 #include "lua/LuaException.h"
@@ -497,23 +502,46 @@ private:
   bool anyInParts_;
 };
 
+// Loads text as a per-user file is loaded, in an interpreter of its own;
+// refuses what does not load. The limits above keep every file within the
+// compiler's, but a load is also refused when its strings or keys share
+// hash chains (strings of one length that differ only in bytes the hash
+// skips, numbers of one residue): a table of such keys that a script
+// built would be written, then set aside at the next start.
+void loadBack(const std::string& text) {
+  LuaState trial;
+  io::ByteArrayInputStream in(text.data(), static_cast<int>(text.size()));
+  try {
+    trial.compile(nullptr, in, static_cast<int>(text.size()), "(the written file)",
+                  LuaState::DATA);
+  } catch (const LuaException& e) {
+    throw LuaException(
+        lang::Format("Cannot write a file that does not load back: {0}", messageOf(e)));
+  }
+}
+
 // Checks the table at index for writer's limits (a file: as a whole file),
 // then writes it by write (a function of the writer) to out; refused before
 // anything is written, also for text past MAX_TEXT. Text that may pass it is
-// held until it is all there, then written, one byte per write too.
+// held until it is all there, then written, one byte per write too; so is a
+// whole file, which is loaded back first.
 template <class Write>
 void writeChecked(lua_State* L, io::OutputStream& out, int index, int indent, bool file,
                   Write write) {
-  Writer writer(L, out);
-  writer.check(index, 0, file);
-  if (!writer.mayPassLimit(indent)) {
-    write(writer);
-    return;
+  if (!file) {
+    Writer writer(L, out);
+    writer.check(index, 0, file);
+    if (!writer.mayPassLimit(indent)) {
+      write(writer);
+      return;
+    }
   }
   HeldText held;
   Writer holding(L, held);
   holding.check(index, 0, file);
   write(holding);
+  if (file)
+    loadBack(held.text);
   for (char c : held.text)
     out.write(&c, 1);
 }

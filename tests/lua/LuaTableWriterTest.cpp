@@ -239,6 +239,14 @@ TEST_F(Writer, EscapesStrings) {
             "s = \"a\\\"b\\\\c\\nd\\re\\tf\\000g\\001h\\127\xc8\"\n");
 }
 
+// alike(i): the i-th of 32-byte names that share one hash (Lua 5.1 hashes
+// the bytes at odd positions of such a string; these differ in the others).
+#define kAlike                                                                                     \
+  "local function alike(i) local s = '' for j = 1, 16 do local d = i % 10 i = (i - d) / 10 "      \
+  "s = s .. string.char(97 + d) .. 'x' end return s end "
+const char* const kLoadsBack = "Cannot write a file that does not load back: Error while compiling "
+                               "Lua: (the written file): refused: its strings or keys hash alike";
+
 TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
   struct Case {
     const char* setup;
@@ -256,6 +264,12 @@ TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
        "Cannot write more than 16 MB of Lua source"},
       {"made = {} local s = string.rep('x', 2^20) for i = 1, 17 do made['s' .. i] = s end",
        "Cannot write more than 16 MB of Lua source"},
+      // 32-byte strings that differ only in the bytes the hash skips, as
+      // names, as keys in brackets and as values: such a file would be
+      // refused when it is loaded back, and set aside.
+      {kAlike "made = {} for i = 1, 10000 do made[alike(i)] = true end", kLoadsBack},
+      {kAlike "made = {t = {}} for i = 1, 10000 do made.t['?' .. alike(i)] = 1 end", kLoadsBack},
+      {kAlike "made = {list = {}} for i = 1, 10000 do made.list[i] = alike(i) end", kLoadsBack},
   };
   for (const Case& c : cases) {
     support::MemoryInputStream in("make.lua", c.setup);
@@ -315,8 +329,9 @@ TEST_F(Writer, NothingWrittenPassesWhatAPerUserFileMayHold) {
     }
     ASSERT_EQ(error, "(no exception)");
     EXPECT_LE(out.text.size(), most);
-    if (c.size)
+    if (c.size) {
       EXPECT_EQ(out.text.size(), c.size);
+    }
     lua::LuaTable back(&state);
     support::MemoryInputStream saved("settings.lua", out.text);
     ASSERT_EQ(luaError([&] { back.compileData(saved); }), "(no exception)");
