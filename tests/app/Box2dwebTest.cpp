@@ -8,7 +8,6 @@
 // and sleep a few steps apart: the scenes compare the static bodies' flags
 // at frames that lie well away from such moments.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -21,6 +20,7 @@
 
 #include "FakeScripts.h"
 #include "physics/PhysicsWorld.h"
+#include "support/TestNames.h"
 #include "support/Shell.h"
 
 using apptest::FakeScripts;
@@ -438,11 +438,6 @@ INSTANTIATE_TEST_SUITE_P(
                                                        "check 20 ground\n"
                                                        "check 30 post\n"
                                                        "check 60 ground post\n"}),
-    [](const ::testing::TestParamInfo<Scene>& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    support::NamedByWhat());
 
 } // namespace

@@ -8,13 +8,13 @@
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
+#include "support/TestNames.h"
 #include "support/LogCapture.h"
 #include "support/MemoryStreams.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,6 +95,7 @@ struct Saved {
   const char* expression;
   bool inParts;  // whether the writer splits it into functions called in place
 };
+void PrintTo(const Saved& c, std::ostream* os) { *os << c.what; }
 
 const std::vector<Saved> kSaved = {
     {"settings", "{volume = 0.5, language = 'fi_FI', audioEnabled = false, launches = 3}", false},
@@ -149,12 +150,7 @@ TEST_P(WhatTheEngineWrites, ReadsAsTheEngineLoadsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleSavedReader, WhatTheEngineWrites, ::testing::ValuesIn(kSaved),
-                         [](const ::testing::TestParamInfo<Saved>& info) {
-                           std::string name;
-                           for (const char* c = info.param.what; *c; ++c)
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           return name;
-                         });
+                         support::NamedByWhat());
 
 // Forms the writer may take for tables nested beyond the registers of one
 // constructor, and other constants: [n] = items, -(1/0), comments and

@@ -2,6 +2,7 @@
 // every pixel with those tools' own decode of the same file.
 #include "ReaderFixtures.h"
 
+#include "support/TestNames.h"
 #include "support/TempFolder.h"
 
 #include <memory>
@@ -223,10 +224,7 @@ TEST_P(ImageReaderDecode, MatchesTheToolsDecode) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ImageReaderDecode, testing::ValuesIn(kFixtures),
                          [](const testing::TestParamInfo<Fixture>& info) {
-                           std::string name;
-                           for (const char* p = info.param.file; *p; ++p)
-                             name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
+                           return support::testName(info.param.file);
                          });
 
 } // namespace

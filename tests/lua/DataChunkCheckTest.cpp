@@ -14,6 +14,7 @@
 #include "ScriptTestSupport.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
+#include "support/TestNames.h"
 #include "support/HarmfulDataFiles.h"
 #include "support/MemoryStreams.h"
 
@@ -468,6 +469,7 @@ struct WrittenFile {
   const char* what;
   const char* script; // fills the table "made"
 };
+void PrintTo(const WrittenFile& c, std::ostream* os) { *os << c.what; }
 
 class WrittenFiles : public DataChunk, public ::testing::WithParamInterface<WrittenFile> {};
 
@@ -496,6 +498,7 @@ INSTANTIATE_TEST_SUITE_P(DataChunk, WrittenFiles, ::testing::ValuesIn(std::vecto
       {"500,000 numbers in a list", "made.list = {} for i = 1, 500000 do made.list[i] = i + 0.5 end"},
       {"150,000 records",
        "made.o = {} for i = 1, 150000 do made.o['o' .. i] = {x = i, y = -i, n = 'o' .. i} end"},
-}));
+}),
+                         support::NamedByWhat());
 
 } // namespace

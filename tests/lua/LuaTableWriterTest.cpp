@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
+#include "support/TestNames.h"
 #include "support/LogCapture.h"
 #include "support/LuaDump.h"
 #include "support/TempFolder.h"
@@ -479,6 +480,7 @@ struct LargeTable {
   const char* expression;
   bool inParts;
 };
+void PrintTo(const LargeTable& c, std::ostream* os) { *os << c.what; }
 
 // One test per table, so that each stays well within a test's time in the
 // sanitizer build.
@@ -530,6 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Writer, LargeTables, ::testing::ValuesIn(std::vector<La
        "(function() local t = {} for i = 1, 50000 do t['f' .. i] = i % 2 == 0 end "
        "return {flags = t, n = 50000} end)()",
        false},
-}));
+}),
+                         support::NamedByWhat());
 
 } // namespace
