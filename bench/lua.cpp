@@ -146,6 +146,16 @@ void writeRepeatedly(benchmark::State& s, const lua::LuaTable& t, int items) {
   s.SetBytesProcessed(out.bytes);
 }
 
+// A settings file's shape: a few values and a small table of high scores.
+void BM_WriteSettingsTable(benchmark::State& s) {
+  lua::LuaState state;
+  lua::LuaTable t = made(state, "made = {volume = 0.8, sound = true, music = false, language = "
+                                "'en', launches = 12, playtime = 3605.5, best = {}} for i = 1, 30 "
+                                "do made.best['level' .. i] = {score = i * 1000, stars = i % 4} end");
+  writeRepeatedly(s, t, 37);
+}
+BENCHMARK(BM_WriteSettingsTable);
+
 // A saved level's shape: objects of a few fields each.
 void BM_WriteLevelTable(benchmark::State& s) {
   lua::LuaState state;
