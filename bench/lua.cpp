@@ -4,10 +4,12 @@
 
 #include "io/InputStream.h"
 #include "io/OutputStream.h"
+#include "lua/LuaException.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "lauxlib.h"
+#include "../tests/lua/DataFileShapes.h"
 #include "../tests/support/MemoryStreams.h"
 
 #include <string>
@@ -270,5 +272,34 @@ void BM_LoadPerUserFile(benchmark::State& s) {
   s.SetBytesProcessed(s.iterations() * static_cast<long long>(out.text.size()));
 }
 BENCHMARK(BM_LoadPerUserFile);
+
+// Per-user files of ordinary long texts whose hashed bytes are alike (log
+// lines, names with a counter, long paths; datafiles::longTexts), as a
+// list's values (range 1: 0) or as keys (1), of range 2 MB: loaded as a
+// per-user file. As values, the time a byte stays flat. As keys they share
+// the chains of the table's own (stock) hash, as in stock lua5.1: the time
+// grows with the keys that share a chain.
+void BM_LoadLongTexts(benchmark::State& s) {
+  const datafiles::LongText& shape = datafiles::longTexts()[static_cast<size_t>(s.range(0))];
+  const bool asKeys = s.range(1) != 0;
+  const std::string text = datafiles::longTextsFile(shape, asKeys, static_cast<size_t>(s.range(2)) * 1000000);
+  s.SetLabel(std::string(shape.what) + (asKeys ? " as keys" : " as values"));
+  lua::LuaState state;
+  for (auto _ : s) {
+    lua::LuaTable back(&state);
+    support::MemoryInputStream in("settings.lua", text);
+    try {
+      back.compileData(in);
+    } catch (const lua::LuaException& e) {
+      s.SkipWithError(e.getMessageText().c_str());
+      break;
+    }
+  }
+  s.SetBytesProcessed(s.iterations() * static_cast<long long>(text.size()));
+}
+BENCHMARK(BM_LoadLongTexts)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 4, 16}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace

@@ -40,6 +40,25 @@ function(treb_replace file old new)
   file(WRITE "${file}" "${text}")
 endfunction()
 
+# treb_apply_patches(<folder> <patch>...)
+# Applies unified diffs, in order, to a generated copy of third-party sources
+# (paths below <folder>, one leading component stripped). Each must apply
+# exactly, without offset or fuzz: one that does not fails the configuration
+# with patch's report, so that a changed upstream file is noticed. Editing a
+# patch configures again.
+function(treb_apply_patches folder)
+  find_program(TREB_PATCH_PROGRAM patch REQUIRED)
+  foreach(p IN LISTS ARGN)
+    execute_process(COMMAND "${TREB_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0
+                            --no-backup-if-mismatch --reject-file=- -d "${folder}" -i "${p}"
+                    RESULT_VARIABLE failed OUTPUT_VARIABLE report ERROR_VARIABLE report)
+    if(failed OR report MATCHES "offset|fuzz")
+      message(FATAL_ERROR "${p} does not apply to ${folder}:\n${report}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${p}")
+  endforeach()
+endfunction()
+
 # treb_find_source(<var> <glob> <marker>): the unpacked source package folder.
 function(treb_find_source var pattern marker)
   file(GLOB dirs LIST_DIRECTORIES true "${TREB_DEPS_DIR}/${pattern}")

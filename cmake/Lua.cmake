@@ -1,8 +1,9 @@
 # Lua 5.1 from Debian's source package, compiled as C++ so that script errors are
 # C++ exceptions and pcall catches the engine's exceptions too, with 32-bit float
-# numbers. The configuration is applied to a copy of the sources made in a staging
-# folder of the build tree, then synchronised into the folder that is compiled, so
-# that configuring again rebuilds nothing unless a file really changed.
+# numbers. The patches and the configuration are applied to a copy of the
+# sources made in a staging folder of the build tree, then synchronised into
+# the folder that is compiled, so that configuring again rebuilds nothing
+# unless a file really changed.
 
 treb_find_source(LUA_SOURCE_DIR "lua5.1-*" "src/lua.h")
 set(LUA_BUILD_DIR "${CMAKE_BINARY_DIR}/deps/lua")
@@ -18,136 +19,27 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 file(WRITE "${LUA_STAGE_DIR}/lua5.1-deb-multiarch.h"
      "#define DEB_HOST_MULTIARCH \"${CMAKE_LIBRARY_ARCHITECTURE}\"\n")
 
-set(luaconf "${LUA_STAGE_DIR}/luaconf.h")
-treb_replace("${luaconf}" "#define LUA_NUMBER_DOUBLE\n" "")
-treb_replace_define("${luaconf}" LUA_NUMBER "float")
-treb_replace_define("${luaconf}" LUA_NUMBER_SCAN "\"%f\"")
-treb_replace_define("${luaconf}" LUA_NUMBER_FMT "\"%.6g\"")
-
-# Indexing a table: an entry that is there (for an integer key, one in the
-# array part) is taken inline; the rest, nil and metamethods included, goes
-# through luaV_gettable as before.
-treb_replace("${LUA_STAGE_DIR}/lvm.c" [[
-      case OP_GETTABLE: {
-        Protect(luaV_gettable(L, RB(i), RKC(i), ra));
-        continue;
-      }]] [[
-      case OP_GETTABLE: {
-        TValue *rb = RB(i);
-        TValue *rc = RKC(i);
-        if (ttistable(rb)) {
-          Table *h = hvalue(rb);
-          const TValue *res = NULL;
-          if (ttisnumber(rc)) {
-            int k;
-            lua_number2int(k, nvalue(rc));
-            if (luai_numeq(cast_num(k), nvalue(rc)) &&
-                cast(unsigned int, k - 1) < cast(unsigned int, h->sizearray))
-              res = &h->array[k - 1];
-          }
-          if (res == NULL)
-            res = luaH_get(h, rc);
-          if (!ttisnil(res)) {
-            setobj2s(L, ra, res);
-            continue;
-          }
-        }
-        Protect(luaV_gettable(L, rb, rc, ra));
-        continue;
-      }]])
-
-# Steps along collision chains: every move from one node of a chain to the
-# next one in the string table (luaS_newlstr) and in the tables (the look-ups
-# luaH_getstr, luaH_getnum and luaH_get, the compiler's constant table among
-# them, the insertion's search for a node's predecessor in newkey, and
-# luaH_next's search for its key), counted per thread. Strings of one length
-# that differ only in bytes that the hash skips, and numbers of one residue,
-# share one chain, and then each look-up walks all of them: the engine bounds
-# the steps that a per-user file may cost (lua::LuaState::compile). Hashes,
-# chains and the order of traversal stay those of Lua 5.1; the count grows
-# only on a step to a next node, which a look-up that finds its key in the
-# first node never takes.
-treb_replace("${luaconf}" [[
-** without modifying the main part of the file.
-*/
-]] [[
-** without modifying the main part of the file.
-*/
-
-/* Steps along hash collision chains taken by this thread so far. */
-extern __thread unsigned long long luai_chainsteps
-  __attribute__((tls_model("initial-exec")));
-/* Counts one step; true, so that it can end a loop's condition. Through a
-** volatile access, so that the count is read and written on a step only,
-** not kept in a register from the start of each look-up. */
-#define luai_chainstep() \
-  (++*(volatile unsigned long long *)&luai_chainsteps, 1)
-]])
-treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
-#include "ltable.h"
-]] [[
-#include "ltable.h"
-
-
-__thread unsigned long long luai_chainsteps
-  __attribute__((tls_model("initial-exec"))) = 0;
-]])
-treb_replace("${LUA_STAGE_DIR}/lstring.c" [[
-       o != NULL;
-       o = o->gch.next) {]] [[
-       o != NULL;
-       o = o->gch.next, (o != NULL && luai_chainstep())) {]])
-# The look-ups' chain walks (luaH_getnum, luaH_getstr, luaH_get's general
-# case, and findindex for luaH_next), at their three depths of indent; none
-# may be left uncounted.
-foreach(indent IN ITEMS "  " "    " "      ")
-  treb_replace("${LUA_STAGE_DIR}/ltable.c" "${indent}  else n = gnext(n);\n${indent}} while (n);"
-               "${indent}  else n = gnext(n);\n${indent}} while (n && luai_chainstep());")
-endforeach()
+# The interpreter's own changes, one concern a unified diff (cmake/lua/),
+# applied in this order; each says what it changes and why.
+treb_apply_patches("${LUA_STAGE_DIR}"
+  "${CMAKE_SOURCE_DIR}/cmake/lua/index-inline.patch"
+  "${CMAKE_SOURCE_DIR}/cmake/lua/chain-steps.patch"
+  "${CMAKE_SOURCE_DIR}/cmake/lua/resize-without-lookup.patch"
+  "${CMAKE_SOURCE_DIR}/cmake/lua/string-table-hash.patch"
+  "${CMAKE_SOURCE_DIR}/cmake/lua/resume-notes.patch")
+# Every chain walk of the tables is counted; none may be left out.
 file(READ "${LUA_STAGE_DIR}/ltable.c" ltable)
 string(FIND "${ltable}" "} while (n);" uncounted)
 if(NOT uncounted EQUAL -1)
   message(FATAL_ERROR "${LUA_STAGE_DIR}/ltable.c: a chain walk is left uncounted")
 endif()
-# newkey: the colliding node's predecessor.
-treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
-      while (gnext(othern) != mp) othern = gnext(othern);  /* find previous */]] [[
-      while (gnext(othern) != mp) {  /* find previous */
-        othern = gnext(othern);
-        luai_chainstep();
-      }]])
 
-# A resize puts each key back where luaH_set would, without looking it up
-# first: each is there once, so the look-up could only miss. The nodes, and
-# so the order of traversal, are the same; but a resize that makes its keys
-# share one chain (numbers of one residue for the new size only) no longer
-# walks that chain for each of them, which took a time that grew with the
-# square of the keys within one instruction.
-treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
-static void resize (lua_State *L, Table *t, int nasize, int nhsize) {]] [[
-static TValue *newkey (lua_State *L, Table *t, const TValue *key);
-
-/* luaH_set of a key that t does not hold: the slot it gets. */
-static TValue *setabsent (lua_State *L, Table *t, const TValue *key) {
-  int k = arrayindex(key);
-  if (0 < k && k <= t->sizearray)
-    return &t->array[k-1];
-  return newkey(L, t, key);
-}
-
-
-static void resize (lua_State *L, Table *t, int nasize, int nhsize) {]])
-treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
-      if (!ttisnil(&t->array[i]))
-        setobjt2t(L, luaH_setnum(L, t, i+1), &t->array[i]);]] [[
-      if (!ttisnil(&t->array[i])) {
-        TValue k;
-        setnvalue(&k, cast_num(i+1));
-        setobjt2t(L, setabsent(L, t, &k), &t->array[i]);
-      }]])
-treb_replace("${LUA_STAGE_DIR}/ltable.c" [[
-      setobjt2t(L, luaH_set(L, t, key2tval(old)), gval(old));]] [[
-      setobjt2t(L, setabsent(L, t, key2tval(old)), gval(old));]])
+# 32-bit float numbers.
+set(luaconf "${LUA_STAGE_DIR}/luaconf.h")
+treb_replace("${luaconf}" "#define LUA_NUMBER_DOUBLE\n" "")
+treb_replace_define("${luaconf}" LUA_NUMBER "float")
+treb_replace_define("${luaconf}" LUA_NUMBER_SCAN "\"%f\"")
+treb_replace_define("${luaconf}" LUA_NUMBER_FMT "\"%.6g\"")
 
 treb_sync_folder("${LUA_STAGE_DIR}" "${LUA_BUILD_DIR}")
 

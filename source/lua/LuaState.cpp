@@ -48,9 +48,7 @@ struct ChunkReader {
 // file takes a time that grows with the square of its size.
 bool stepsOverBound(const ChunkReader& r) {
   unsigned long long steps = luai_chainsteps - r.firstStep;
-  return steps > static_cast<unsigned long long>(LuaState::DATA_STEPS_PER_BYTE) *
-                         static_cast<unsigned long long>(r.bytesRead) +
-                     static_cast<unsigned long long>(LuaState::DATA_STEPS_BASE);
+  return steps > LuaState::dataStepBound(static_cast<unsigned long long>(r.bytesRead));
 }
 
 [[noreturn]] void refuseHashAlike(const lang::String& name) {
@@ -175,7 +173,7 @@ LuaState::LuaState() : main_(lua_newstate(allocate, nullptr)), L_(main_) {
     openLibrary(luaopen_string, LUA_STRLIBNAME);
     openLibrary(luaopen_math, LUA_MATHLIBNAME);
     openLibrary(openProfiler, PROFILER_LIBRARY);
-    RunningScript::trackCoroutines(L_);
+    RunningScript::trackCoroutines();
 
     LuaStackRestore restore(L_);
     lua_pushlightuserdata(L_, this);
@@ -366,6 +364,11 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
 }
 
 unsigned long long LuaState::chainSteps() { return luai_chainsteps; }
+
+unsigned long long LuaState::dataStepBound(unsigned long long bytes) {
+  unsigned long long keys = bytes / DATA_BYTES_PER_CHAINED_KEY;
+  return DATA_STEPS_PER_BYTE * bytes + DATA_STEPS_BASE + keys * keys / 2;
+}
 
 void LuaState::call(int nargs, int nresults) {
   RunningScript running(L_);

@@ -30,9 +30,10 @@ public:
   // call; false when none runs.
   static bool interrupt();
 
-  // Puts into L's global "coroutine" a resume and a wrap that take the base
-  // library's steps (one C level a resume) and note the thread they resume.
-  static void trackCoroutines(lua_State* L);
+  // Has the interpreters note the coroutines that they resume
+  // (luai_onresume), for every state, and have coroutine.wrap leave the
+  // place of a stop and of a native's error as it is (luai_isplaced).
+  static void trackCoroutines();
 
 private:
   lua_State* L_; // null inside an outer marked call

@@ -383,9 +383,7 @@ private:
   }
 
   bool overBound() const {
-    return lua::LuaState::chainSteps() - firstStep_ >
-           static_cast<unsigned long long>(lua::LuaState::DATA_STEPS_PER_BYTE) * read_ +
-               lua::LuaState::DATA_STEPS_BASE;
+    return lua::LuaState::chainSteps() - firstStep_ > lua::LuaState::dataStepBound(read_);
   }
 
   lua_State* L_;

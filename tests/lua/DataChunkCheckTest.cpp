@@ -347,10 +347,7 @@ TEST_F(DataChunk, RefusesMoreThanTheWriterWritesUnread) {
 }
 
 // The steps along hash chains that a per-user file of size bytes may take.
-unsigned long long stepBound(size_t size) {
-  return static_cast<unsigned long long>(lua::LuaState::DATA_STEPS_PER_BYTE) * size +
-         lua::LuaState::DATA_STEPS_BASE;
-}
+unsigned long long stepBound(size_t size) { return lua::LuaState::dataStepBound(size); }
 
 const char* const HASH_ALIKE =
     "Error while compiling Lua: settings.lua: refused: its strings or keys hash alike";
@@ -359,10 +356,12 @@ const char* const HASH_ALIKE =
 // that each look-up walks all the others: 27,778 such names of 32 bytes
 // (1 MB) held the start for 3 s, in a time that grew with the square of the
 // size. Each shape, in the writer's forms (lines, nested tables, lists,
-// parts), at 64 KiB, 256 KiB and 1 MiB, is refused once its steps along
-// the chains pass what its bytes allow, within twice that bound and in
-// steps and CPU time that grow no faster than its size (the 1 MiB file
-// within 3 times 4 times the 256 KiB one). The number keys in parts collide
+// parts), at 64 KiB, 256 KiB and 1 MiB, loads within the steps along the
+// chains that its bytes allow, or is refused once it passes them, within
+// twice that bound; at 1 MiB each is refused, but for the strings as
+// values, which the string table places by every byte: they load, taking
+// few steps. Steps and CPU time grow no faster than the size (the 1 MiB
+// file within 3 times 4 times the 256 KiB one). The number keys in parts collide
 // only in the table's last size: its resize made one chain of 32,769 keys
 // at once and walked it for each (537 million steps in one instruction).
 // The steps and times are printed.
@@ -388,12 +387,14 @@ TEST_F(DataChunk, RefusesWhatHashesAlikeInATimeThatGrowsWithTheSize) {
   const struct {
     const char* what;
     std::function<std::string(size_t)> file;
+    bool loads = false;
   } shapes[] = {
       {"names as keys", [&](size_t n) { return repeated(n, "", nameLine); }},
       {"strings as values",
        [&](size_t n) {
          return repeated(n, "", [&](int i) { return "v" + std::to_string(i) + " = " + quoted(collidingName(i)) + "\n"; });
-       }},
+       },
+       true},
       {"keys and values",
        [&](size_t n) {
          return repeated(n, "", [&](int i) {
@@ -426,13 +427,13 @@ TEST_F(DataChunk, RefusesWhatHashesAlikeInATimeThatGrowsWithTheSize) {
     SCOPED_TRACE(shape.what);
     double seconds[3] = {0, 0, 0};
     unsigned long long steps[3] = {0, 0, 0};
-    bool refused = true;
-    for (int k = 0; k < 3 && refused; ++k) {
+    bool refused = false;
+    for (int k = 0; k < 3; ++k) {
       const std::string text = shape.file(sizes[k]);
       ASSERT_GE(text.size(), sizes[k]);
       // The least of three loads: the machine's other work adds, never takes away.
       double least = 1e9;
-      for (int run = 0; run < 3 && refused; ++run) {
+      for (int run = 0; run < 3; ++run) {
         lua::LuaTable data(&state);
         support::MemoryInputStream in("settings.lua", text);
         unsigned long long before = lua::LuaState::chainSteps();
@@ -440,18 +441,19 @@ TEST_F(DataChunk, RefusesWhatHashesAlikeInATimeThatGrowsWithTheSize) {
         std::string error = luaError([&] { data.compileData(in); });
         least = std::min(least, threadSeconds() - start);
         steps[k] = lua::LuaState::chainSteps() - before;
-        EXPECT_EQ(error, HASH_ALIKE) << text.size() << " bytes";
-        // Loaded: the larger ones would take minutes.
         refused = error == HASH_ALIKE;
+        if (!refused)
+          EXPECT_EQ(error, "(no exception)") << text.size() << " bytes";
+        EXPECT_LE(steps[k], (refused ? 2 : 1) * stepBound(text.size())) << text.size() << " bytes";
       }
       seconds[k] = least;
-      EXPECT_LE(steps[k], 2 * stepBound(text.size())) << text.size() << " bytes";
     }
     std::printf("[ refusals ] %-26s 64K %9llu steps %6.2f ms  256K %9llu %6.2f ms  1M %9llu %6.2f ms\n",
                 shape.what, steps[0], seconds[0] * 1e3, steps[1], seconds[1] * 1e3, steps[2],
                 seconds[2] * 1e3);
-    if (!refused)
-      continue;
+    EXPECT_EQ(refused, !shape.loads) << "at 1 MiB";
+    if (shape.loads)
+      EXPECT_LT(steps[2], sizes[2]);
     EXPECT_LE(steps[2], 3 * 4 * steps[1]);
     // 2 ms for the clock's and the allocator's unevenness on small times.
     EXPECT_LT(seconds[2], 3 * 4 * seconds[1] + 0.002);
@@ -498,6 +500,79 @@ INSTANTIATE_TEST_SUITE_P(DataChunk, WrittenFiles, ::testing::ValuesIn(std::vecto
       {"500,000 numbers in a list", "made.list = {} for i = 1, 500000 do made.list[i] = i + 0.5 end"},
       {"150,000 records",
        "made.o = {} for i = 1, 150000 do made.o['o' .. i] = {x = i, y = -i, n = 'o' .. i} end"},
+}),
+                         support::NamedByWhat());
+
+// Ordinary long texts whose bytes that the hash takes are alike
+// (datafiles::longTexts: log lines, names with a counter, long paths), as a
+// list's values and as keys, each about as many as the writer's 16 MB hold
+// (the paths as keys, which all share one chain of the table, fewer), and
+// the crafted 32-byte names that differ only in the bytes the hash skips,
+// as values: each is written (the writer loads it back first), loads as a
+// per-user file, and is written again to as many bytes.
+struct LongTextCase {
+  const char* what;
+  int shape; // in datafiles::longTexts(), -1 for the crafted names
+  bool asKeys;
+  int count;
+};
+void PrintTo(const LongTextCase& c, std::ostream* os) { *os << c.what; }
+
+class LongTexts : public DataChunk, public ::testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(LongTexts, LoadAndSaveBack) {
+  const LongTextCase& c = GetParam();
+  auto text = [&](int i) {
+    return c.shape < 0 ? datafiles::collidingName(i)
+                       : datafiles::longTexts()[static_cast<size_t>(c.shape)].text(i);
+  };
+  lua_State* L = state.lua();
+  lua_newtable(L); // made
+  lua_newtable(L); // made.t
+  for (int i = 0; i < c.count; ++i) {
+    const std::string s = text(i);
+    lua_pushlstring(L, s.data(), s.size());
+    if (c.asKeys) {
+      lua_pushboolean(L, 1);
+      lua_rawset(L, -3);
+    } else {
+      lua_rawseti(L, -2, i + 1);
+    }
+  }
+  lua_setfield(L, -2, "t");
+  lua::LuaTable made = state.toTable(-1);
+  lua_pop(L, 1);
+  support::MemoryOutputStream out;
+  ASSERT_EQ(luaError([&] { made.write(out, 0, false); }), "(no exception)");
+  lua::LuaTable back(&state);
+  support::MemoryInputStream in("settings.lua", out.text);
+  unsigned long long before = lua::LuaState::chainSteps();
+  ASSERT_EQ(luaError([&] { back.compileData(in); }), "(no exception)");
+  std::printf("[ steps ] %llu for %zu bytes\n", lua::LuaState::chainSteps() - before, out.text.size());
+  lua::LuaTable t = back.getTable("t");
+  EXPECT_EQ(t.size(), c.count);
+  for (int i : {0, c.count / 2, c.count - 1}) {
+    const std::string s = text(i);
+    if (c.asKeys)
+      EXPECT_TRUE(t.getBoolean(s.c_str())) << s;
+    else
+      EXPECT_EQ(scripttest::text(t.getString(i + 1)), s);
+  }
+  support::MemoryOutputStream again;
+  ASSERT_EQ(luaError([&] { back.write(again, 0, false); }), "(no exception)");
+  EXPECT_EQ(again.text.size(), out.text.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(DataChunk, LongTexts, ::testing::ValuesIn(std::vector<LongTextCase>{
+      {"log lines as values", 0, false, 190000},
+      {"log lines as keys", 0, true, 190000},
+      {"names with a counter in front as values", 1, false, 250000},
+      {"names with a counter in front as keys", 1, true, 250000},
+      {"names with a counter inside as values", 2, false, 250000},
+      {"names with a counter inside as keys", 2, true, 250000},
+      {"paths with a long common prefix as values", 3, false, 80000},
+      {"paths with a long common prefix as keys", 3, true, 12000},
+      {"names that differ only in bytes the hash skips as values", -1, false, 250000},
 }),
                          support::NamedByWhat());
 

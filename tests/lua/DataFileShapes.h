@@ -88,6 +88,60 @@ inline std::string numberKeysInParts(const std::vector<std::string>& keys) {
   return text + "return t end)()\n";
 }
 
+// Ordinary texts of 32 to 200 bytes whose bytes that Lua 5.1 hashes are
+// alike, as games write them: the i-th log line, name or path. The hash
+// takes every (length / 32 + 1)-th byte from the end, so of a counter only
+// some digits count, or none: the log lines share 100 hashes, the names
+// 1,000 and 100, the paths (182 bytes, whose counter the hash skips but
+// for its first digit, 0 below 100,000) one.
+struct LongText {
+  const char* what;
+  std::string (*text)(int i);
+};
+
+inline std::string counted(const char* pattern, int i) {
+  char text[256];
+  std::snprintf(text, sizeof text, pattern, i);
+  return text;
+}
+
+inline const std::vector<LongText>& longTexts() {
+  static const std::vector<LongText> texts = {
+      {"log lines",
+       [](int i) { return counted("event %06d: the player launched a stone at the castle of level 3", i); }},
+      {"names with a counter in front",
+       [](int i) { return counted("%06d_knight_of_the_northern_castle_tower", i); }},
+      {"names with a counter inside",
+       [](int i) { return counted("knight_of_the_northern_%06d_castle_tower", i); }},
+      {"paths with a long common prefix",
+       [](int i) {
+         return counted("/home/player/.local/share/trebuchet/levels/custom/the_northern_kingdom/castles/"
+                        "tower_%06d/keep/walls/stones_of_the_old_gate_by_masons_and_the_carpenters_of_"
+                        "the_old_harbour_town.lua",
+                        i);
+       }},
+  };
+  return texts;
+}
+
+// A file of the table "made" of about size bytes, in the writer's form of a
+// table too large for one function (parts of 10,000 entries): the
+// texts as a list's values, or as keys (each set to true).
+inline std::string longTextsFile(const LongText& shape, bool asKeys, size_t size) {
+  auto line = [&](int i) {
+    const std::string quoted = "\"" + shape.text(i) + "\"";
+    return asKeys ? "    t[" + quoted + "] = true\n" : "    t[" + std::to_string(i + 1) + "] = " + quoted + "\n";
+  };
+  std::string text = "made = (function() local t = {};\n";
+  for (int i = 0; text.size() < size;) {
+    text += "(function()\n";
+    for (int k = 0; k < 10000 && text.size() < size; ++k)
+      text += line(i++);
+    text += "end)();\n";
+  }
+  return text + "return t end)()\n";
+}
+
 } // namespace datafiles
 
 #endif

@@ -266,11 +266,11 @@ TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
       {"made = {} local s = string.rep('x', 2^20) for i = 1, 17 do made['s' .. i] = s end",
        "Cannot write more than 16 MB of Lua source"},
       // 32-byte strings that differ only in the bytes the hash skips, as
-      // names, as keys in brackets and as values: such a file would be
-      // refused when it is loaded back, and set aside.
+      // names and as keys in brackets: such a file would be refused when
+      // it is loaded back, and set aside. (As values they load: the string
+      // table places strings by every byte; DataChunk/LongTexts.)
       {kAlike "made = {} for i = 1, 10000 do made[alike(i)] = true end", kLoadsBack},
       {kAlike "made = {t = {}} for i = 1, 10000 do made.t['?' .. alike(i)] = 1 end", kLoadsBack},
-      {kAlike "made = {list = {}} for i = 1, 10000 do made.list[i] = alike(i) end", kLoadsBack},
   };
   for (const Case& c : cases) {
     support::MemoryInputStream in("make.lua", c.setup);
