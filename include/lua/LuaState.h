@@ -104,8 +104,9 @@ public:
   // digits that it skips needs a step above d, so keys of 32 * d bytes or
   // more; n such keys need d of at least log10(n): within the 16 MB that the
   // writer writes, at most 100,000 keys (d = 5) of at least 160 bytes each
-  // can share one chain. That many take 5 * 10^9 steps (a minute of CPU, as
-  // in stock lua5.1), and no file of such keys is refused; keys made to
+  // can share one chain. That many take 5 * 10^9 steps (seconds of CPU;
+  // stock lua5.1, whose resizes walk the chains too, takes most of a
+  // minute), and no file of such keys is refused; keys made to
   // share one chain in fewer bytes (32-byte names that differ only in the
   // bytes skipped) are, once they pass what their size allows.
   static const int DATA_STEPS_PER_BYTE = 16;
