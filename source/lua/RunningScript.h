@@ -30,9 +30,10 @@ public:
   // call; false when none runs.
   static bool interrupt();
 
-  // Has the interpreters note the coroutines that they resume
-  // (luai_onresume), for every state, and have coroutine.wrap leave the
-  // place of a stop and of a native's error as it is (luai_isplaced).
+  // Has every interpreter tell when a coroutine starts and stops running
+  // (luai_onresume), so that the stop follows the running thread, and its
+  // coroutine.wrap leave the place of a stop and of a native's error as it
+  // is (luai_isplaced). The coroutine functions stay the base library's.
   static void trackCoroutines();
 
 private:
