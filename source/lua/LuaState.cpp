@@ -42,10 +42,11 @@ struct ChunkReader {
 };
 
 // Whether the load took more steps along hash collision chains than the
-// bytes read so far allow. Strings of one length that differ only in the
-// bytes the interpreter's hash skips, or numbers of one residue, share one
-// chain, and every look-up of one walks the others: left alone, such a
-// file takes a time that grows with the square of its size.
+// bytes read so far allow (LuaState::dataStepBound). Keys of one length
+// that differ only in the bytes the tables' hash skips, or numbers of one
+// residue, share one chain, and every look-up of one walks the others:
+// left alone, such a file takes a time that grows with the square of its
+// size.
 bool stepsOverBound(const ChunkReader& r) {
   unsigned long long steps = luai_chainsteps - r.firstStep;
   return steps > LuaState::dataStepBound(static_cast<unsigned long long>(r.bytesRead));
