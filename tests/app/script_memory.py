@@ -46,6 +46,24 @@ def exhaust_in_update(run):
                                           "end\n" % EXHAUST)
 
 
+def hoard_in_update(run):
+    """The third frame's update keeps 10 MB strings in a global table until
+    no more can be had, and goes on: what it holds stays held, and 27 more
+    frames are drawn."""
+    broken_data.append_to_game_logic(
+        run, "local sampleUpdate = update\n"
+             "function update(dt)\n"
+             "  sampleUpdate(dt)\n"
+             "  if frames == 3 then\n"
+             "    hoard = {}\n"
+             "    local ok, e = G.pcall(function()\n"
+             "      while true do hoard[#hoard + 1] = (\"x\"):rep(1e7) .. #hoard end\n"
+             "    end)\n"
+             "    log(\"hoarded \" .. #hoard .. \" strings: \" .. G.tostring(e))\n"
+             "  end\n"
+             "end\n")
+
+
 CASES = [
     Case("a level file that builds a 1 GB string",
          lambda r: r.write(r.first("levels/level1.lua"), EXHAUST + "\n"),
@@ -55,6 +73,9 @@ CASES = [
          lambda r: r.write(r.path("scripts", "starLimits.lua"), EXHAUST + "\n"),
          ["Unable to load lua file sample/scripts/starLimits.lua", "not enough memory",
           "first frame presented"], rc=0, **exhausting()),
+    Case("an update that keeps all the memory it can have", hoard_in_update,
+         ["hoarded", "strings: not enough memory"], rc=0, frames=30,
+         saved='launches == 1 and type(playtime) == "number"', **exhausting()),
     Case("an update that builds a 1 GB string", exhaust_in_update,
          ["exhausting", "not enough memory"], rc=1,
          saved='launches == 1 and type(playtime) == "number"', **exhausting()),
