@@ -162,9 +162,9 @@ void LuaState::collectAfterRefusal(lua_State* L) {
 }
 
 void LuaState::rethrowError(lua_State* L, int status, bool withStack) {
-  // Before anything else runs: a refusal ends the script wherever the
-  // memory error went on from there (a coroutine, a pcall that raised it
-  // again, a native).
+  // Before anything else runs, whatever the memory error became on its
+  // way out (a coroutine's error, a pcall's raised again, a native's): the
+  // refusal tells that memory ran out.
   collectAfterRefusal(L);
   if (isNativeError(L, -1)) {
     scriptError_ = pendingError_;
