@@ -233,6 +233,18 @@ void BM_TableInserts(benchmark::State& s) {
 }
 BENCHMARK(BM_TableInserts);
 
+// Short-lived records and strings, as a frame's scripts make them: each
+// run allocates 1000 tables and 1000 new strings for the collector to free
+// (the interpreter's allocator at its busiest).
+void BM_ShortLivedAllocations(benchmark::State& s) {
+  runScript(s,
+            "function run() local keep for i = 1, 1000 do\n"
+            "  keep = {x = i, y = i * 2, name = 'object' .. i}\n"
+            "end return keep end",
+            2000);
+}
+BENCHMARK(BM_ShortLivedAllocations);
+
 // Strings pushed by the engine that the interpreter holds already: each
 // found in the string table (luaS_newlstr).
 void BM_PushKnownStrings(benchmark::State& s) {

@@ -8,6 +8,7 @@
 #include "lang/Throwable.h"
 #include "lua.h"
 #include "lua/LuaTable.h"
+#include "lua/ScriptHeap.h"
 
 namespace io {
 class InputStream;
@@ -186,10 +187,14 @@ private:
   // Keeps error and raises text as a script error.
   [[noreturn]] void raise(lua_State* L, std::exception_ptr error, const lang::String& text);
   [[noreturn]] void rethrowError(lua_State* L, int status, bool withStack);
+  // After a refused block: a full collection, and the concatenation buffer
+  // freed (a collection only halves it).
+  void collectAfterRefusal(lua_State* L);
   // Throws the lua::InterruptedException that ends a call once a stop was taken.
   [[noreturn]] void throwStop(const lang::Format& message);
   template <class Body> void endAsStop(Body body);
 
+  ScriptHeap heap_; // made before the interpreter, which it outlives
   lua_State* main_;
   lua_State* L_;
   LuaTable globals_;

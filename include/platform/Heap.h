@@ -12,15 +12,35 @@ namespace platform {
 // Not for memory released in large blocks (those are mapped apart).
 void retainFreedHeap(std::size_t bytes);
 
-// The machine's physical memory in bytes (0 when it cannot be told): no one
-// allocation larger than this can ever succeed.
-std::size_t physicalMemory();
+// Where the memory limits of a process are read: the soft limit of its
+// address space as getrlimit gives it (RLIM_INFINITY for none), and files
+// in the forms of /proc/self/status, /proc/self/cgroup, /sys/fs/cgroup and
+// /proc/meminfo.
+struct MemorySources {
+  unsigned long long addressSpaceLimit;
+  const char* status;
+  const char* cgroupFile;
+  const char* cgroupRoot;
+  const char* meminfo;
+};
 
-// The most memory the process can have in bytes: the physical memory, or
-// the limit of its control group (a container's) when that is lower, past
-// which the kernel ends the process instead of refusing an allocation. 0
-// when neither can be told. Read once.
-std::size_t memoryCeiling();
+// The sources of this process.
+MemorySources processMemorySources();
+
+// The memory in bytes that a process can still take: the lowest of the
+// address space left under its limit (the limit less "VmSize", all that it
+// has mapped, a software GL driver's reserves included), the limit of its
+// control groups (cgroupMemoryLimit: past it the kernel ends the process
+// instead of refusing an allocation) and the machine's memory ("MemTotal").
+// 0 when none of them can be told.
+std::size_t memoryRoom(const MemorySources& sources);
+
+// memoryRoom of this process now, or the bytes overrideMemoryRoom set.
+std::size_t memoryRoom();
+
+// For tests: memoryRoom() gives bytes from now on; 0 reads the process's
+// own again.
+void overrideMemoryRoom(std::size_t bytes);
 
 } // namespace platform
 

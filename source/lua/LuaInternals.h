@@ -13,6 +13,7 @@
 #include "lobject.h"
 #include "lstate.h"
 #include "ltable.h"
+#include "lzio.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,12 @@ inline void* upvalueUserdata(lua_State* L, int n) {
 // next goes to the protected call's caller as it is. The protected call
 // puts its caller's function back when it returns.
 inline void setErrorHandlerAside(lua_State* L) { L->errfunc = 0; }
+
+// Frees the buffer that concatenations build their strings in (grown to
+// the largest one so far, and halved at each collection only). Between
+// calls it holds nothing: each concatenation copies into it and makes its
+// string before anything else runs.
+inline void releaseConcatBuffer(lua_State* L) { luaZ_resizebuffer(L, &G(L)->buff, 0); }
 
 // Table slots of the write-back ------------------------------------------------
 

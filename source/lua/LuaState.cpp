@@ -7,7 +7,6 @@
 #include "lua/LuaException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/Profiler.h"
-#include "platform/Heap.h"
 #include "platform/StopSignals.h"
 #include "DataChunkCheck.h"
 #include "LuaInternals.h"
@@ -129,26 +128,6 @@ const char* readChunk(lua_State*, void* data, size_t* size) {
   return r->buffer;
 }
 
-// The interpreter's allocator: the C library's, except that a block larger
-// than the memory the process can have (the machine's, or its container's)
-// is refused at once. A damaged precompiled chunk can ask for any size;
-// refused, it becomes the interpreter's memory error (a script error)
-// instead of a request the C library (or a sanitizer's allocator) may abort
-// on, or the kernel end the process for.
-void* allocate(void*, void* block, size_t, size_t size) {
-  static const size_t limit = [] {
-    size_t memory = platform::memoryCeiling();
-    return memory ? memory : static_cast<size_t>(PTRDIFF_MAX);
-  }();
-  if (size == 0) {
-    std::free(block);
-    return nullptr;
-  }
-  if (size > limit)
-    return nullptr;
-  return std::realloc(block, size);
-}
-
 // The found type of a value, -1 for an index that names no stack position.
 int typeAt(lua_State* L, int index) {
   if (index < 0 && index > LUA_REGISTRYINDEX && -index > lua_gettop(L))
@@ -160,7 +139,7 @@ int typeAt(lua_State* L, int index) {
 
 } // namespace
 
-LuaState::LuaState() : main_(lua_newstate(allocate, nullptr)), L_(main_) {
+LuaState::LuaState() : main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_) {
   if (!main_)
     throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
   platform::setStopListener(&RunningScript::interrupt);
@@ -328,6 +307,8 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
     reader.firstStep = luai_chainsteps;
     reader.bytesRead = 0;
     int status = lua_load(L_, readChunk, &reader, name.c_str());
+    if (status != 0)
+      collectAfterRefusal(L_);
     if (RunningScript::interrupted())
       throwStop(lang::Format("{0}: interrupted", name));
     if (reader.error)

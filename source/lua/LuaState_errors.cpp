@@ -1,11 +1,13 @@
 // Script errors: the call-stack text, the error handler, and the one place
-// where engine exceptions become script errors and back.
+// where engine exceptions become script errors and back, and where the
+// garbage of a script that ran out of memory is collected.
 #include "lua/LuaState.h"
 
 #include "lang/Format.h"
 #include "lang/Throwable.h"
 #include "lauxlib.h"
 #include "lua/LuaException.h"
+#include "LuaInternals.h"
 
 #include <cstdio>
 #include <cstring>
@@ -152,7 +154,18 @@ void LuaState::raise(lua_State* L, std::exception_ptr error, const lang::String&
   std::terminate(); // lua_error does not return
 }
 
+void LuaState::collectAfterRefusal(lua_State* L) {
+  if (!heap_.takeRefusal())
+    return;
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  releaseConcatBuffer(L);
+}
+
 void LuaState::rethrowError(lua_State* L, int status, bool withStack) {
+  // Before anything else runs, whatever the memory error became on its
+  // way out (a coroutine's error, a pcall's raised again, a native's): the
+  // refusal tells that memory ran out.
+  collectAfterRefusal(L);
   if (isNativeError(L, -1)) {
     scriptError_ = pendingError_;
     pendingError_ = nullptr;

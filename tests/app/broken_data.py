@@ -24,6 +24,7 @@ no user namespace may mount the small file system), else with 0.
 import argparse
 import glob
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -48,7 +49,7 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 class Case:
     def __init__(self, name, damage, expect, rc=1, needs=None, mount=None, level=None,
                  saved=None, unset=(), stop=(), frames=None, ignored=(), absent=(),
-                 quiet=False, once=()):
+                 quiet=False, once=(), address_space=None, env=None):
         self.name = name
         self.level = level          # the level the sample starts at once
         self.damage = damage        # function(Run)
@@ -70,6 +71,8 @@ class Case:
         # are what a player's terminal shows.
         self.quiet = quiet
         self.once = once            # texts that must appear exactly once
+        self.address_space = address_space  # KiB: the run's limit (ulimit -v)
+        self.env = env or {}        # environment variables the run gets
 
 
 class Run:
@@ -480,12 +483,15 @@ def busy_in_update(run):
                               "end\n")
 
 
-def with_signals(ignored):
+def with_signals(ignored, address_space=None):
     """A preexec_fn: SIGINT and SIGTERM at their default action, but those
-    ignored."""
+    ignored; with address_space (KiB), that limit of the address space."""
     def set_up():
         for sig in (signal.SIGINT, signal.SIGTERM):
             signal.signal(sig, signal.SIG_IGN if sig in ignored else signal.SIG_DFL)
+        if address_space:
+            limit = address_space * 1024
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
     return set_up
 
 
@@ -646,6 +652,7 @@ def run_case(case, args, work, mount_ok):
         env["TREBUCHET_FRAMES"] = "30"
     if case.frames:
         env["TREBUCHET_FRAMES"] = str(case.frames)
+    env.update(case.env)
     command = [exe]
     if case.mount:
         command = ["unshare", "-rm", "sh", "-c", mount_script(case.mount, run.user), "sh", exe]
@@ -658,7 +665,7 @@ def run_case(case, args, work, mount_ok):
         try:
             p = subprocess.run(command, cwd=root, env=env, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, timeout=TIMEOUT,
-                               preexec_fn=with_signals(case.ignored))
+                               preexec_fn=with_signals(case.ignored, case.address_space))
         except subprocess.TimeoutExpired:
             return "failed", "no end within %d s" % TIMEOUT
         raw, returncode = p.stdout, p.returncode
@@ -773,8 +780,10 @@ def last_line(out, expect):
     return ""
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def main(cases=None, doc=__doc__):
+    """Runs cases (CASES when None) as the command line says; doc is the
+    calling script's."""
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
     ap.add_argument("--exe", required=True)
     ap.add_argument("--config", required=True)
     ap.add_argument("--data", required=True)
@@ -792,7 +801,7 @@ def main():
     mount_ok = can_mount(work)
     failed = skipped = 0
     rows = []
-    for case in CASES:
+    for case in CASES if cases is None else cases:
         if args.only and args.only not in case.name:
             continue
         result, detail = run_case(case, args, work, mount_ok)

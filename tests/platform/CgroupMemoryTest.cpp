@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/CgroupMemory.h"
-#include "platform/Heap.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -61,18 +60,6 @@ TEST(CgroupMemory, TheLowestLimitOfTheGroupAndTheGroupsAboveIt) {
               c.expected);
   }
   EXPECT_EQ(platform::cgroupMemoryLimit("/nonexistent/cgroup", "/sys/fs/cgroup"), 0u);
-}
-
-TEST(CgroupMemory, TheCeilingIsNoMoreThanThePhysicalMemory) {
-  std::size_t physical = platform::physicalMemory();
-  ASSERT_GT(physical, 0u);
-  std::size_t ceiling = platform::memoryCeiling();
-  EXPECT_GT(ceiling, 0u);
-  EXPECT_LE(ceiling, physical);
-  std::size_t group = platform::cgroupMemoryLimit("/proc/self/cgroup", "/sys/fs/cgroup");
-  if (group && group < physical) {
-    EXPECT_EQ(ceiling, group);
-  }
 }
 
 } // namespace

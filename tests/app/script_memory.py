@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Runs the game with a script that takes all the memory it can, in each
+kind of script, under an address-space limit and with a software GL driver
+of 16 threads (llvmpipe), one case each.
+
+    script_memory.py --exe TREBUCHET --config CONFIG_LUA --data SAMPLE_FOLDER
+                     [--work DIR] [--only NAME] [--table] [--sanitized]
+
+The runs and their checks are broken_data.py's. Each script ends with the
+interpreter's "not enough memory" and the game goes on drawing frames until
+it quits by itself: what the failed script left must not keep the memory
+that the driver's threads need next, nor may the interpreter take that.
+
+--sanitized (a sanitizer build): ends with 77 (CTest's skip) at once, for
+the sanitizers reserve terabytes of address space at start, so that none
+of their processes can run under such a limit.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import broken_data  # noqa: E402
+from broken_data import Case  # noqa: E402
+
+# ulimit -v 4000000: the sample with the driver's 16 threads maps 2.4 GB
+# by the time its scripts start, up to 2.8 GB as it plays.
+ADDRESS_SPACE = 4000000
+DRIVER = {"LP_NUM_THREADS": "16", "GALLIUM_DRIVER": "llvmpipe"}
+# 1 GB, then four times as much.
+EXHAUST = 'local s = ("x"):rep(1e9) local t = s .. s .. s .. s'
+
+
+def exhausting(**kw):
+    return dict(address_space=ADDRESS_SPACE, env=DRIVER, **kw)
+
+
+def exhaust_in_update(run):
+    """The third frame's update takes all it can."""
+    broken_data.append_to_game_logic(run, "local sampleUpdate = update\n"
+                                          "function update(dt)\n"
+                                          "  sampleUpdate(dt)\n"
+                                          "  if frames == 3 then\n"
+                                          "    log(\"exhausting\")\n"
+                                          "    %s\n"
+                                          "  end\n"
+                                          "end\n" % EXHAUST)
+
+
+def hoard_in_update(run):
+    """The third frame's update keeps 10 MB strings in a global table until
+    no more can be had, and goes on: what it holds stays held, and 27 more
+    frames are drawn."""
+    broken_data.append_to_game_logic(
+        run, "local sampleUpdate = update\n"
+             "function update(dt)\n"
+             "  sampleUpdate(dt)\n"
+             "  if frames == 3 then\n"
+             "    hoard = {}\n"
+             "    local ok, e = G.pcall(function()\n"
+             "      while true do hoard[#hoard + 1] = (\"x\"):rep(1e7) .. #hoard end\n"
+             "    end)\n"
+             "    log(\"hoarded \" .. #hoard .. \" strings: \" .. G.tostring(e))\n"
+             "  end\n"
+             "end\n")
+
+
+CASES = [
+    Case("a level file that builds a 1 GB string",
+         lambda r: r.write(r.first("levels/level1.lua"), EXHAUST + "\n"),
+         ["Level {file}: not enough memory", "level 1 could not be loaded", "sample: title",
+          "first frame presented"], rc=0, needs="levels/level1.lua", level=1, **exhausting()),
+    Case("a start-up script that builds a 1 GB string",
+         lambda r: r.write(r.path("scripts", "starLimits.lua"), EXHAUST + "\n"),
+         ["Unable to load lua file sample/scripts/starLimits.lua", "not enough memory",
+          "first frame presented"], rc=0, **exhausting()),
+    Case("an update that keeps all the memory it can have", hoard_in_update,
+         ["hoarded", "strings: not enough memory"], rc=0, frames=30,
+         saved='launches == 1 and type(playtime) == "number"', **exhausting()),
+    Case("an update that builds a 1 GB string", exhaust_in_update,
+         ["exhausting", "not enough memory"], rc=1,
+         saved='launches == 1 and type(playtime) == "number"', **exhausting()),
+]
+
+
+if __name__ == "__main__":
+    if "--sanitized" in sys.argv:
+        print("script_memory: skipped in a sanitizer build: the sanitizers reserve terabytes "
+              "of address space at start, so that no address-space limit can apply")
+        sys.exit(broken_data.SKIPPED)
+    sys.exit(broken_data.main(CASES, __doc__))
