@@ -70,6 +70,17 @@ protected:
     return got;
   }
 
+  // What a read leaves: every field it may set, as one text.
+  static std::string fields(const framework::AppConfig& c, const GameConfig& g) {
+    return std::string(c.name.c_str()) + "|" + std::to_string(c.width) + "x" +
+           std::to_string(c.height) + "|" + std::to_string(c.framerate) + "|" +
+           std::to_string(c.fullscreen) + std::to_string(c.showCursor) + "|" +
+           std::to_string(c.orientation) + "|" + c.product.c_str() + "|" + c.publisher.c_str() +
+           "|" + g.dataPath.c_str() + "|" + g.imagePath.c_str() + g.fontPath.c_str() +
+           g.audioPath.c_str() + g.localizationPath.c_str() + g.levelPath.c_str() +
+           g.scriptPath.c_str() + "|" + g.deviceModel.c_str();
+  }
+
   std::string start;
   support::TempFolder folder;
   TestOS os;
@@ -198,17 +209,6 @@ TEST_F(Config, ValuesOfTheWrongTypeAreSkippedWithALine) {
     const char* type;  // the getter's type name of the value
   };
   const std::string script = folder / "config.lua";
-  // What the read leaves: every field it could set, as one text.
-  auto fields = [](const framework::AppConfig& c, const GameConfig& g) {
-    return std::string(c.name.c_str()) + "|" + std::to_string(c.framerate) + "|" +
-           std::to_string(c.fullscreen) + std::to_string(c.showCursor) + "|" +
-           std::to_string(c.orientation) + "|" + c.product.c_str() + "|" + c.publisher.c_str() +
-           "|" + g.dataPath.c_str() + "|" + g.imagePath.c_str() + g.fontPath.c_str() +
-           g.audioPath.c_str() + g.localizationPath.c_str() + g.levelPath.c_str() +
-           g.scriptPath.c_str() + "|" + g.deviceModel.c_str();
-  };
-  const framework::AppConfig defaults = entryDefaults();
-  const std::string untouched = fields(defaults, GameConfig());
   int checked = 0;
   auto check = [&](const char* key, const std::string& what, const Bad& bad) {
     SCOPED_TRACE(std::string(key) + " = " + bad.value);
@@ -221,8 +221,9 @@ TEST_F(Config, ValuesOfTheWrongTypeAreSkippedWithALine) {
       EXPECT_EQ("", got);
       EXPECT_EQ(script + ": " + key + " is skipped: " + bad.given + " is not " + what + "\n",
                 terminal);
-      EXPECT_EQ(untouched, fields(config, gameConfig()));
-      EXPECT_EQ(640, config.width); // the keys after it are read
+      framework::AppConfig want = entryDefaults();
+      want.width = 640; // the keys after it are read
+      EXPECT_EQ(fields(want, GameConfig()), fields(config, gameConfig()));
     } else {
       EXPECT_EQ(std::string("Tried to get value ") + key + " from table, but type was " +
                     bad.type + " instead of " + (what == "a string" ? "STRING" : "NUMBER") +
@@ -259,16 +260,12 @@ TEST_F(Config, AConfigurationWithSkippedKeysStarts) {
                      "framerate = 'fast' deviceModel = true orientation = {} product = 'P' "
                      "publisher = 'Q' widht = 640",
                      config, &terminal));
-  EXPECT_EQ(1024, config.width);
-  EXPECT_EQ(700, config.height);
-  EXPECT_EQ(0, config.framerate);
-  EXPECT_FALSE(config.fullscreen);
-  EXPECT_TRUE(config.showCursor);
-  EXPECT_EQ(0, config.orientation);
-  EXPECT_TRUE(config.name.empty());
-  EXPECT_EQ("P", std::string(config.product.c_str()));
-  EXPECT_EQ("Q", std::string(config.publisher.c_str()));
-  EXPECT_TRUE(gameConfig().deviceModel.empty());
+  framework::AppConfig want = entryDefaults();
+  want.width = 1024;
+  want.height = 700;
+  want.product = "P";
+  want.publisher = "Q";
+  EXPECT_EQ(fields(want, GameConfig()), fields(config, gameConfig()));
   // One line for each skipped key, in the order they are read; none for the
   // key that no one reads.
   const std::string script = folder / "config.lua";
