@@ -40,7 +40,8 @@ pan up; back on the title screen at full volume the main row's - and = do
 nothing and Page Up says in place of the hint that the volume is at its
 highest; Page Down turns it down a step, which the settings bar shows as
 -10 dB, and Page Down with the numeric pad's - in one frame steps once more
-(to -20 dB), not twice. The bundle variant
+(to -20 dB), not twice; down at the lowest volume the numeric pad's - says
+so. The bundle variant
 starts with wrong-typed values in settings.lua, which the game drops and
 saves again. Texts are read by their width: the white pixels of a line
 against the width at which ImageMagick sets the same words in the face
@@ -492,9 +493,9 @@ def play(program, config, work, update, whole):
                             ' " ", type(volume) == "number" and string.format("%%.2f", volume)'
                             ' or type(volume), " ", type(playtime))'
                             % os.path.join(user, "settings.lua")], capture_output=True, text=True)
-    # The loose variant turned the volume down two steps; the bundle variant's
+    # The loose variant turned the volume down to the lowest; the bundle variant's
     # wrong-typed launches, volume and playtime were dropped.
-    expected = "false 1 0.80 number" if whole else "false 1 nil number"
+    expected = "false 1 0.00 number" if whole else "false 1 nil number"
     if saved.stdout != expected:
         fail("settings.lua gives %r, not %r" % (saved.stdout, expected))
     if not whole:
@@ -649,7 +650,8 @@ def volume_keys(player):
     nothing, and Page Up says so in place of the hint; Page Down turns the
     volume down one step, 10 dB, which the settings bar shows (its line
     grows by what "-10 dB" takes more than "0 dB"); then Page Down and the
-    numeric pad's - pressed in one frame step once. (They are sent while the
+    numeric pad's - pressed in one frame step once; down at the lowest, the
+    numeric pad's - says so. (The two in one frame are sent while the
     window is inactive, when the game runs no frames, so that the frame
     after its activation is the first to see them, both.)"""
     g = player.game
@@ -677,6 +679,13 @@ def volume_keys(player):
     m, _ = g.wait_for(r"sample: volume .*")
     if m.group(0) != "sample: volume -20 dB":
         fail("Page Down and the numeric pad's - in one frame at -10 dB: %r" % m.group(0))
+    # Down to the lowest, where the numeric pad's - says so.
+    for db in range(30, 101, 10):
+        g.key("Next")
+        g.wait_for(r"sample: volume -%d dB" % db)
+    g.key("KP_Subtract")
+    g.wait_for(r"sample: volume -100 dB, already the lowest")
+    title_notice(player, "The volume is at its lowest")
 
 
 def title_notice(player, text):
