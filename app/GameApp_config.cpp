@@ -7,6 +7,7 @@
 #include "io/FileInputStream.h"
 #include "io/IOException.h"
 #include "io/PathName.h"
+#include "lang/Debug.h"
 #include "lang/Exception.h"
 #include "lang/Format.h"
 #include "lua.h"
@@ -25,6 +26,26 @@ namespace {
 // SDL makes no window wider or taller than this.
 const int kMaxWindowSize = 16384;
 
+// A string as a script writes it between double quotes, on one line: the
+// quote, the backslash and control bytes escaped as in Lua source.
+lang::String quoted(const lang::String& text) {
+  std::string out = "\"";
+  for (const char* p = text.c_str(); *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += '\\' + std::to_string(c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return lang::String((out + "\"").c_str());
+}
+
 // The value at key as a script author wrote it: a number, a quoted string,
 // or "a" and its type.
 lang::String givenValue(const lua::LuaTable& table, const char* key) {
@@ -32,45 +53,56 @@ lang::String givenValue(const lua::LuaTable& table, const char* key) {
   if (type == LUA_TNUMBER)
     return lang::Format("{0}", table.getNumber(key)).format();
   if (type == LUA_TSTRING)
-    return lang::String("\"") + table.getString(key) + "\"";
+    return quoted(table.getString(key));
   return lang::String("a ") + lua_typename(table.state()->lua(), type);
 }
 
-// Every configured value is refused in one form, naming the script and the
-// key: "<script>: <key> must be <what>, not <value>", then note.
+// A value that no game could run with (a window size, a data folder) is
+// refused, naming the script and the key: "<script>: <key> must be <what>,
+// not <value>", then note.
 [[noreturn]] void refuse(const lua::LuaTable& table, const char* key, const lang::String& script,
                          const lang::String& what, const lang::String& note = lang::String()) {
   lang::throwFormatted("{0}: {1} must be {2}, not {3}", script, key, what,
                        givenValue(table, key) + note);
 }
 
-// A string: absent keeps out as it is. A number fails the getter's type
-// check; any other type is refused.
+// A value of another type than its key takes is passed over, with a line on
+// the terminal: "<script>: <key> is skipped: <value> is not <what>".
+void skip(const lua::LuaTable& table, const char* key, const lang::String& script,
+          const char* what) {
+  debugNotice("%s: %s is skipped: %s is not %s\n", script.c_str(), key,
+              givenValue(table, key).c_str(), what);
+}
+
+// A string: absent keeps out as it is, another type than a string or a
+// number is skipped. A number passes the test but fails the getter's type
+// check.
 void readString(const lua::LuaTable& table, const char* key, const lang::String& script,
                 lang::String& out) {
   if (table.getType(key) == LUA_TNIL)
     return;
   if (!table.isString(key))
-    refuse(table, key, script, "a string");
+    return skip(table, key, script, "a string");
   out = table.getString(key);
 }
 
-// A number, truncated toward zero: absent keeps out as it is. A numeric
-// string fails the getter's type check; any other type is refused.
+// A number, truncated toward zero: absent keeps out as it is, another type
+// than a number or a numeric string is skipped. A numeric string passes the
+// test but fails the getter's type check.
 void readInt(const lua::LuaTable& table, const char* key, const lang::String& script, int& out) {
   if (table.getType(key) == LUA_TNIL)
     return;
   if (!table.isNumber(key))
-    refuse(table, key, script, "a number");
+    return skip(table, key, script, "a number");
   out = lua::truncateToInt(table.getNumber(key));
 }
 
-// A boolean: absent keeps out as it is; any other type is refused.
+// A boolean: absent keeps out as it is; another type is skipped.
 void readBool(const lua::LuaTable& table, const char* key, const lang::String& script, bool& out) {
   if (table.getType(key) == LUA_TNIL)
     return;
   if (!table.isBoolean(key))
-    refuse(table, key, script, "true or false");
+    return skip(table, key, script, "true or false");
   out = table.getBoolean(key);
 }
 
@@ -97,7 +129,7 @@ void readDataPath(const lua::LuaTable& table, const lang::String& script, const 
                   lang::String& out) {
   lang::String path;
   readString(table, "datapath", script, path);
-  if (table.getType("datapath") == LUA_TNIL)
+  if (!table.isString("datapath"))
     return;
   out = base + path;
   if (out.empty() || platform::folderExists(out.c_str()))
@@ -137,11 +169,10 @@ void copyConfig(const lua::LuaTable& table, const lang::String& script, const la
   readInt(table, "framerate", script, config->framerate);
   readBool(table, "fullscreen", script, config->fullscreen);
   readBool(table, "showCursor", script, config->showCursor);
-  int orientation = 0;
-  if (table.getType("orientation") != LUA_TNIL) {
-    readInt(table, "orientation", script, orientation);
-    config->orientation = quarterTurns(orientation);
-  }
+  int degrees = 0;
+  readInt(table, "orientation", script, degrees);
+  if (table.isNumber("orientation"))
+    config->orientation = quarterTurns(degrees);
   readString(table, "imagePath", script, game.imagePath);
   readString(table, "fontPath", script, game.fontPath);
   readString(table, "audioPath", script, game.audioPath);

@@ -71,8 +71,8 @@ TEXTS = [
      "Vedä kiveä taaksepäin heittimestä ja päästä irti. "
      "Rulla zoomaa osoittimen kohdalta, nuolinäppäimet siirtävät näkymää, "
      "P pysäyttää, Esc palaa valikkoon."),
-    ("keys", "L language   S sound   M music   + - volume   Esc quits",
-     "L kieli   S äänet   M musiikki   + - voimakkuus   Esc lopettaa"),
+    ("keys", "L language   S sound   M music   + - PgUp PgDn volume   Esc quits",
+     "L kieli   S äänet   M musiikki   + - PgUp PgDn voimakkuus   Esc pois"),
     ("score", "Score", "Pisteet"),
     ("shots", "Stones", "Kiviä"),
     ("lanterns", "Lanterns", "Lyhtyjä"),
@@ -95,6 +95,8 @@ TEXTS = [
     ("musicon", "Music on", "Musiikki päällä"),
     ("musicoff", "Music off", "Musiikki pois"),
     ("volume", "Volume", "Voimakkuus"),
+    ("volumemax", "The volume is at its highest", "Voimakkuus on suurimmillaan"),
+    ("volumemin", "The volume is at its lowest", "Voimakkuus on pienimmillään"),
     ("language", "English", "Suomi"),
 ]
 

@@ -2,8 +2,8 @@
 -- drags a stone back from the launcher and lets go, the stone and the
 -- falling blocks damage the blocks, broken blocks give points, and the
 -- level ends when its stones are used up or its lanterns are all broken.
--- The title screen's keys and the engine's volume keys save settings.lua as
--- they change a setting; the end of a level saves highscores.lua (the best
+-- The title screen's keys and the volume keys save settings.lua as they
+-- change a setting; the end of a level saves highscores.lua (the best
 -- result and how often the level was played). Each save first reads the
 -- file back and keeps what another copy of the game saved in it since.
 --
@@ -563,7 +563,7 @@ end
 
 local function toTitle()
   setPhysicsEnabled(false)
-  mode = "title"
+  mode, notice = "title", nil
   log("title")
 end
 
@@ -1286,7 +1286,12 @@ local function drawTitle()
   res.useFont("big")
   text("title", cx, rows.title, "VCENTER", "HCENTER")
   res.useFont("font")
-  if failedLevel then
+  -- A notice (the volume's) in place of the hint or the failed level for
+  -- a while.
+  if notice and noticeTime > 0 then
+    panel(cx - 200, rows.hint - 13, cx + 200, rows.hint + 13)
+    drawText(notice, cx, rows.hint, "VCENTER", "HCENTER")
+  elseif failedLevel then
     drawRect(0.5, 0.05, 0.05, 0.8, cx - 240, rows.hint - 13, cx + 240, rows.hint + 13, true)
     drawText(res.getString(TEXTS, levels[failedLevel].title) .. ": "
              .. res.getString(TEXTS, "loadfailed"), cx, rows.hint, "VCENTER", "HCENTER")
@@ -1390,20 +1395,55 @@ local function overInput(dt)
   end
 end
 
--- The engine's volume keys change settings.volume; a change is saved at
--- once, and in a level shown above the launcher (the title screen's
--- settings bar shows it there).
+-- The volume keys. The engine steps the master volume by 0.1 for the
+-- numeric pad's + and - ("ADD", "SUBTRACT"; a phone's "VOLUME_UP" and
+-- "VOLUME_DOWN") and writes it into settings.volume before the frame; Page
+-- Up and Page Down step it here, for keyboards without a numeric pad. In a
+-- frame in which the engine's key of the same way is pressed too, only the
+-- engine's steps.
+local VOLUME_KEYS = {
+  {key = "PAGEUP", engine = {"ADD", "VOLUME_UP"}, step = 0.1, limit = "volumemax", name = "highest"},
+  {key = "PAGEDOWN", engine = {"SUBTRACT", "VOLUME_DOWN"}, step = -0.1, limit = "volumemin",
+   name = "lowest"},
+}
+-- The engine's volumes are 32-bit floats: its 0.9 is 0.89999997.
+local VOLUME_EPSILON = 1e-4
+
+-- A change of settings.volume is saved at once and shown: in a level above
+-- the launcher, on the title screen in its settings bar. A key that would
+-- take the volume past full or below silence says so instead.
 local function volumeInput()
+  local before = savedVolume or 1
+  local atLimit = nil
+  for _, k in G.ipairs(VOLUME_KEYS) do
+    local engine = keyPressed[k.engine[1]] or keyPressed[k.engine[2]]
+    if keyPressed[k.key] and not engine then
+      local volume = math.max(0, math.min(1, setting("volume", 1) + k.step))
+      settings.volume = volume
+      res.setMasterVolume(volume)
+    end
+    local limit = k.step > 0 and 1 or 0
+    if (engine or keyPressed[k.key]) and math.abs(before - limit) < VOLUME_EPSILON then
+      atLimit = k
+    end
+  end
   local volume = settings.volume
   if volume ~= savedVolume then
     savedVolume = volume
-    if volume then
+    if volume and math.abs(volume - before) >= VOLUME_EPSILON then
+      atLimit = nil
       log("volume " .. volumeText(volume))
-      saveSettings()
       if mode ~= "title" then
         showNotice(nil, res.getString(TEXTS, "volume") .. " " .. volumeText(volume))
       end
     end
+    if volume then
+      saveSettings()
+    end
+  end
+  if atLimit then
+    log("volume " .. volumeText(before) .. ", already the " .. atLimit.name)
+    showNotice(atLimit.limit)
   end
 end
 

@@ -4,6 +4,8 @@
 #include "GameConfig.h"
 #include "framework/AppConfig.h"
 #include "platform/Folders.h"
+#include "support/OutputCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 #include "GameFixture.h"
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +58,27 @@ protected:
     } catch (const lang::Throwable& e) {
       return e.getMessageText().c_str();
     }
+  }
+
+  // The same, with what reached the terminal meanwhile (standard error, as
+  // a player's terminal shows it without the diagnostic stream).
+  std::string read(const std::string& text, framework::AppConfig& config, std::string* terminal) {
+    support::ScopedEnv quiet("TREBUCHET_LOG", nullptr);
+    support::OutputCapture err(STDERR_FILENO);
+    std::string got = read(text, config);
+    *terminal = err.finish();
+    return got;
+  }
+
+  // What a read leaves: every field it may set, as one text.
+  static std::string fields(const framework::AppConfig& c, const GameConfig& g) {
+    return std::string(c.name.c_str()) + "|" + std::to_string(c.width) + "x" +
+           std::to_string(c.height) + "|" + std::to_string(c.framerate) + "|" +
+           std::to_string(c.fullscreen) + std::to_string(c.showCursor) + "|" +
+           std::to_string(c.orientation) + "|" + c.product.c_str() + "|" + c.publisher.c_str() +
+           "|" + g.dataPath.c_str() + "|" + g.imagePath.c_str() + g.fontPath.c_str() +
+           g.audioPath.c_str() + g.localizationPath.c_str() + g.levelPath.c_str() +
+           g.scriptPath.c_str() + "|" + g.deviceModel.c_str();
   }
 
   std::string start;
@@ -167,14 +192,16 @@ TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
   }
 }
 
-// Every key given a value of a type it does not take is refused, naming the
-// script and the key, in the window sizes' form; a number for a string or a
-// numeric string for a number fails the table getter's type check.
-TEST_F(Config, ValuesOfTheWrongTypeAreRefused) {
+// A key given a value that fails its type test is skipped: the record and
+// the game configuration keep what they had, and one line on the terminal
+// names the script, the key and the value. A number for a string or a
+// numeric string for a number passes the test and fails the table getter's
+// type check, which ends the read.
+TEST_F(Config, ValuesOfTheWrongTypeAreSkippedWithALine) {
   const char* const strings[] = {"datapath", "name", "imagePath", "fontPath", "audioPath",
                                  "localizationPath", "levelPath", "scriptPath", "deviceModel",
                                  "product", "publisher"};
-  const char* const numbers[] = {"width", "height", "framerate", "orientation"};
+  const char* const numbers[] = {"framerate", "orientation"};
   const char* const booleans[] = {"fullscreen", "showCursor"};
   struct Bad {
     const char* value;
@@ -185,34 +212,70 @@ TEST_F(Config, ValuesOfTheWrongTypeAreRefused) {
   int checked = 0;
   auto check = [&](const char* key, const std::string& what, const Bad& bad) {
     SCOPED_TRACE(std::string(key) + " = " + bad.value);
+    gameConfig() = GameConfig();
     framework::AppConfig config = entryDefaults();
-    const std::string got = read(std::string(key) + " = " + bad.value, config);
-    if (bad.given)
-      EXPECT_EQ(script + ": " + key + " must be " + what + ", not " + bad.given, got);
-    else
+    std::string terminal;
+    const std::string got = read(std::string(key) + " = " + bad.value + " width = 640", config,
+                                 &terminal);
+    if (bad.given) {
+      EXPECT_EQ("", got);
+      EXPECT_EQ(script + ": " + key + " is skipped: " + bad.given + " is not " + what + "\n",
+                terminal);
+      framework::AppConfig want = entryDefaults();
+      want.width = 640; // the keys after it are read
+      EXPECT_EQ(fields(want, GameConfig()), fields(config, gameConfig()));
+    } else {
       EXPECT_EQ(std::string("Tried to get value ") + key + " from table, but type was " +
                     bad.type + " instead of " + (what == "a string" ? "STRING" : "NUMBER") +
                     ", in " + script,
                 got);
+      EXPECT_EQ("", terminal);
+    }
     ++checked;
   };
   for (const char* key : strings)
     for (const Bad& bad : {Bad{"{}", "a table", ""}, Bad{"true", "a boolean", ""},
-                           Bad{"5", nullptr, "NUMBER"}})
+                           Bad{"function() end", "a function", ""}, Bad{"5", nullptr, "NUMBER"}})
       check(key, "a string", bad);
-  for (const char* key : numbers) {
-    const std::string what = std::string(key) == "width" || std::string(key) == "height"
-                                 ? "a number from 1 to 16384"
-                                 : "a number";
+  for (const char* key : numbers)
     for (const Bad& bad : {Bad{"'fast'", "\"fast\"", ""}, Bad{"{}", "a table", ""},
-                           Bad{"false", "a boolean", ""}, Bad{"'60'", nullptr, "STRING"}})
-      check(key, what, bad);
-  }
+                           Bad{"false", "a boolean", ""},
+                           Bad{"'60 \"fps\"\\n'", "\"60 \\\"fps\\\"\\n\"", ""},
+                           Bad{"'60'", nullptr, "STRING"}})
+      check(key, "a number", bad);
   for (const char* key : booleans)
-    for (const Bad& bad : {Bad{"'yes'", "\"yes\"", ""}, Bad{"1", "1", ""},
+    for (const Bad& bad : {Bad{"'yes'", "\"yes\"", ""}, Bad{"1", "1", ""}, Bad{"0", "0", ""},
                            Bad{"{}", "a table", ""}, Bad{"'true'", "\"true\"", ""}})
       check(key, "true or false", bad);
-  EXPECT_EQ(3 * 11 + 4 * 4 + 4 * 2, checked);
+  EXPECT_EQ(4 * 11 + 5 * 2 + 5 * 2, checked);
+}
+
+// The keys that the skipped ones stand among are read as if the skipped
+// ones were absent: a configuration with wrong types for every kind still
+// starts.
+TEST_F(Config, AConfigurationWithSkippedKeysStarts) {
+  framework::AppConfig config = entryDefaults();
+  std::string terminal;
+  ASSERT_EQ("", read("name = {} width = 1024 fullscreen = 1 showCursor = 0 height = 700 "
+                     "framerate = 'fast' deviceModel = true orientation = {} product = 'P' "
+                     "publisher = 'Q' widht = 640",
+                     config, &terminal));
+  framework::AppConfig want = entryDefaults();
+  want.width = 1024;
+  want.height = 700;
+  want.product = "P";
+  want.publisher = "Q";
+  EXPECT_EQ(fields(want, GameConfig()), fields(config, gameConfig()));
+  // One line for each skipped key, in the order they are read; none for the
+  // key that no one reads.
+  const std::string script = folder / "config.lua";
+  EXPECT_EQ(script + ": name is skipped: a table is not a string\n" +
+                script + ": framerate is skipped: \"fast\" is not a number\n" +
+                script + ": fullscreen is skipped: 1 is not true or false\n" +
+                script + ": showCursor is skipped: 0 is not true or false\n" +
+                script + ": orientation is skipped: a table is not a number\n" +
+                script + ": deviceModel is skipped: a boolean is not a string\n",
+            terminal);
 }
 
 // A data folder that is not there is refused before anything else reads

@@ -149,6 +149,17 @@ def config_value(what, old, new, message):
                 ["[message box] Error!: config.lua: " + message + " -> OK"])
 
 
+def config_skipped(what, replaced, lines):
+    """A case of config.lua with values replaced ((old, new), ...) by values
+    of the wrong type: the game starts without them, and the terminal names
+    each skipped key once."""
+    def damage(r):
+        for old, new in replaced:
+            r.replace_in(config(r), old, new)
+    return Case("config.lua with " + what, damage, ["config.lua: " + l for l in lines],
+                rc=0, quiet=True, once=lines)
+
+
 # The box of an error that a host function raised names the script line
 # that called it.
 CALLER = "[message box] Error!: [string \"sample/scripts/gamelogic.lua\"]:"
@@ -163,7 +174,7 @@ CASES = [
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = 5 --"'),
          ["[message box] Error!: Tried to get value datapath from table, but type was NUMBER "
           "instead of STRING, in config.lua"]),
-    # Every configured value of the wrong kind is refused before the window.
+    # A window size that no window can have is refused before the window.
     config_value("a word for the width", "width = 800", 'width = "wide"',
                  'width must be a number from 1 to 16384, not "wide"'),
     config_value("a table for the height", "height = 600", "height = {}",
@@ -172,10 +183,17 @@ CASES = [
                  "width must be a number from 1 to 16384, not -5"),
     config_value("a zero height", "height = 600", "height = 0",
                  "height must be a number from 1 to 16384, not 0"),
-    config_value("a word for the frame rate", "framerate = 60", 'framerate = "fast"',
-                 'framerate must be a number, not "fast"'),
-    config_value("a word for full screen", "width = 800", 'width = 800 fullscreen = "yes"',
-                 'fullscreen must be true or false, not "yes"'),
+    # Other values of the wrong kind are skipped, each named on the terminal.
+    config_skipped("a word for the frame rate", [("framerate = 60", 'framerate = "fast"')],
+                   ['framerate is skipped: "fast" is not a number']),
+    config_skipped("values of the wrong kind for four keys",
+                   [('name = "Trebuchet"', "name = {}"),
+                    ("width = 800", 'width = 800 fullscreen = 1 showCursor = "no"'),
+                    ('deviceModel = "desktop"', "deviceModel = true")],
+                   ["name is skipped: a table is not a string",
+                    "fullscreen is skipped: 1 is not true or false",
+                    'showCursor is skipped: "no" is not true or false',
+                    "deviceModel is skipped: a boolean is not a string"]),
     # Its bytes reach the window title escaped (X11 leaked a title that
     # is not UTF-8).
     Case("config.lua with a name that is not UTF-8",

@@ -75,11 +75,6 @@ TEST(MessageTranslation, KeysGiveTheirVirtualKeys) {
       {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, VK_RETURN},
       {"keypad plus", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, VK_ADD},
       {"keypad minus", SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, VK_SUBTRACT},
-      // The main row's minus and plus, wherever the layout puts them.
-      {"US minus", SDL_SCANCODE_MINUS, SDLK_MINUS, VK_SUBTRACT},
-      {"US equals", SDL_SCANCODE_EQUALS, SDLK_EQUALS, VK_ADD},
-      {"Nordic plus", SDL_SCANCODE_MINUS, SDLK_PLUS, VK_ADD},
-      {"Nordic minus", SDL_SCANCODE_SLASH, SDLK_MINUS, VK_SUBTRACT},
       {"keypad times", SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, VK_MULTIPLY},
       {"keypad divide", SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, VK_DIVIDE},
       {"left Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, VK_SHIFT},
@@ -113,12 +108,28 @@ TEST(MessageTranslation, KeysGiveTheirVirtualKeys) {
 }
 
 TEST(MessageTranslation, KeyWithoutVirtualKeyGivesNothing) {
-  SdlMessages messages;
-  Message out[SdlMessages::MAX_MESSAGES];
-  EXPECT_EQ(messages.translate(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY), out),
-            0);
-  // An ASCII symbol at a letter's place (AZERTY's M key prints ',').
-  EXPECT_EQ(messages.translate(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, ','), out), 0);
+  const struct {
+    const char* what;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+  } cases[] = {
+      {"play", SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY},
+      // An ASCII symbol at a letter's place (AZERTY's M key prints ',').
+      {"AZERTY comma", SDL_SCANCODE_M, ','},
+      // The main row's minus and plus are not the keypad's, wherever the
+      // layout puts them: the key codes have none for them.
+      {"US minus", SDL_SCANCODE_MINUS, SDLK_MINUS},
+      {"US equals", SDL_SCANCODE_EQUALS, SDLK_EQUALS},
+      {"Nordic plus", SDL_SCANCODE_MINUS, SDLK_PLUS},
+      {"Nordic minus", SDL_SCANCODE_SLASH, SDLK_MINUS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SdlMessages messages;
+    Message out[SdlMessages::MAX_MESSAGES];
+    EXPECT_EQ(messages.translate(keyEvent(SDL_KEYDOWN, c.scancode, c.sym), out), 0);
+    EXPECT_EQ(messages.translate(keyEvent(SDL_KEYUP, c.scancode, c.sym), out), 0);
+  }
 }
 
 TEST(MessageTranslation, AltMakesSystemKeysButReleasesStayKeyUps) {

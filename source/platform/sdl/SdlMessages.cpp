@@ -87,13 +87,6 @@ int SdlMessages::virtualKey(const SDL_Keysym& key) {
     if (k.scancode == key.scancode)
       return k.vk;
   }
-  // The main row's minus and plus (equals on layouts where plus needs Shift)
-  // stand in for the keypad's, for keyboards without one: by the symbol,
-  // since the layout decides where they are.
-  if (key.sym == SDLK_MINUS)
-    return VK_SUBTRACT;
-  if (key.sym == SDLK_PLUS || key.sym == SDLK_EQUALS)
-    return VK_ADD;
   if (key.sym >= SDLK_a && key.sym <= SDLK_z)
     return 'A' + (key.sym - SDLK_a);
   if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z &&

@@ -36,8 +36,12 @@ the first the longest pull, which takes one of its two lanterns at most,
 then two weak ones (each over within WEAK_STEPS steps); the end reads "Out
 of stones" and gives no stars. It zooms in and pans up, and goes on into
 level 3, which must start at zoom 1 with its stone in the launcher and not
-pan up; back on the title screen it turns the volume down a step with the main
-row's minus key, which the settings bar shows as -10 dB. The bundle variant
+pan up; back on the title screen at full volume the main row's - and = do
+nothing and Page Up says in place of the hint that the volume is at its
+highest; Page Down turns it down a step, which the settings bar shows as
+-10 dB, and Page Down with the numeric pad's - in one frame steps once more
+(to -20 dB), not twice; down at the lowest volume the numeric pad's - says
+so. The bundle variant
 starts with wrong-typed values in settings.lua, which the game drops and
 saves again. Texts are read by their width: the white pixels of a line
 against the width at which ImageMagick sets the same words in the face
@@ -49,9 +53,9 @@ bottom rows to the last column, its keys line and the HUD's lantern label read a
 the layout's scale (1 at 640 x 400, 1.2 at 1280 x 720), and in level 1 the
 stone waits where the game says,
 the grass runs along the ground line across the window and the three
-lanterns are in view; a twitch of 9 pixels fires nothing, a shot is fired
-and ends, and a press during it shows the notice (in Finnish at 640 x
-400). At 640 x 400, Alt+Enter switches to full screen and back (the game
+lanterns are in view; the numeric pad's + at full volume says so above
+the launcher, a twitch of 9 pixels fires nothing, a shot is fired and
+ends, and a press during it shows the notice (in Finnish at 640 x 400). At 640 x 400, Alt+Enter switches to full screen and back (the game
 lays out for each size) before the shot. These two runs have a sound
 driver that cannot open (ALSA asked for a device it has not got, the disk
 driver writing into a missing folder): the game plays silently, the sound,
@@ -124,6 +128,8 @@ PAUSED_HINT = (250, 312, 300, 26)
 LANTERNS_TEXT = {"en": "Lanterns", "fi": "Lyhtyjä"}
 WAIT_TEXT = {"en": "Wait for the next stone", "fi": "Odota seuraavaa kiveä"}
 PULL_BACK_TEXT = "Pull the stone back to shoot"
+VOLUME_MAX_TEXT = {"en": "The volume is at its highest", "fi": "Voimakkuus on suurimmillaan"}
+KEYS_TEXT = "L language   S sound   M music   + - PgUp PgDn volume   Esc quits"
 WON_WITHIN = 2.0   # seconds from the last lantern's break to the end screen
 # An earlier play of level 1 that was lost with more points than the
 # scripted shots give: its score stays the best, the win's stars join it.
@@ -466,7 +472,7 @@ def play(program, config, work, update, whole):
             zoomed_level_2(player)
         game.key("Escape")
         if whole:
-            volume_step(player)
+            volume_keys(player)
         time.sleep(0.5)
         game.key("Escape")
         game.ended_cleanly()
@@ -487,9 +493,9 @@ def play(program, config, work, update, whole):
                             ' " ", type(volume) == "number" and string.format("%%.2f", volume)'
                             ' or type(volume), " ", type(playtime))'
                             % os.path.join(user, "settings.lua")], capture_output=True, text=True)
-    # The loose variant turned the volume down a step; the bundle variant's
+    # The loose variant turned the volume down to the lowest; the bundle variant's
     # wrong-typed launches, volume and playtime were dropped.
-    expected = "false 1 0.90 number" if whole else "false 1 nil number"
+    expected = "false 1 0.00 number" if whole else "false 1 nil number"
     if saved.stdout != expected:
         fail("settings.lua gives %r, not %r" % (saved.stdout, expected))
     if not whole:
@@ -639,21 +645,57 @@ def level_3_shots(player):
     return int(m.group(1))
 
 
-def volume_step(player):
-    """On the title screen, the main row's - (as the numeric pad's) turns
-    the volume down one step: 10 dB, which the settings bar shows (its line
-    grows by what "-10 dB" takes more than "0 dB")."""
+def volume_keys(player):
+    """On the title screen at full volume: the main row's - and = change
+    nothing, and Page Up says so in place of the hint; Page Down turns the
+    volume down one step, 10 dB, which the settings bar shows (its line
+    grows by what "-10 dB" takes more than "0 dB"); then Page Down and the
+    numeric pad's - pressed in one frame step once; down at the lowest, the
+    numeric pad's - says so. (The two in one frame are sent while the
+    window is inactive, when the game runs no frames, so that the frame
+    after its activation is the first to see them, both.)"""
     g = player.game
     g.wait_for(r"sample: title")
     bar = (0, 530, 800, 30)
     before = player.frame("title", 0.3)
-    g.key("minus")
+    for key in ("minus", "equal", "Prior"):
+        g.key(key)
+    m, _ = g.wait_for(r"sample: volume .*")
+    if m.group(0) != "sample: volume 0 dB, already the highest":
+        fail("at full volume the main row's - and =, then Page Up: %r" % m.group(0))
+    title_notice(player, "The volume is at its highest")
+    g.key("Next")
     g.wait_for(r"sample: volume -10 dB")
     after = player.frame("title_volume", 0.3)
     grown = text_width(after, bar, player.work) - text_width(before, bar, player.work)
     want = set_width("Volume -10 dB", SMALL) - set_width("Volume 0 dB", SMALL)
     if abs(grown - want) > 3:
         fail("the settings bar grew by %d pixels, not %d for -10 dB (see %s)" % (grown, want, after))
+    g.focus_out()
+    g.wait_for(r"sample: paused")
+    g.key("KP_Subtract+Next")
+    g.focus_in()
+    g.wait_for(r"sample: resumed")
+    m, _ = g.wait_for(r"sample: volume .*")
+    if m.group(0) != "sample: volume -20 dB":
+        fail("Page Down and the numeric pad's - in one frame at -10 dB: %r" % m.group(0))
+    # Down to the lowest, where the numeric pad's - says so.
+    for db in range(30, 101, 10):
+        g.key("Next")
+        g.wait_for(r"sample: volume -%d dB" % db)
+    g.key("KP_Subtract")
+    g.wait_for(r"sample: volume -100 dB, already the lowest")
+    title_notice(player, "The volume is at its lowest")
+
+
+def title_notice(player, text):
+    """The title screen shows text in the hint's place (the second of the
+    panels that the game logs)."""
+    frame = player.frame("title_notice", 0.1)
+    line = [l for l in player.game.log if "sample: title panels " in l][-1]
+    top, bottom = (int(v) for v in line.split("title panels ")[1].split()[1].split("-"))
+    width = int(magick(frame, "-format", "%w", "info:"))
+    reads(frame, (0, top, width, bottom - top), text, SMALL, player.work, other="Choose a level with the mouse")
 
 
 def pixel(frame, x, y):
@@ -704,10 +746,10 @@ def without_device(lines, name):
 
 def sound_switches(game):
     """On the title screen: S, S, M, M and the volume down a step with the
-    numeric pad's - and up with the main row's =; each is logged and the
-    game goes on."""
+    numeric pad's - and up with Page Up; each is logged and the game goes
+    on."""
     for key, line in (("s", "sound off"), ("s", "sound on"), ("m", "music on"), ("m", "music off"),
-                      ("KP_Subtract", "volume -10 dB"), ("equal", "volume 0 dB")):
+                      ("KP_Subtract", "volume -10 dB"), ("Prior", "volume 0 dB")):
         game.key(key)
         game.wait_for(r"sample: " + line)
 
@@ -744,8 +786,9 @@ def laid_out(program, work, width, height, driver):
     cannot open (NO_DEVICE[driver]): the title's keys line on the bottom
     rows; the sound, music and volume keys; in level 1 the stone where the
     game says it waits, the grass along the ground line across the window,
-    the three lanterns in view; at 640 x 400 full screen and back first; then
-    a shot, which ends; the log names the missing device once."""
+    the three lanterns in view; the numeric pad's + at full volume says so
+    above the launcher; at 640 x 400 full screen and back first; then a
+    shot, which ends; the log names the missing device once."""
     folder = os.path.join(work, "%dx%d" % (width, height))
     home = os.path.join(folder, "home")
     user = os.path.join(home, "TrebuchetSample", "Sample")
@@ -777,7 +820,7 @@ def laid_out(program, work, width, height, driver):
         title = player.frame("title", 0.5)
         keys_row = height - int((16 if height <= 400 else 25) * ui)
         reads(title, (0, keys_row - int(12 * ui), width, int(24 * ui)),
-              "L language   S sound   M music   + - volume   Esc quits", SMALL * ui, folder)
+              KEYS_TEXT, SMALL * ui, folder)
         title_panels(game, title, width, height, ui)
         sound_switches(game)
         # At 640 x 400 in Finnish.
@@ -819,6 +862,10 @@ def laid_out(program, work, width, height, driver):
             if different_pixels(ready, back) > MAX_DIFFERENT:
                 fail("%dx%d: back from full screen, the level looks other (see %s)"
                      % (width, height, back))
+        # The numeric pad's + at full volume says so above the launcher.
+        game.key("KP_Add")
+        game.wait_for(r"sample: volume 0 dB, already the highest")
+        player.reads_notice(VOLUME_MAX_TEXT[language], stone, ui)
         # A twitch of 9 pixels back fires nothing at any scale.
         player.not_a_shot(stone, (stone[0] - 9, stone[1]), "too short")
         game.drag(stone, (int(stone[0] - 60 * scale), int(stone[1] + 30 * scale)))
