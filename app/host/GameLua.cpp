@@ -120,7 +120,8 @@ GameLua::~GameLua() {
   try {
     saveSettings();
   } catch (const lang::Throwable& e) {
-    debugNotice("settings.lua not saved (the per-user file keeps what it had): %s\n", e.getMessageText().c_str());
+    debugNotice("settings.lua not saved (the per-user file keeps what it had): %s\n",
+                e.getMessageText().c_str());
   }
   // The registry may be gone by now (the application releases it first):
   // nothing here reaches it.

@@ -11,9 +11,11 @@ const char* const kReader = "addParticles";
 void LuaParticleTable::readEffect(const lang::String& name, ParticleSystemData& effect) {
   using lua::readBy;
   lua::LuaTable table = readBy("", kReader, [&] { return host_.getTable("particleTable"); });
-  lua::LuaTable effects = readBy("particleTable", kReader, [&] { return table.getTable("particles"); });
+  lua::LuaTable effects =
+      readBy("particleTable", kReader, [&] { return table.getTable("particles"); });
   const lang::String where = "particleTable.particles." + name;
-  lua::LuaTable t = readBy("particleTable.particles", kReader, [&] { return effects.getTable(name); });
+  lua::LuaTable t =
+      readBy("particleTable.particles", kReader, [&] { return effects.getTable(name); });
   readBy(where.c_str(), kReader, [&] {
     effect.gravityX = t.getNumber("gravityX");
     effect.gravityY = t.getNumber("gravityY");

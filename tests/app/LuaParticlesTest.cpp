@@ -63,7 +63,8 @@ TEST(LuaParticles, AnEffectThatCannotBeReadIsNamed) {
     const char* error;
   };
   const Case cases[] = {
-      {"particleTable = { particles = { dust = { gravityY = 0, " + fields + ", sprites = {'a'} } } }",
+      {"particleTable = { particles = { dust = { gravityY = 0, " + fields +
+           ", sprites = {'a'} } } }",
        "Tried to get value gravityX from table, but type was NIL instead of NUMBER, in "
        "particleTable.particles.dust, read by addParticles"},
       {"particleTable = { particles = { dust = { gravityX = 0, gravityY = 0, " + fields + " } } }",

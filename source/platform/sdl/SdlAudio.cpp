@@ -25,20 +25,23 @@ void noticeSdlAudioError(const char* what) {
 
 // ALSA's errors repeat: SDL's driver looks for devices every few seconds,
 // and on a machine without a sound card each look reports the same missing
-// card again, some thirty lines. Each distinct entry is logged once, and the
+// card again, line for line. Each distinct entry is logged once, and the
 // first repeat once says that repeats follow unlogged.
 static std::mutex s_alsaMutex;
-static std::set<std::string> s_alsaLogged;
+// Never destroyed: SDL's threads may still report while the process exits.
+static std::set<std::string>* s_alsaLogged = nullptr;
 static bool s_alsaRepeats = false;
 
 static void logAlsaOnce(const char* entry) {
   std::lock_guard<std::mutex> lock(s_alsaMutex);
-  // Bounded: past that many distinct entries the library is left unheard.
-  if (s_alsaLogged.size() >= 256)
-    return;
   bool first;
   try {
-    first = s_alsaLogged.insert(entry).second;
+    if (!s_alsaLogged)
+      s_alsaLogged = new std::set<std::string>;
+    // Bounded: past that many distinct entries the library is left unheard.
+    if (s_alsaLogged->size() >= 256)
+      return;
+    first = s_alsaLogged->insert(entry).second;
   } catch (const std::bad_alloc&) {
     return; // called from C: nothing may leave
   }
