@@ -6,6 +6,24 @@ namespace {
 
 const char* const kReader = "addParticles";
 
+// The numbers of an effect, in the order they are read.
+const struct {
+  const char* key;
+  float ParticleSystemData::*field;
+} kNumbers[] = {
+    {"gravityX", &ParticleSystemData::gravityX},
+    {"gravityY", &ParticleSystemData::gravityY},
+    {"minVel", &ParticleSystemData::minVel},
+    {"maxVel", &ParticleSystemData::maxVel},
+    {"minAngleVel", &ParticleSystemData::minAngleVel},
+    {"maxAngleVel", &ParticleSystemData::maxAngleVel},
+    {"minScaleBegin", &ParticleSystemData::minScaleBegin},
+    {"maxScaleBegin", &ParticleSystemData::maxScaleBegin},
+    {"minScaleEnd", &ParticleSystemData::minScaleEnd},
+    {"maxScaleEnd", &ParticleSystemData::maxScaleEnd},
+    {"lifeTime", &ParticleSystemData::lifeTime},
+};
+
 } // namespace
 
 void LuaParticleTable::readEffect(const lang::String& name, ParticleSystemData& effect) {
@@ -17,17 +35,8 @@ void LuaParticleTable::readEffect(const lang::String& name, ParticleSystemData& 
   lua::LuaTable t =
       readBy("particleTable.particles", kReader, [&] { return effects.getTable(name); });
   readBy(where.c_str(), kReader, [&] {
-    effect.gravityX = t.getNumber("gravityX");
-    effect.gravityY = t.getNumber("gravityY");
-    effect.minVel = t.getNumber("minVel");
-    effect.maxVel = t.getNumber("maxVel");
-    effect.minAngleVel = t.getNumber("minAngleVel");
-    effect.maxAngleVel = t.getNumber("maxAngleVel");
-    effect.minScaleBegin = t.getNumber("minScaleBegin");
-    effect.maxScaleBegin = t.getNumber("maxScaleBegin");
-    effect.minScaleEnd = t.getNumber("minScaleEnd");
-    effect.maxScaleEnd = t.getNumber("maxScaleEnd");
-    effect.lifeTime = t.getNumber("lifeTime");
+    for (const auto& number : kNumbers)
+      effect.*number.field = t.getNumber(number.key);
     effect.sheet = t.getString("sheet");
     effect.animated = t.isString("animation") && t.getString("animation") == "lifeTime";
   });
