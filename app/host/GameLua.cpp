@@ -120,7 +120,8 @@ GameLua::~GameLua() {
   try {
     saveSettings();
   } catch (const lang::Throwable& e) {
-    debugNotice("GameLua: settings.lua not saved: %s\n", e.getMessageText().c_str());
+    debugNotice("settings.lua not saved (the per-user file keeps what it had): %s\n",
+                e.getMessageText().c_str());
   }
   // The registry may be gone by now (the application releases it first):
   // nothing here reaches it.
@@ -196,7 +197,7 @@ lua::LuaTable GameLua::readAppDataTable(const lang::String& fileName) {
     lang::String path = userFilePath(fileName);
     if (platform::pathExists(path.c_str())) {
       unreadableFiles_.push_back(path);
-      debugNotice("GameLua: %s cannot be read and is kept as it is, not saved over: %s\n",
+      debugNotice("The per-user file %s cannot be read and is kept as it is, not saved over: %s\n",
                   path.c_str(), e.getMessageText().c_str());
     }
     return lua::LuaTable(state); // not there yet: the first run
@@ -219,15 +220,17 @@ lua::LuaTable GameLua::readAppDataTable(const lang::String& fileName) {
       if (n > 0)
         aside = aside + ("." + std::to_string(n)).c_str();
       if (platform::renameToNewName(path.c_str(), aside.c_str())) {
-        debugNotice("GameLua: %s does not load, kept aside as %s: %s\n", path.c_str(),
-                    aside.c_str(), e.getMessageText().c_str());
+        debugNotice("The per-user file %s does not load, kept aside as %s, and the game starts "
+                    "afresh: %s\n",
+                    path.c_str(), aside.c_str(), e.getMessageText().c_str());
         return lua::LuaTable(state);
       }
       if (errno != EEXIST)
         break;
     }
     unreadableFiles_.push_back(path);
-    debugNotice("GameLua: %s does not load and cannot be kept aside, so it is not saved over: %s\n",
+    debugNotice("The per-user file %s does not load and cannot be kept aside, so it is not saved "
+                "over: %s\n",
                 path.c_str(), e.getMessageText().c_str());
   }
   return lua::LuaTable(state);
@@ -245,7 +248,8 @@ bool GameLua::mayReplaceUserFile(const lang::String& fileName) const {
   lang::String path = userFilePath(fileName);
   for (const lang::String& kept : unreadableFiles_)
     if (kept == path) {
-      debugNotice("GameLua: %s was not read at start, so it is not saved over\n", path.c_str());
+      debugNotice("The per-user file %s was not read at start, so it is not saved over\n",
+                  path.c_str());
       return false;
     }
   return true;

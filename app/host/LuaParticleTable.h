@@ -13,7 +13,9 @@ public:
   // "maxAngleVel", "minScaleBegin", "maxScaleBegin", "minScaleEnd",
   // "maxScaleEnd", "lifeTime", the string "sheet", the optional string
   // "animation" (animated when it is "lifeTime") and the list "sprites", in
-  // that order; a missing or mistyped one raises the getter's type error.
+  // that order; a missing or mistyped one raises the getter's type error,
+  // naming the table read (particleTable.particles.<name> and so on) and
+  // addParticles as its reader.
   void readEffect(const lang::String& name, ParticleSystemData& effect) override;
 
 private:

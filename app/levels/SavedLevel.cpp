@@ -3,6 +3,7 @@
 #include "levels/SavedLuaFile.h"
 #include "lua.h"
 #include "lua/LuaException.h"
+#include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 
 namespace {
@@ -65,6 +66,10 @@ lua::LuaTable savedLevel(const lua::LuaTable& objects) {
         world.setTable(name, &saved);
       } catch (const lua::LuaException& e) {
         lang::String table = name.empty() ? lang::String("objects.world") : "objects.world." + name;
+        // An entry is saved under its key: a key of another type is the cause.
+        if (it.keyType() != LUA_TSTRING)
+          table = table + " (a key is a " + lua::LuaState::getTypeName(it.keyType()) +
+                  " where an object's name must be)";
         throw lua::readError(e, table, "saveLevel");
       }
     }

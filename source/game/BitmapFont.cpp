@@ -70,6 +70,21 @@ int rangeWidth(const Glyphs& glyphs, const Utf16Text& units, int start, int coun
   return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, width)));
 }
 
+// The glyph log's " (c)": the code's character in UTF-8; nothing for a
+// control character or a surrogate unit, which have none to show.
+struct ShownCode {
+  explicit ShownCode(unsigned code) {
+    text[0] = 0;
+    unsigned char utf8[4];
+    int written = 0;
+    if (code < 0x20 || (code >= 0x7f && code < 0xa0) || (code >= 0xd800 && code < 0xe000) ||
+        !lang::UTFConverter(lang::UTFConverter::UTF8).encode(utf8, utf8 + 4, &written, int(code)))
+      return;
+    std::snprintf(text, sizeof text, " (%.*s)", written, reinterpret_cast<const char*>(utf8));
+  }
+  char text[8];
+};
+
 } // namespace
 
 BitmapFont::BitmapFont(gr::Context* context, const lang::String& fileName)
@@ -87,8 +102,8 @@ BitmapFont::BitmapFont(gr::Context* context, const lang::String& fileName)
     maxAscending_ = maxDescending_ = 0;
     for (const GlyphRecord& g : record.glyphs) {
       if (data.chunked())
-        debugPrint("char: 0x%02x (%c), size: %dx%d, pos: (%d,%d)\n", g.code, g.code, g.width,
-                   g.height, g.x, g.y);
+        debugPrint("char: 0x%02x%s, size: %dx%d, pos: (%d,%d)\n", g.code,
+                   ShownCode(g.code).text, g.width, g.height, g.x, g.y);
       maxAscending_ = std::max(maxAscending_, int(g.baseline));
       maxDescending_ = std::max(maxDescending_, g.height - g.baseline);
       char name[8];

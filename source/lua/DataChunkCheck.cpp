@@ -14,7 +14,7 @@ namespace {
 [[noreturn]] void refuse(const char* name, const Proto* p, int pc, const char* what) {
   int line = pc < p->sizelineinfo ? p->lineinfo[pc] : 0;
   throw LuaException(lang::Format(
-      "Error while compiling Lua: {0}:{1}: refused: it does more than assign constants ({2})",
+      "{0}:{1}: refused: it does more than assign constants ({2})",
       name, line, what));
 }
 
@@ -195,7 +195,7 @@ void checkFunction(const char* name, const Proto* p) {
 void checkDataChunk(lua_State* L, const char* name) {
   const Closure* chunk = static_cast<const Closure*>(lua_topointer(L, -1));
   if (!lua_isfunction(L, -1) || chunk->c.isC)
-    throw LuaException(lang::Format("Error while compiling Lua: {0}: refused: no chunk", name));
+    throw LuaException(lang::Format("{0}: refused: no chunk", name));
   checkFunction(name, chunk->l.p);
 }
 

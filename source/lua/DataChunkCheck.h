@@ -32,8 +32,8 @@ namespace lua {
 // has not written since, no function value is kept. Every value is one the
 // chunk made, so no metamethod runs either.
 //
-// Throws lua::LuaException "Error while compiling Lua: {name}:{line}: refused:
-// it does more than assign constants ({what})" for anything else.
+// Throws lua::LuaException "{name}:{line}: refused: it does more than assign
+// constants ({what})" for anything else: a refusal, not a compile error.
 void checkDataChunk(lua_State* L, const char* name);
 
 } // namespace lua

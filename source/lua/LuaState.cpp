@@ -53,7 +53,7 @@ bool stepsOverBound(const ChunkReader& r) {
 
 [[noreturn]] void refuseHashAlike(const lang::String& name) {
   throw LuaException(
-      lang::Format("Error while compiling Lua: {0}: refused: its strings or keys hash alike", name));
+      lang::Format("{0}: refused: its strings or keys hash alike", name));
 }
 
 // The data load that runs now (main thread only), for the count hook.
@@ -289,7 +289,7 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
   // Data larger than the writer writes is no file of ours: refused unread.
   if (policy == DATA && count > LuaTable::MAX_SOURCE_BYTES)
     throw LuaException(lang::Format(
-        "Error while compiling Lua: {0}: refused: {1} bytes, more than the {2} MB that a saved "
+        "{0}: refused: {1} bytes, more than the {2} MB that a saved "
         "table takes at most",
         name, std::to_string(count).c_str(), LuaTable::MAX_SOURCE_BYTES >> 20));
   // A running script from its first byte read to its last instruction run:

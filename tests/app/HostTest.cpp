@@ -459,9 +459,12 @@ TEST_F(Host, BrokenPerUserFilesTakeAFreeNameOrStay) {
   start();
   EXPECT_EQ("while true do end", user.read("settings.lua.corrupt.1"));
   EXPECT_EQ(1, log.countContaining("settings.lua does not load, kept aside as"));
-  EXPECT_EQ(1, log.countContaining("settings.lua.corrupt.1: Error while compiling Lua: "));
-  EXPECT_NE(std::string::npos,
-            log.text().find("settings.lua:1: refused: it does more than assign constants (a jump)"));
+  // What the player's file is and what became of it; a refusal is no compile error.
+  EXPECT_EQ(1, log.count("The per-user file " + (user / "settings.lua") +
+                         " does not load, kept aside as " + (user / "settings.lua.corrupt.1") +
+                         ", and the game starts afresh: " + (user / "settings.lua") +
+                         ":1: refused: it does more than assign constants (a jump)\n"));
+  EXPECT_EQ(0, log.countContaining("GameLua:"));
   ASSERT_EQ("", run("settings.volume = 0.5"));
   stop();
   EXPECT_EQ("volume = 0.5\n", user.read("settings.lua"));
@@ -478,7 +481,9 @@ TEST_F(Host, BrokenPerUserFilesTakeAFreeNameOrStay) {
   user.write("settings.lua", "volume = = 1");
   log.clear();
   start();
-  EXPECT_EQ(1, log.countContaining("settings.lua does not load and cannot be kept aside"));
+  EXPECT_EQ(1, log.countContaining("The per-user file " + (user / "settings.lua") +
+                                   " does not load and cannot be kept aside, so it is not saved "
+                                   "over: Error while compiling Lua: "));
   ASSERT_EQ("", run("settings.volume = 0.5"));
   stop();
   EXPECT_EQ("volume = = 1", user.read("settings.lua"));
@@ -512,7 +517,7 @@ TEST_F(Host, PerUserFilesThatDoMoreThanAssignConstantsAreKeptAside) {
       EXPECT_LT(timedStart(), support::DATA_FILE_SECONDS);
       EXPECT_EQ(c.file, user.read(std::string(name) + ".corrupt"));
       EXPECT_EQ(1, log.countContaining(std::string(name) + " does not load, kept aside as"));
-      EXPECT_EQ(1, log.countContaining(".corrupt: Error while compiling Lua: " + (user / name)));
+      EXPECT_EQ(1, log.countContaining(".corrupt, and the game starts afresh: " + (user / name)));
       EXPECT_NE(std::string::npos, log.text().find(": refused: it does more than assign constants ("));
       EXPECT_EQ("nil nil", eval("_G.tostring(settings.volume) .. ' ' .. _G.tostring(highscores.x)"));
       EXPECT_EQ("aa", eval("('a'):rep(2)")) << "the scripts keep the string methods";

@@ -198,9 +198,16 @@ TEST_F(Levels, ALevelThatCannotBeSavedKeepsTheOldFile) {
   // The message names the table that was read and the reader, before the
   // call stack when there is one.
   const Case cases[] = {
+      // An entry's key is its name: a key of another type says so.
       {"{{name = 'a', definition = 'd', x = 1, y = 2, angle = 0}}",
-       "Excepted type STRING at stack position -1 but found NUMBER, in objects.world, read by "
-       "saveLevel\nCall stack:\n"},
+       "Excepted type STRING at stack position -1 but found NUMBER, in objects.world (a key is "
+       "a NUMBER where an object's name must be), read by saveLevel\nCall stack:\n"},
+      {"{[true] = {name = 'a', definition = 'd', x = 1, y = 2, angle = 0}}",
+       "Excepted type STRING at stack position -1 but found BOOLEAN, in objects.world (a key is "
+       "a BOOLEAN where an object's name must be), read by saveLevel\nCall stack:\n"},
+      {"{[{}] = {name = 'a', definition = 'd', x = 1, y = 2, angle = 0}}",
+       "Excepted type STRING at stack position -1 but found TABLE, in objects.world (a key is "
+       "a TABLE where an object's name must be), read by saveLevel\nCall stack:\n"},
       {"{a = {name = 'a', definition = 'd', x = 1, y = 2}}",
        "Tried to get value angle from table, but type was NIL instead of NUMBER, in "
        "objects.world.a, read by saveLevel"},

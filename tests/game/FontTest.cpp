@@ -77,6 +77,17 @@ TEST_F(FontTest, MetricsFromEitherForm) {
   }
 }
 
+// The glyph log shows a code's character in UTF-8, or the code alone when
+// the character has nothing to show.
+TEST_F(FontTest, TheGlyphLogShowsCharactersInUtf8) {
+  support::LogCapture log;
+  lang::Ptr<game::BitmapFont> f = new game::BitmapFont(&context, path("font_codes.dat"));
+  EXPECT_EQ(log.count("char: 0xe9 (\xc3\xa9), size: 1x1, pos: (0,0)\n"), 1);
+  EXPECT_EQ(log.count("char: 0x20ac (\xe2\x82\xac), size: 2x1, pos: (0,0)\n"), 1);
+  EXPECT_EQ(log.count("char: 0x0a, size: 3x1, pos: (0,0)\n"), 1);
+  EXPECT_EQ(log.count("char: 0xd83d, size: 4x1, pos: (0,0)\n"), 1);
+}
+
 TEST_F(FontTest, WidthsLeaveOutTracking) {
   struct Case {
     std::string text;

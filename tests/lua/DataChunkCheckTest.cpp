@@ -114,7 +114,7 @@ TEST_F(DataChunk, RefusesWhatDoesMoreThanAssignConstants) {
     lua::LuaTable data(&state);
     double seconds = 0;
     std::string error = load(data, c.text, &seconds);
-    EXPECT_EQ(error, "Error while compiling Lua: settings.lua:" + std::to_string(c.line) + ": " +
+    EXPECT_EQ(error, "settings.lua:" + std::to_string(c.line) + ": " +
                          REFUSED + " " + c.refusal);
     EXPECT_LT(seconds, support::DATA_FILE_SECONDS);
     EXPECT_EQ(data.size(), 0) << "nothing of it ran";
@@ -305,7 +305,7 @@ TEST_F(DataChunk, LoadTimeGrowsWithTheSizeForEveryShapeLetThrough) {
       }
       seconds[k] = least;
       if (shape.refusal) {
-        EXPECT_EQ(error, std::string("Error while compiling Lua: settings.lua:2: ") + REFUSED + " " +
+        EXPECT_EQ(error, std::string("settings.lua:2: ") + REFUSED + " " +
                              shape.refusal);
         if (error.find(REFUSED) == std::string::npos)
           break; // loaded: the larger ones would take minutes
@@ -332,7 +332,7 @@ TEST_F(DataChunk, RefusesMoreThanTheWriterWritesUnread) {
   // The stream fails past its first bytes: nothing but the size was read.
   support::MemoryInputStream unread("settings.lua", text, 0);
   EXPECT_EQ(luaError([&] { data.compileData(unread); }),
-            "Error while compiling Lua: settings.lua: refused: 16777217 bytes, more than the 16 MB "
+            "settings.lua: refused: 16777217 bytes, more than the 16 MB "
             "that a saved table takes at most");
   EXPECT_EQ(data.size(), 0);
   text.pop_back();
@@ -350,7 +350,7 @@ TEST_F(DataChunk, RefusesMoreThanTheWriterWritesUnread) {
 unsigned long long stepBound(size_t size) { return lua::LuaState::dataStepBound(size); }
 
 const char* const HASH_ALIKE =
-    "Error while compiling Lua: settings.lua: refused: its strings or keys hash alike";
+    "settings.lua: refused: its strings or keys hash alike";
 
 // Per-user files whose strings, keys or numbers share one hash chain, so
 // that each look-up walks all the others: 27,778 such names of 32 bytes

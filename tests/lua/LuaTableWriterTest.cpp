@@ -245,8 +245,8 @@ TEST_F(Writer, EscapesStrings) {
 #define kAlike                                                                                     \
   "local function alike(i) local s = '' for j = 1, 16 do local d = i % 10 i = (i - d) / 10 "      \
   "s = s .. string.char(97 + d) .. 'x' end return s end "
-const char* const kLoadsBack = "Cannot write a file that does not load back: Error while compiling "
-                               "Lua: (the written file): refused: its strings or keys hash alike";
+const char* const kLoadsBack = "Cannot write a file that does not load back: (the written file): "
+                               "refused: its strings or keys hash alike";
 
 TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
   struct Case {

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <mutex>
+#include <new>
+#include <set>
+#include <string>
 
 namespace platform {
 
@@ -20,10 +23,41 @@ void noticeSdlAudioError(const char* what) {
   debugNotice(line);
 }
 
+// ALSA's errors repeat: SDL's driver looks for devices every few seconds,
+// and on a machine without a sound card each look reports the same missing
+// card again, line for line. Each distinct entry is logged once, and the
+// first repeat once says that repeats follow unlogged.
+static std::mutex s_alsaMutex;
+// Never destroyed: SDL's threads may still report while the process exits.
+static std::set<std::string>* s_alsaLogged = nullptr;
+static bool s_alsaRepeats = false;
+
+static void logAlsaOnce(const char* entry) {
+  std::lock_guard<std::mutex> lock(s_alsaMutex);
+  bool first;
+  try {
+    if (!s_alsaLogged)
+      s_alsaLogged = new std::set<std::string>;
+    // Bounded: past that many distinct entries the library is left unheard.
+    if (s_alsaLogged->size() >= 256)
+      return;
+    first = s_alsaLogged->insert(entry).second;
+  } catch (const std::bad_alloc&) {
+    return; // called from C: nothing may leave
+  }
+  if (first) {
+    debugOutput(entry);
+  } else if (!s_alsaRepeats) {
+    s_alsaRepeats = true;
+    debugOutput("platform: ALSA: the sound library repeats these errors whenever SDL looks for "
+                "devices; the repeats are not logged\n");
+  }
+}
+
 // ALSA's error handler: libasound's own writes each error to standard error
 // ("ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default", eight
 // such lines on a machine without a sound card); this one puts them in the
-// log, where the reason SDL gives for the failure is noticed anyway.
+// log, once each, where the reason SDL gives for the failure is noticed anyway.
 static void logAlsaError(const char* file, int line, const char* function, int err,
                          const char* format, ...) {
   char text[512];
@@ -38,7 +72,7 @@ static void logAlsaError(const char* file, int line, const char* function, int e
   else
     std::snprintf(entry, sizeof entry, "platform: ALSA: %s:%d:(%s) %s\n", file ? file : "?",
                   line, function ? function : "?", text);
-  debugOutput(entry);
+  logAlsaOnce(entry);
 }
 
 // Gives libasound, when SDL's driver has loaded it, the handler above. SDL

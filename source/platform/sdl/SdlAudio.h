@@ -10,7 +10,7 @@ namespace platform {
 // SDL's audio subsystem: started by the first holder, shut down after the
 // last. False (and nothing held) when it cannot start; SDL_GetError says why.
 // While it runs, errors of the ALSA library go to the log, not to standard
-// error.
+// error, each distinct one once (SDL's look for devices repeats them).
 bool acquireSdlAudio();
 void releaseSdlAudio();
 
