@@ -124,6 +124,11 @@ PAUSED_HINT = (250, 312, 300, 26)
 LANTERNS_TEXT = {"en": "Lanterns", "fi": "Lyhtyjä"}
 WAIT_TEXT = {"en": "Wait for the next stone", "fi": "Odota seuraavaa kiveä"}
 PULL_BACK_TEXT = "Pull the stone back to shoot"
+MISSED_TEXT = "Press on the stone to aim (H shows it)"
+# Where the notice above the waiting stone is drawn (x, y, width, height).
+NOTICE = (0, SLING[1] - 84, 280, 28)
+# Pixels of a lantern's face at zoom 1 (it is 20 x 20 pixels).
+LANTERN_PIXELS = 120
 WON_WITHIN = 2.0   # seconds from the last lantern's break to the end screen
 # An earlier play of level 1 that was lost with more points than the
 # scripted shots give: its score stays the best, the win's stars join it.
@@ -131,7 +136,8 @@ EARLIER = 9000
 # Level 3: a shot that takes every lantern while the collapse goes on
 # behind the end screen (the score shown and saved is the one at the end);
 # then, played again, the shot after which the large boulder creeps off its
-# slab and rolls: over within SHOT_BOUND steps (6 s) all the same.
+# slab and rolls: over within SHOT_BOUND steps (6 s) all the same (and the
+# top lantern often falls toward the level's right side).
 LEVEL3_WIN = (42, 463)
 LEVEL3_CREEP = (79, 477)
 SHOT_BOUND = 180
@@ -364,6 +370,17 @@ class Player:
             fail("a pull toward the targets drew the stone there (see %s)" % forward)
         g.xdo("mouseup", 1)
         g.wait_for(r"sample: aim cancelled, too short")
+        # An aim that begins while the notice is up takes it away.
+        g.move(*SLING)
+        g.xdo("mousedown", 1)
+        g.move(SLING[0] - 40, SLING[1])
+        aiming = self.frame("aiming_after_notice", 0.1)
+        if not same_part(self.first_ready, aiming, NOTICE, self.work, limit=40):
+            fail("the notice of the cancelled pull stayed up during the next aim (see %s)" % aiming)
+        g.move(*SLING)
+        time.sleep(0.1)
+        g.xdo("mouseup", 1)
+        g.wait_for(r"sample: aim cancelled, too short")
         g.move(360, 200)
         # The screen says why nothing flew.
         self.reads_notice(PULL_BACK_TEXT, SLING)
@@ -374,15 +391,60 @@ class Player:
         if self.shots_logged():
             fail("a cancelled aim fired: " + self.shots_logged()[0])
         self.stone_in_launcher(self.frame("cancelled", 0.3), "after the cancelled aims")
+        self.moved_view()
 
-    def shoot(self, n, end, before, count_check):
-        """Fires shot n by a drag to end; with count_check the HUD's count
-        must have dropped in a frame taken during the flight."""
+    def moved_view(self):
+        """The view moved with Left: a press where the stone was misses it
+        and says so; zoomed fully out, all three lanterns are in view; H
+        brings back the home view, with the stone in the launcher."""
         g = self.game
-        g.drag(SLING, end)
-        m, at = g.wait_for(r"sample: shot (\d+):")
-        if int(m.group(1)) != n:
-            fail("the shot is number %s, not %d" % (m.group(1), n))
+        g.xdo("keydown", "--window", g.window, "Left")
+        time.sleep(1.5)
+        g.xdo("keyup", "--window", g.window, "Left")
+        since = len(g.log)
+        g.click(*SLING)
+        m = g.wait_seen(r"sample: press missed the stone, (-?\d+) (-?\d+) from it", since)
+        # Above the launcher, where the view has moved it.
+        self.reads_notice(MISSED_TEXT, (SLING[0] - int(m.group(1)), SLING[1] - int(m.group(2))))
+        g.move(100, 300)
+        for _ in range(12):
+            g.xdo("click", 5)  # the wheel: zooms out
+            time.sleep(0.1)
+        out = self.frame("zoomed_out", 0.5)
+        lanterns = colour_pixels(out, LANTERN)
+        if lanterns < 3 * LANTERN_PIXELS / 4 * 0.8:
+            fail("zoomed fully out, %d pixels of lanterns are in view, not 3 lanterns' (see %s)"
+                 % (lanterns, out))
+        g.key("h")
+        g.wait_for(r"sample: home view")
+        g.move(360, 200)
+        self.stone_in_launcher(self.frame("home", 0.5), "after H")
+
+    def shoot(self, n, end, before, count_check, flick=False):
+        """Fires shot n by a drag to end; with count_check the HUD's count
+        must have dropped in a frame taken during the flight. With flick the
+        pointer goes back onto the stone as the button goes up (one xdotool
+        call, so one frame): the shot takes the pull held before."""
+        g = self.game
+        if flick:
+            g.move(*SLING)
+            g.xdo("mousedown", 1)
+            time.sleep(0.15)
+            for k in range(1, 6):
+                g.move(SLING[0] + (end[0] - SLING[0]) * k // 5, SLING[1] + (end[1] - SLING[1]) * k // 5)
+            time.sleep(0.2)
+            g.xdo("mouseup", 1, "mousemove", "--window", g.window, *SLING)
+        else:
+            g.drag(SLING, end)
+        m, at = g.wait_for(r"sample: (shot (\d+): pull (-?[\d.]+) (-?[\d.]+)|aim cancelled, .*)")
+        if m.group(2) is None:
+            fail("the drag to %s for shot %d: %s" % (end, n, m.group(1)))
+        if int(m.group(2)) != n:
+            fail("the shot is number %s, not %d" % (m.group(2), n))
+        held = ((SLING[0] - end[0]) / 20.0, (SLING[1] - end[1]) / 20.0)
+        if flick and max(abs(float(m.group(3)) - held[0]), abs(float(m.group(4)) - held[1])) > 0.06:
+            fail("a release with the pointer moving on: %s, not the pull held, %.2f %.2f"
+                 % (m.group(1), held[0], held[1]))
         # The frame after the launch presented (a slow build takes a while).
         flying = self.frame("flying", 0.3) if count_check else None
         if flying and same_part(before, flying, COUNT, self.work, limit=0):
@@ -433,7 +495,7 @@ def play(program, config, work, update, whole):
             if n > 1:
                 before = player.frame("ready", 0.7)
                 player.stone_in_launcher(before, "before shot %d" % n)
-            at, flying = player.shoot(n, end, before, True)
+            at, flying = player.shoot(n, end, before, True, flick=n == 1)
             quiet_to = quiet_to or at
             while True:
                 m, at = game.wait_for(r"sample: (stone hit|broke|ready|level 1 over)")
@@ -636,7 +698,23 @@ def level_3_shots(player):
     steps, _ = g.wait_for(r"sample: shot 1 over after (\d+) steps")
     if int(steps.group(1)) > SHOT_BOUND:
         fail("level 3: the shot to %s was over after %s steps" % (LEVEL3_CREEP, steps.group(1)))
+    lanterns_in_view(player)
     return int(m.group(1))
+
+
+def lanterns_in_view(player):
+    """After the shot to LEVEL3_CREEP, the top lantern often fell beyond
+    the level's right side: every lantern the game still counts must be in
+    view (its face's pixels on the screen); one that left counts as down."""
+    g = player.game
+    m, _ = g.wait_for(r"sample: (ready, 2 stones left, (\d) lanterns left|level 3 over.*)")
+    if m.group(2) is None:
+        return
+    frame = player.frame("level3_lanterns", 0.3)
+    seen = colour_pixels(frame, LANTERN)
+    if seen < int(m.group(2)) * LANTERN_PIXELS * 0.6:
+        fail("level 3: %s lanterns counted, %d pixels of lanterns in view (see %s)"
+             % (m.group(2), seen, frame))
 
 
 def volume_step(player):
@@ -804,8 +882,23 @@ def laid_out(program, work, width, height, driver):
         if lanterns < 3 * 120 * scale * scale:
             fail("%dx%d: %d pixels of lanterns in view (see %s)" % (width, height, lanterns, ready))
         if (width, height) == (640, 400):
+            # During a pull: the new size puts the stone back, and the
+            # release fires nothing.
+            game.move(*stone)
+            game.xdo("mousedown", 1)
+            time.sleep(0.15)
+            for k in range(1, 4):
+                game.move(stone[0] - 15 * k, stone[1] + 8 * k)
             game.key("alt+Return")
             m, _ = game.wait_for(r"sample: layout (\d+) x (\d+)")
+            game.wait_seen(r"sample: aim cancelled, the window changed size", 0)
+            time.sleep(0.3)
+            game.xdo("mouseup", 1)
+            time.sleep(0.5)
+            shots = [l for l in game.log if re.search(r"sample: shot \d+:", l)]
+            if shots:
+                fail("%dx%d: a pull through a change of the window's size fired: %s"
+                     % (width, height, shots[0]))
             print("play_sample: full screen laid out for %s x %s" % m.groups())
             # With no window manager on the virtual screen, the engine itself
             # makes the window as large as the size it reports.
