@@ -409,7 +409,8 @@ end
 -- higher than the level's (the top of its 800 x 600 view), and the ground
 -- line no higher on the screen than in the level's home view. Zoomed out
 -- beyond the home view, the middle's range narrows with the zoom, to the
--- level's middle at half the home view's scale: the level stays in view.
+-- level's middle at half the home view's scale: from two thirds of it on
+-- the whole level stays in view.
 local function clampCamera()
   local left, right = levelSpan()
   local half = layout.width / (2 * camera.scale)

@@ -232,6 +232,16 @@ def colour_pixels(frame, colour):
                             "-format", "%[fx:mean*w*h]", "info:")))
 
 
+def lantern_faces(frame):
+    """How many lanterns' faces (patches of their colour, 20 pixels or more)
+    frame shows."""
+    out = magick(frame, "-alpha", "off", "-fuzz", "4%", "-fill", "black", "+opaque", LANTERN,
+                 "-fill", "white", "-opaque", LANTERN, "-define", "connected-components:verbose=true",
+                 "-connected-components", "8", "null:")
+    return len([l for l in out.splitlines()
+                if l.strip().endswith("srgb(255,255,255)") and int(l.split()[3]) >= 20])
+
+
 def seamless_ground(frame, ground, scale, work):
     """Fails unless the ground below the grass strip (from 25 drawing units
     under the ground line down) is one colour: no seam between the strip
@@ -395,8 +405,8 @@ class Player:
 
     def moved_view(self):
         """The view moved with Left: a press where the stone was misses it
-        and says so; zoomed fully out, all three lanterns are in view; H
-        brings back the home view, with the stone in the launcher."""
+        and says so; H brings back the home view, with the stone in the
+        launcher."""
         g = self.game
         g.xdo("keydown", "--window", g.window, "Left")
         time.sleep(1.5)
@@ -406,15 +416,6 @@ class Player:
         m = g.wait_seen(r"sample: press missed the stone, (-?\d+) (-?\d+) from it", since)
         # Above the launcher, where the view has moved it.
         self.reads_notice(MISSED_TEXT, (SLING[0] - int(m.group(1)), SLING[1] - int(m.group(2))))
-        g.move(100, 300)
-        for _ in range(12):
-            g.xdo("click", 5)  # the wheel: zooms out
-            time.sleep(0.1)
-        out = self.frame("zoomed_out", 0.5)
-        lanterns = colour_pixels(out, LANTERN)
-        if lanterns < 3 * LANTERN_PIXELS / 4 * 0.8:
-            fail("zoomed fully out, %d pixels of lanterns are in view, not 3 lanterns' (see %s)"
-                 % (lanterns, out))
         g.key("h")
         g.wait_for(r"sample: home view")
         g.move(360, 200)
@@ -628,6 +629,33 @@ def zoomed_level_2(player):
     up = player.hold_up(1.5, "level3_up")
     if different_pixels(ready, up) > MAX_DIFFERENT:
         fail("Up moved the view past the level's top (see %s)" % up)
+    zoomed_out(player, ready)
+
+
+def zoomed_out(player, ready):
+    """Level 3 zoomed out a notch at a time: three notches (to about 0.57)
+    and one more (the widest, 0.5), each time moved to either side with the
+    arrow keys, its three lanterns, the one on the right tower too, stay in
+    view. H brings back the home view."""
+    g = player.game
+    g.move(100, 300)
+    for notches in (3, 1):
+        for _ in range(notches):
+            g.xdo("click", 5)  # the wheel: zooms out
+            time.sleep(0.8)    # the zoom eases for half a second
+        for key in ("Left", "Right"):
+            g.xdo("keydown", "--window", g.window, key)
+            time.sleep(2.0)
+            g.xdo("keyup", "--window", g.window, key)
+            out = player.frame("level3_out_%d_%s" % (notches, key.lower()), 0.3)
+            if lantern_faces(out) != 3:
+                fail("level 3 zoomed out and moved with %s: %d lanterns in view, not 3 (see %s)"
+                     % (key, lantern_faces(out), out))
+    g.key("h")
+    g.wait_for(r"sample: home view")
+    home = player.frame("level3_home", 0.5)
+    if different_pixels(ready, home) > MAX_DIFFERENT:
+        fail("H did not bring back level 3's home view (see %s)" % home)
 
 
 def white(frame, box, work, name):

@@ -57,8 +57,9 @@ MAX_PULL = 4.5 * 20     # the longest pull, in drawing units
 NOTES = 70000
 DEAD_ZONE = 10          # window pixels a pull must go back to be a shot
 # Per level, shots that took every lantern with three stars when played
-# from a freshly started game: (degrees above the horizon, pull in world
-# units).
+# from a freshly started game (level 2's now give two: its three stars take
+# more than these two shots bring down): (degrees above the horizon, pull
+# in world units).
 THREE_STARS = {1: [(40, 3.8), (35, 3.8)], 2: [(20, 4), (25, 4.5)], 3: [(35, 4.5)]}
 
 
