@@ -794,7 +794,8 @@ end
 -- screen at the view's scale; for the round stone, its middle only, by more
 -- than CREEP_PIXELS. What came since counts as moving. A body beyond the
 -- level's sides (off its view) is out of sight; one beyond them by OUTSIDE,
--- or far below the ground, has left the level and breaks.
+-- a lantern beyond them at all, or one far below the ground, has left the
+-- level and breaks.
 local function moved()
   local any = false
   local c = objects.castleCameraData
@@ -821,7 +822,8 @@ local function moved()
       points[name] = {x, y, ax, ay}
       -- A lantern out of sight is down: the player could neither see nor
       -- hit it.
-      local reach = t.target and 0 or OUTSIDE
+      local d = blockTable.blocks[t.definition]
+      local reach = d and d.target and 0 or OUTSIDE
       if x < c.left - reach or x > c.right + reach or y > OUTSIDE then
         if name == stoneName then
           removeStone()

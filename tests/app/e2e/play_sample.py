@@ -127,8 +127,6 @@ PULL_BACK_TEXT = "Pull the stone back to shoot"
 MISSED_TEXT = "Press on the stone to aim (H shows it)"
 # Where the notice above the waiting stone is drawn (x, y, width, height).
 NOTICE = (0, SLING[1] - 84, 280, 28)
-# Pixels of a lantern's face at zoom 1 (it is 20 x 20 pixels).
-LANTERN_PIXELS = 120
 WON_WITHIN = 2.0   # seconds from the last lantern's break to the end screen
 # An earlier play of level 1 that was lost with more points than the
 # scripted shots give: its score stays the best, the win's stars join it.
@@ -140,6 +138,7 @@ EARLIER = 9000
 # top lantern often falls toward the level's right side).
 LEVEL3_WIN = (42, 463)
 LEVEL3_CREEP = (79, 477)
+LEVEL3_WAITS = (0, 4.5, 5, 5.5)  # seconds from the rest to the shot, a play each
 SHOT_BOUND = 180
 # The end screen's score and the HUD's (x, y, width, height).
 OVER_SCORE = (320, 306, 160, 48)
@@ -427,16 +426,7 @@ class Player:
         pointer goes back onto the stone as the button goes up (one xdotool
         call, so one frame): the shot takes the pull held before."""
         g = self.game
-        if flick:
-            g.move(*SLING)
-            g.xdo("mousedown", 1)
-            time.sleep(0.15)
-            for k in range(1, 6):
-                g.move(SLING[0] + (end[0] - SLING[0]) * k // 5, SLING[1] + (end[1] - SLING[1]) * k // 5)
-            time.sleep(0.2)
-            g.xdo("mouseup", 1, "mousemove", "--window", g.window, *SLING)
-        else:
-            g.drag(SLING, end)
+        g.drag(SLING, end, ("mousemove", "--window", g.window) + SLING if flick else ())
         m, at = g.wait_for(r"sample: (shot (\d+): pull (-?[\d.]+) (-?[\d.]+)|aim cancelled, .*)")
         if m.group(2) is None:
             fail("the drag to %s for shot %d: %s" % (end, n, m.group(1)))
@@ -718,31 +708,34 @@ def level_3_shots(player):
         if different_pixels(a, b) > 0:
             fail("level 3: the %s's score changed after the end (%s, see %s and %s)"
                  % (name, m.group(0), first, last))
-    g.key("Escape")
-    g.wait_for(r"sample: title")
-    g.key("3")
-    g.wait_for(r"sample: ready, 3 stones left")
-    player.shoot(1, LEVEL3_CREEP, None, False)
-    steps, _ = g.wait_for(r"sample: shot 1 over after (\d+) steps")
-    if int(steps.group(1)) > SHOT_BOUND:
-        fail("level 3: the shot to %s was over after %s steps" % (LEVEL3_CREEP, steps.group(1)))
-    lanterns_in_view(player)
+    # The world settles on after the level's rest: the shot's collapse
+    # differs with the wait before it.
+    for wait in LEVEL3_WAITS:
+        g.key("Escape")
+        g.wait_for(r"sample: title")
+        g.key("3")
+        g.wait_for(r"sample: ready, 3 stones left")
+        time.sleep(wait)
+        player.shoot(1, LEVEL3_CREEP, None, False)
+        steps, _ = g.wait_for(r"sample: shot 1 over after (\d+) steps")
+        if int(steps.group(1)) > SHOT_BOUND:
+            fail("level 3: the shot to %s was over after %s steps" % (LEVEL3_CREEP, steps.group(1)))
+        lanterns_in_view(player)
     return int(m.group(1))
 
 
 def lanterns_in_view(player):
-    """After the shot to LEVEL3_CREEP, the top lantern often fell beyond
-    the level's right side: every lantern the game still counts must be in
-    view (its face's pixels on the screen); one that left counts as down."""
+    """After the shot to LEVEL3_CREEP the top lantern often fell beyond the
+    level's right side: every lantern the game still counts must be in view
+    (its face on the screen); one that left counts as down."""
     g = player.game
     m, _ = g.wait_for(r"sample: (ready, 2 stones left, (\d) lanterns left|level 3 over.*)")
     if m.group(2) is None:
         return
     frame = player.frame("level3_lanterns", 0.3)
-    seen = colour_pixels(frame, LANTERN)
-    if seen < int(m.group(2)) * LANTERN_PIXELS * 0.6:
-        fail("level 3: %s lanterns counted, %d pixels of lanterns in view (see %s)"
-             % (m.group(2), seen, frame))
+    if lantern_faces(frame) < int(m.group(2)):
+        fail("level 3: %s lanterns counted, %d in view (see %s)"
+             % (m.group(2), lantern_faces(frame), frame))
 
 
 def volume_step(player):
