@@ -67,10 +67,10 @@ TEXTS = [
      "Lohkareet vierivät pudotessaan."),
     ("controls", "Drag the stone back from the launcher and let go to shoot. "
      "The wheel zooms about the pointer, the arrow keys move the view, "
-     "P pauses, Esc returns to the menu.",
+     "H shows the whole level, P pauses, Esc returns to the menu.",
      "Vedä kiveä taaksepäin heittimestä ja päästä irti. "
      "Rulla zoomaa osoittimen kohdalta, nuolinäppäimet siirtävät näkymää, "
-     "P pysäyttää, Esc palaa valikkoon."),
+     "H näyttää koko kentän, P pysäyttää, Esc palaa valikkoon."),
     ("keys", "L language   S sound   M music   + - PgUp PgDn volume   Esc quits",
      "L kieli   S äänet   M musiikki   + - PgUp PgDn voimakkuus   Esc pois"),
     ("score", "Score", "Pisteet"),
@@ -83,6 +83,7 @@ TEXTS = [
     ("waitfirst", "Wait for the stone", "Odota kiveä"),
     ("laststone", "That was the last stone", "Se oli viimeinen kivi"),
     ("pullback", "Pull the stone back to shoot", "Vedä kiveä taaksepäin heittääksesi"),
+    ("missed", "Press on the stone to aim (H shows it)", "Tähtää painamalla kiveä (H näyttää sen)"),
     ("leftwindow", "Let go inside the window to shoot", "Päästä irti ikkunan sisällä"),
     ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
     ("won", "All lanterns down", "Kaikki lyhdyt alas"),

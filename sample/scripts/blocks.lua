@@ -38,28 +38,42 @@ damageFactors = {
   },
 }
 
+-- The sky above the level: the thin high clouds in bands, the one sprite
+-- drawn at growing scales (a band at scale s is 740 s to 820 s units above
+-- the ground), up to the 3,000 units that a tall window zoomed out shows.
+local HIGH = {0.75, 1, 1.3, 1.7, 2.2, 2.9, 3.8}
+
+-- The high bands of a theme's sheet, then the layers given.
+local function sky(sheet, layers)
+  local all = {}
+  for i = 1, #HIGH do
+    all[i] = {sheet, "clouds_high", 0.05, HIGH[i], true}
+  end
+  for i = 1, #layers do
+    all[#all + 1] = layers[i]
+  end
+  return all
+end
+
 -- Themes: sky and ground colours, background layers {sheet, sprite,
 -- parallax, scale, tiled} far to near, foreground layers {sheet, sprite}.
 themes = {
   meadow = {
     color = {r = 150, g = 200, b = 235}, groundColor = {r = 107, g = 74, b = 46},
-    bgLayers = {{"THEME_MEADOW", "clouds_high", 0.05, 1, true},
-                {"THEME_MEADOW", "clouds", 0.2, 1, true}, {"THEME_MEADOW", "far", 0.4},
-                {"THEME_MEADOW", "near", 0.7, 1}},
+    bgLayers = sky("THEME_MEADOW", {{"THEME_MEADOW", "clouds", 0.2, 1, true},
+                                    {"THEME_MEADOW", "far", 0.4}, {"THEME_MEADOW", "near", 0.7, 1}}),
     fgLayers = {{"THEME_MEADOW", "ground"}},
   },
   desert = {
     color = {r = 245, g = 214, b = 160}, groundColor = {r = 156, g = 116, b = 67},
-    bgLayers = {{"THEME_DESERT", "clouds_high", 0.05, 1, true},
-                {"THEME_DESERT", "clouds", 0.1}, {"THEME_DESERT", "far", 0.3, 1.2},
-                {"THEME_DESERT", "near", 0.6}},
+    bgLayers = sky("THEME_DESERT", {{"THEME_DESERT", "clouds", 0.1},
+                                    {"THEME_DESERT", "far", 0.3, 1.2}, {"THEME_DESERT", "near", 0.6}}),
     fgLayers = {{"THEME_DESERT", "ground"}},
   },
   dusk = {
     color = {r = 60, g = 52, b = 96}, groundColor = {r = 58, g = 42, b = 34},
-    bgLayers = {{"THEME_DUSK", "clouds_high", 0.05, 1, true},
-                {"THEME_DUSK", "clouds", 0.15, 1}, {"THEME_DUSK", "far", 0.35},
-                {"THEME_DUSK", "near", 0.65, 1, true}},
+    bgLayers = sky("THEME_DUSK", {{"THEME_DUSK", "clouds", 0.15, 1}, {"THEME_DUSK", "far", 0.35},
+                                  {"THEME_DUSK", "near", 0.65, 1, true}}),
     fgLayers = {{"THEME_DUSK", "ground"}},
   },
 }

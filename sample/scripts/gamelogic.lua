@@ -407,11 +407,16 @@ end
 
 -- Keeps the view's middle within the level's sides, the view's top no
 -- higher than the level's (the top of its 800 x 600 view), and the ground
--- line no higher on the screen than in the level's home view.
+-- line no higher on the screen than in the level's home view. Zoomed out
+-- beyond the home view, the middle's range narrows with the zoom, to the
+-- level's middle at half the home view's scale: from two thirds of it on
+-- the whole level stays in view.
 local function clampCamera()
   local left, right = levelSpan()
   local half = layout.width / (2 * camera.scale)
-  camera.x = math.max(left - half, math.min(right - half, camera.x))
+  local reach = (right - left) / 2 * math.max(0, math.min(1, 2 - layout.scale / camera.scale))
+  local middle = (left + right) / 2
+  camera.x = math.max(middle - reach - half, math.min(middle + reach - half, camera.x))
   camera.y = math.min(math.max(camera.y, GROUND_BAND - VIEW_H), -layout.groundRow / camera.scale)
 end
 
@@ -654,6 +659,15 @@ local function bestOf(file)
   return {score = score, stars = math.max(0, math.min(3, stars))}
 end
 
+-- Takes the shot's stone out of the world.
+local function removeStone()
+  if stoneName then
+    removeObject(stoneName)
+    objects.world[stoneName] = nil
+    stoneName = nil
+  end
+end
+
 -- The end of a level: stones left over count 2,000 each when every lantern
 -- is down, and only a level won gives stars. The result joins the best
 -- saved, by this copy or another since (mergeHighscores).
@@ -685,6 +699,8 @@ local function levelOver()
   starTimer, starsPlayed = 0, 0
   outcome = won and "won" or "lost"
   mode = "over"
+  -- No stone behind the end screen, flying or waiting.
+  removeStone()
   log(string.format("level %d over, score %d, stars %d, %s", levelIndex, total, stars, outcome))
 end
 
@@ -778,7 +794,8 @@ end
 -- screen at the view's scale; for the round stone, its middle only, by more
 -- than CREEP_PIXELS. What came since counts as moving. A body beyond the
 -- level's sides (off its view) is out of sight; one beyond them by OUTSIDE,
--- or far below the ground, has left the level and breaks.
+-- a lantern beyond them at all, or one far below the ground, has left the
+-- level and breaks.
 local function moved()
   local any = false
   local c = objects.castleCameraData
@@ -803,11 +820,13 @@ local function moved()
         end
       end
       points[name] = {x, y, ax, ay}
-      if x < c.left - OUTSIDE or x > c.right + OUTSIDE or y > OUTSIDE then
+      -- A lantern out of sight is down: the player could neither see nor
+      -- hit it.
+      local d = blockTable.blocks[t.definition]
+      local reach = d and d.target and 0 or OUTSIDE
+      if x < c.left - reach or x > c.right + reach or y > OUTSIDE then
         if name == stoneName then
-          removeObject(name)
-          objects.world[name] = nil
-          stoneName = nil
+          removeStone()
           log("the stone left the level")
         else
           t.strength = -1
@@ -832,11 +851,7 @@ local function trail()
 end
 
 local function endFlight()
-  if stoneName then
-    removeObject(stoneName)
-    objects.world[stoneName] = nil
-    stoneName = nil
-  end
+  removeStone()
   phase, settleStart = "settling", steps
 end
 
@@ -997,6 +1012,7 @@ local function playInput(dt)
     if (cursor.x - sx) ^ 2 + (cursor.y - sy) ^ 2 < GRAB_RADIUS * GRAB_RADIUS then
       if phase == "ready" then
         phase = "aiming"
+        notice = nil
         grab.x, grab.y = toWorld(cursor.x, cursor.y)
         grab.x, grab.y = grab.x - sling.x, grab.y - sling.y
       elseif phase == "flying" or phase == "settling" then
@@ -1008,14 +1024,28 @@ local function playInput(dt)
                                   or id == "waitfirst" and "waiting for the first stone"
                                   or "no stones left"))
       end
+    elseif phase == "ready" then
+      -- The stone is elsewhere (the view moved, or a press beside it).
+      showNotice("missed")
+      log(string.format("press missed the stone, %d %d from it", cursor.x - sx + 0.5,
+                        cursor.y - sy + 0.5))
     end
+  end
+  if keyPressed.H then
+    cancelAim("home view")
+    homeView()
+    log("home view")
   end
   if phase == "aiming" and not keyHold.LBUTTON and atWindowEdge() then
     cancelAim("the pointer left the window")
   end
+  -- The pull follows the pointer while the button is held; at the release
+  -- the shot takes the pull of the frame before (the pointer may have moved
+  -- on as the button went up).
   if phase == "aiming" then
-    aim()
-    if not keyHold.LBUTTON then
+    if keyHold.LBUTTON then
+      aim()
+    else
       local fault = pullFault()
       if fault then
         cancelAim(fault)
@@ -1068,7 +1098,7 @@ end
 local function drawLauncher()
   worldState()
   res.drawSprite("INGAME_BIRDS_1", "launcher", sling.x * PX, sling.y * PX)
-  if phase == "ready" or phase == "aiming" then
+  if mode == "play" and (phase == "ready" or phase == "aiming") then
     local x, y = sling.x - pull.x, sling.y - pull.y
     if phase == "aiming" and not pullFault() then
       -- The path the stone would take: p(t) = p0 + v t + g t^2 / 2.
@@ -1503,8 +1533,11 @@ function gameResumed()
   end
 end
 
+-- A new size moves the stone on the screen away from the pointer that
+-- pulls it: the pull is put back.
 function resolutionChanged(width, height)
   log("resolution " .. width .. " x " .. height)
+  cancelAim("the window changed size")
   relayout(width, height)
 end
 
@@ -1517,6 +1550,7 @@ function update(dt)
   playtime = playtime + dt
   frames = frames + 1
   if screenWidth ~= layout.width or screenHeight ~= layout.height then
+    cancelAim("the window changed size")
     relayout(screenWidth, screenHeight)
   end
   if frames == 1 then

@@ -133,14 +133,16 @@ class Game:
         time.sleep(0.15)
         self.xdo("mouseup", 1)
 
-    def drag(self, start, end):
+    def drag(self, start, end, then=()):
+        """Presses at start, moves to end and lets go; then: more xdotool
+        commands given with the release, in the same call."""
         self.move(*start)
         self.xdo("mousedown", 1)
         time.sleep(0.15)
         for k in range(1, 6):
             self.move(start[0] + (end[0] - start[0]) * k // 5, start[1] + (end[1] - start[1]) * k // 5)
         time.sleep(0.2)
-        self.xdo("mouseup", 1)
+        self.xdo("mouseup", 1, *then)
 
     def key(self, name):
         self.xdo("key", "--window", self.window, name)

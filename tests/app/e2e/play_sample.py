@@ -130,6 +130,9 @@ WAIT_TEXT = {"en": "Wait for the next stone", "fi": "Odota seuraavaa kiveä"}
 PULL_BACK_TEXT = "Pull the stone back to shoot"
 VOLUME_MAX_TEXT = {"en": "The volume is at its highest", "fi": "Voimakkuus on suurimmillaan"}
 KEYS_TEXT = "L language   S sound   M music   + - PgUp PgDn volume   Esc quits"
+MISSED_TEXT = "Press on the stone to aim (H shows it)"
+# Where the notice above the waiting stone is drawn (x, y, width, height).
+NOTICE = (0, SLING[1] - 84, 280, 28)
 WON_WITHIN = 2.0   # seconds from the last lantern's break to the end screen
 # An earlier play of level 1 that was lost with more points than the
 # scripted shots give: its score stays the best, the win's stars join it.
@@ -137,9 +140,11 @@ EARLIER = 9000
 # Level 3: a shot that takes every lantern while the collapse goes on
 # behind the end screen (the score shown and saved is the one at the end);
 # then, played again, the shot after which the large boulder creeps off its
-# slab and rolls: over within SHOT_BOUND steps (6 s) all the same.
+# slab and rolls: over within SHOT_BOUND steps (6 s) all the same (and the
+# top lantern often falls toward the level's right side).
 LEVEL3_WIN = (42, 463)
 LEVEL3_CREEP = (79, 477)
+LEVEL3_WAITS = (0, 4.5, 5, 5.5)  # seconds from the rest to the shot, a play each
 SHOT_BOUND = 180
 # The end screen's score and the HUD's (x, y, width, height).
 OVER_SCORE = (320, 306, 160, 48)
@@ -230,6 +235,16 @@ def colour_pixels(frame, colour):
     return int(float(magick(frame, "-alpha", "off", "-fuzz", "4%", "-fill", "black", "+opaque", colour,
                             "-fill", "white", "-opaque", colour, "-colorspace", "gray",
                             "-format", "%[fx:mean*w*h]", "info:")))
+
+
+def lantern_faces(frame):
+    """How many lanterns' faces (patches of their colour, 20 pixels or more)
+    frame shows."""
+    out = magick(frame, "-alpha", "off", "-fuzz", "4%", "-fill", "black", "+opaque", LANTERN,
+                 "-fill", "white", "-opaque", LANTERN, "-define", "connected-components:verbose=true",
+                 "-connected-components", "8", "null:")
+    return len([l for l in out.splitlines()
+                if l.strip().endswith("srgb(255,255,255)") and int(l.split()[3]) >= 20])
 
 
 def seamless_ground(frame, ground, scale, work):
@@ -370,6 +385,17 @@ class Player:
             fail("a pull toward the targets drew the stone there (see %s)" % forward)
         g.xdo("mouseup", 1)
         g.wait_for(r"sample: aim cancelled, too short")
+        # An aim that begins while the notice is up takes it away.
+        g.move(*SLING)
+        g.xdo("mousedown", 1)
+        g.move(SLING[0] - 40, SLING[1])
+        aiming = self.frame("aiming_after_notice", 0.1)
+        if not same_part(self.first_ready, aiming, NOTICE, self.work, limit=40):
+            fail("the notice of the cancelled pull stayed up during the next aim (see %s)" % aiming)
+        g.move(*SLING)
+        time.sleep(0.1)
+        g.xdo("mouseup", 1)
+        g.wait_for(r"sample: aim cancelled, too short")
         g.move(360, 200)
         # The screen says why nothing flew.
         self.reads_notice(PULL_BACK_TEXT, SLING)
@@ -380,15 +406,42 @@ class Player:
         if self.shots_logged():
             fail("a cancelled aim fired: " + self.shots_logged()[0])
         self.stone_in_launcher(self.frame("cancelled", 0.3), "after the cancelled aims")
+        self.moved_view()
 
-    def shoot(self, n, end, before, count_check):
-        """Fires shot n by a drag to end; with count_check the HUD's count
-        must have dropped in a frame taken during the flight."""
+    def moved_view(self):
+        """The view moved with Left: a press where the stone was misses it
+        and says so; H brings back the home view, with the stone in the
+        launcher."""
         g = self.game
-        g.drag(SLING, end)
-        m, at = g.wait_for(r"sample: shot (\d+):")
-        if int(m.group(1)) != n:
-            fail("the shot is number %s, not %d" % (m.group(1), n))
+        g.xdo("keydown", "--window", g.window, "Left")
+        time.sleep(1.5)
+        g.xdo("keyup", "--window", g.window, "Left")
+        since = len(g.log)
+        g.click(*SLING)
+        m = g.wait_seen(r"sample: press missed the stone, (-?\d+) (-?\d+) from it", since)
+        # Above the launcher, where the view has moved it.
+        self.reads_notice(MISSED_TEXT, (SLING[0] - int(m.group(1)), SLING[1] - int(m.group(2))))
+        g.key("h")
+        g.wait_for(r"sample: home view")
+        g.move(360, 200)
+        self.stone_in_launcher(self.frame("home", 0.5), "after H")
+
+    def shoot(self, n, end, before, count_check, flick=False):
+        """Fires shot n by a drag to end; with count_check the HUD's count
+        must have dropped in a frame taken during the flight. With flick the
+        pointer goes back onto the stone as the button goes up (one xdotool
+        call, so one frame): the shot takes the pull held before."""
+        g = self.game
+        g.drag(SLING, end, ("mousemove", "--window", g.window) + SLING if flick else ())
+        m, at = g.wait_for(r"sample: (shot (\d+): pull (-?[\d.]+) (-?[\d.]+)|aim cancelled, .*)")
+        if m.group(2) is None:
+            fail("the drag to %s for shot %d: %s" % (end, n, m.group(1)))
+        if int(m.group(2)) != n:
+            fail("the shot is number %s, not %d" % (m.group(2), n))
+        held = ((SLING[0] - end[0]) / 20.0, (SLING[1] - end[1]) / 20.0)
+        if flick and max(abs(float(m.group(3)) - held[0]), abs(float(m.group(4)) - held[1])) > 0.06:
+            fail("a release with the pointer moving on: %s, not the pull held, %.2f %.2f"
+                 % (m.group(1), held[0], held[1]))
         # The frame after the launch presented (a slow build takes a while).
         flying = self.frame("flying", 0.3) if count_check else None
         if flying and same_part(before, flying, COUNT, self.work, limit=0):
@@ -439,7 +492,7 @@ def play(program, config, work, update, whole):
             if n > 1:
                 before = player.frame("ready", 0.7)
                 player.stone_in_launcher(before, "before shot %d" % n)
-            at, flying = player.shoot(n, end, before, True)
+            at, flying = player.shoot(n, end, before, True, flick=n == 1)
             quiet_to = quiet_to or at
             while True:
                 m, at = game.wait_for(r"sample: (stone hit|broke|ready|level 1 over)")
@@ -572,6 +625,33 @@ def zoomed_level_2(player):
     up = player.hold_up(1.5, "level3_up")
     if different_pixels(ready, up) > MAX_DIFFERENT:
         fail("Up moved the view past the level's top (see %s)" % up)
+    zoomed_out(player, ready)
+
+
+def zoomed_out(player, ready):
+    """Level 3 zoomed out a notch at a time: three notches (to about 0.57)
+    and one more (the widest, 0.5), each time moved to either side with the
+    arrow keys, its three lanterns, the one on the right tower too, stay in
+    view. H brings back the home view."""
+    g = player.game
+    g.move(100, 300)
+    for notches in (3, 1):
+        for _ in range(notches):
+            g.xdo("click", 5)  # the wheel: zooms out
+            time.sleep(0.8)    # the zoom eases for half a second
+        for key in ("Left", "Right"):
+            g.xdo("keydown", "--window", g.window, key)
+            time.sleep(2.0)
+            g.xdo("keyup", "--window", g.window, key)
+            out = player.frame("level3_out_%d_%s" % (notches, key.lower()), 0.3)
+            if lantern_faces(out) != 3:
+                fail("level 3 zoomed out and moved with %s: %d lanterns in view, not 3 (see %s)"
+                     % (key, lantern_faces(out), out))
+    g.key("h")
+    g.wait_for(r"sample: home view")
+    home = player.frame("level3_home", 0.5)
+    if different_pixels(ready, home) > MAX_DIFFERENT:
+        fail("H did not bring back level 3's home view (see %s)" % home)
 
 
 def white(frame, box, work, name):
@@ -634,15 +714,34 @@ def level_3_shots(player):
         if different_pixels(a, b) > 0:
             fail("level 3: the %s's score changed after the end (%s, see %s and %s)"
                  % (name, m.group(0), first, last))
-    g.key("Escape")
-    g.wait_for(r"sample: title")
-    g.key("3")
-    g.wait_for(r"sample: ready, 3 stones left")
-    player.shoot(1, LEVEL3_CREEP, None, False)
-    steps, _ = g.wait_for(r"sample: shot 1 over after (\d+) steps")
-    if int(steps.group(1)) > SHOT_BOUND:
-        fail("level 3: the shot to %s was over after %s steps" % (LEVEL3_CREEP, steps.group(1)))
+    # The world settles on after the level's rest: the shot's collapse
+    # differs with the wait before it.
+    for wait in LEVEL3_WAITS:
+        g.key("Escape")
+        g.wait_for(r"sample: title")
+        g.key("3")
+        g.wait_for(r"sample: ready, 3 stones left")
+        time.sleep(wait)
+        player.shoot(1, LEVEL3_CREEP, None, False)
+        steps, _ = g.wait_for(r"sample: shot 1 over after (\d+) steps")
+        if int(steps.group(1)) > SHOT_BOUND:
+            fail("level 3: the shot to %s was over after %s steps" % (LEVEL3_CREEP, steps.group(1)))
+        lanterns_in_view(player)
     return int(m.group(1))
+
+
+def lanterns_in_view(player):
+    """After the shot to LEVEL3_CREEP the top lantern often fell beyond the
+    level's right side: every lantern the game still counts must be in view
+    (its face on the screen); one that left counts as down."""
+    g = player.game
+    m, _ = g.wait_for(r"sample: (ready, 2 stones left, (\d) lanterns left|level 3 over.*)")
+    if m.group(2) is None:
+        return
+    frame = player.frame("level3_lanterns", 0.3)
+    if lantern_faces(frame) < int(m.group(2)):
+        fail("level 3: %s lanterns counted, %d in view (see %s)"
+             % (m.group(2), lantern_faces(frame), frame))
 
 
 def volume_keys(player):
@@ -847,8 +946,23 @@ def laid_out(program, work, width, height, driver):
         if lanterns < 3 * 120 * scale * scale:
             fail("%dx%d: %d pixels of lanterns in view (see %s)" % (width, height, lanterns, ready))
         if (width, height) == (640, 400):
+            # During a pull: the new size puts the stone back, and the
+            # release fires nothing.
+            game.move(*stone)
+            game.xdo("mousedown", 1)
+            time.sleep(0.15)
+            for k in range(1, 4):
+                game.move(stone[0] - 15 * k, stone[1] + 8 * k)
             game.key("alt+Return")
             m, _ = game.wait_for(r"sample: layout (\d+) x (\d+)")
+            game.wait_seen(r"sample: aim cancelled, the window changed size", 0)
+            time.sleep(0.3)
+            game.xdo("mouseup", 1)
+            time.sleep(0.5)
+            shots = [l for l in game.log if re.search(r"sample: shot \d+:", l)]
+            if shots:
+                fail("%dx%d: a pull through a change of the window's size fired: %s"
+                     % (width, height, shots[0]))
             print("play_sample: full screen laid out for %s x %s" % m.groups())
             # With no window manager on the virtual screen, the engine itself
             # makes the window as large as the size it reports.

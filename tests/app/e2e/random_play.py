@@ -2,8 +2,8 @@
 """Plays the sample game with seeded random shots, on an X display with real
 input events, and checks that every shot and every level ends.
 
-    random_play.py TREBUCHET [--seed N] [--rounds R] [--level L] [--aimed]
-                   [--three-stars] [--keep]
+    random_play.py TREBUCHET [--seed N] [--rounds R] [--level L]
+                   [--aimed | --lobs] [--three-stars] [--keep]
 
 Each round plays the three levels in turn from the title screen. Every
 shot is a drag from the waiting stone to a point drawn at random around it:
@@ -28,7 +28,9 @@ settings.lua must count the launches and the play time of both.
 For a look at what the levels give (their star limits): --level L plays
 only level L in each round (Escape back to the title after its end), and
 --aimed draws only pulls away from the targets, of at least a third of the
-longest; --three-stars then plays each level once more with the shots of
+longest, and --lobs only the pulls a player aims with, back and down by 15
+to 50 degrees and 70 to 100 percent of the longest (the stone flies up
+toward the targets); the wins per level are printed too; --three-stars then plays each level once more with the shots of
 THREE_STARS and reports what they gave. (The physics of a shot depends on
 what the world went through before it, so a sequence that gives three
 stars once may fall a few hundred points short another time.)
@@ -57,8 +59,9 @@ MAX_PULL = 4.5 * 20     # the longest pull, in drawing units
 NOTES = 70000
 DEAD_ZONE = 10          # window pixels a pull must go back to be a shot
 # Per level, shots that took every lantern with three stars when played
-# from a freshly started game: (degrees above the horizon, pull in world
-# units).
+# from a freshly started game (level 2's now give two: its three stars take
+# more than these two shots bring down): (degrees above the horizon, pull
+# in world units).
 THREE_STARS = {1: [(40, 3.8), (35, 3.8)], 2: [(20, 4), (25, 4.5)], 3: [(35, 4.5)]}
 
 
@@ -94,7 +97,7 @@ def saved_counters(user):
 class RandomPlayer:
     def __init__(self, game, rnd, user, aimed):
         self.game = game
-        self.aimed = aimed
+        self.aimed = aimed  # None, "--aimed" or "--lobs"
         self.rnd = rnd
         self.user = user
         self.scale = 1.0
@@ -103,11 +106,15 @@ class RandomPlayer:
         self.longest = 0
         self.scores = {n: [] for n in range(1, LEVELS + 1)}
         self.stars = {n: [] for n in range(1, LEVELS + 1)}
+        self.wins = {n: 0 for n in range(1, LEVELS + 1)}
 
     def pull_end(self, stone):
         """A point around the stone: any direction, any length up to past
         the longest pull, inside the window."""
-        if self.aimed:
+        if self.aimed == "--lobs":
+            angle = math.pi - math.radians(self.rnd.uniform(15, 50))
+            length = self.rnd.uniform(0.7, 1.0) * MAX_PULL * self.scale
+        elif self.aimed:
             angle = self.rnd.uniform(0.5 * math.pi, 1.5 * math.pi)
             length = self.rnd.uniform(0.35, 1.1) * MAX_PULL * self.scale
         else:
@@ -171,6 +178,7 @@ class RandomPlayer:
                 if over.group(2) == "lost" and over.group(1) != "0":
                     fail("level %d lost with stars: %s" % (level, m.group(0)))
                 stars = int(over.group(1))
+                self.wins[level] += over.group(2) == "won"
                 break
             stone = (int(m.group(2)), int(m.group(3)))
             if shots:
@@ -217,6 +225,7 @@ def main():
     rounds = int(args[args.index("--rounds") + 1]) if "--rounds" in args else 3
     keep = "--keep" in args
     only = int(args[args.index("--level") + 1]) if "--level" in args else None
+    aim = next((a for a in ("--aimed", "--lobs") if a in args), None)
     if not shutil.which("xdotool"):
         print("random_play: xdotool is missing (scripts/setup installs it)")
         sys.exit(77)
@@ -236,7 +245,7 @@ def main():
         second.wait_for(r"sample: first frame presented")
         second.find_window()
         game = Game("random_play", [program], env)
-        player = RandomPlayer(game, rnd, user, "--aimed" in args)
+        player = RandomPlayer(game, rnd, user, aim)
         m, _ = game.wait_for(r"sample: layout (\d+) x (\d+), scale ([\d.]+)")
         player.size = (int(m.group(1)), int(m.group(2)))
         player.scale = float(m.group(3))
@@ -257,7 +266,7 @@ def main():
             fail("settings.lua counts %d launches after the first copy" % launches)
 
         # The second copy read the per-user files before the first saved them.
-        other = RandomPlayer(second, rnd, user, "--aimed" in args)
+        other = RandomPlayer(second, rnd, user, aim)
         other.size, other.scale = player.size, player.scale
         other.scores = {n: list(scores) for n, scores in player.scores.items()}
         other.stars = {n: list(stars) for n, stars in player.stars.items()}
@@ -301,6 +310,9 @@ def main():
             continue
         print("level %d: %d plays, best %d, median %d, scores %s"
               % (level, len(scores), max(scores), statistics.median(scores), scores))
+        if aim:
+            print("level %d: %d of the first copy's %d plays won"
+                  % (level, player.wins[level], len(player.stars[level])))
     print("random_play: seed %d, %d shots, each over within %d steps (longest %d)"
           % (seed, player.shots, SHOT_BOUND, player.longest))
 
