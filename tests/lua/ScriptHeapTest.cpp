@@ -77,6 +77,7 @@ struct Path {
   const char* message; // the start of the error's text
   std::function<void(lua::LuaState&)> run;
 };
+void PrintTo(const Path& c, std::ostream* os) { *os << c.what; }
 
 void runIn(lua::LuaState& state, const std::string& text) {
   lua::LuaTable globals = state.globals();
