@@ -148,6 +148,10 @@ public:
 
 private:
   friend class ActiveThread;
+  class DataHost;
+
+  // Sets the environment of the function on top of the stack (none: keeps it).
+  void setEnvironment(const LuaTable* environment);
 
   // The state that owns L; a script error when none does.
   static LuaState& nativeState(lua_State* L);

@@ -52,12 +52,12 @@
 // keys that share the interpreter's hash chains, is refused then.
 #include "lua/LuaTable.h"
 
-#include "io/ByteArrayInputStream.h"
 #include "io/OutputStream.h"
 #include "lang/Format.h"
 #include "lua/LuaException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaState.h"
+#include "DataLoad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -502,18 +502,16 @@ private:
   bool anyInParts_;
 };
 
-// Loads text as a per-user file is loaded, in an interpreter of its own;
-// refuses what does not load. The limits above keep every file within the
-// compiler's, but a load is also refused when its strings or keys share
-// hash chains (strings of one length that differ only in bytes the hash
-// skips, numbers of one residue): a table of such keys that a script
-// built would be written, then set aside at the next start.
+// Loads text as a per-user file is loaded, in an interpreter of its own
+// that no stop reaches: a save that has begun completes. Refuses what does
+// not load. The limits above keep every file within the compiler's, but a
+// load is also refused when its strings or keys share hash chains (strings
+// of one length that differ only in bytes the hash skips, numbers of one
+// residue): a table of such keys that a script built would be written,
+// then set aside at the next start.
 void loadBack(const std::string& text) {
-  LuaState trial;
-  io::ByteArrayInputStream in(text.data(), static_cast<int>(text.size()));
   try {
-    trial.compile(nullptr, in, static_cast<int>(text.size()), "(the written file)",
-                  LuaState::DATA);
+    loadDataAlone(text.data(), static_cast<int>(text.size()), "(the written file)");
   } catch (const LuaException& e) {
     throw LuaException(
         lang::Format("Cannot write a file that does not load back: {0}", messageOf(e)));
