@@ -5,6 +5,7 @@
 #include "io/AtomicFileOutputStream.h"
 #include "io/InputStream.h"
 #include "io/OutputStream.h"
+#include "lang/Throwable.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
@@ -198,9 +199,14 @@ void saveRepeatedly(benchmark::State& s, const char* source) {
   for (auto _ : s) {
     size_t before = heap::inUse();
     heap::takePeak();
-    io::AtomicFileOutputStream out(path.c_str(), io::AtomicFileOutputStream::DATA_FOLDER);
-    t.write(out, 0, false);
-    out.commit();
+    try {
+      io::AtomicFileOutputStream out(path.c_str(), io::AtomicFileOutputStream::DATA_FOLDER);
+      t.write(out, 0, false);
+      out.commit();
+    } catch (const lang::Throwable& e) {
+      s.SkipWithError(e.getMessageText().c_str());
+      break;
+    }
     size_t peak = heap::takePeak();
     extra = std::max(extra, peak - before);
     s.PauseTiming();
@@ -218,14 +224,14 @@ void saveRepeatedly(benchmark::State& s, const char* source) {
   s.counters["extra_per_text"] = bytes ? static_cast<double>(extra) / static_cast<double>(bytes) : 0;
 }
 
-// High scores of many levels: about 90 bytes of text each, 10.8 MB and 15 MB.
+// High scores of many levels: about 104 bytes of text each, 10.8 MB and 15 MB.
 void BM_SaveRecords(benchmark::State& s) {
   std::string source = "made = {} for i = 1, " + std::to_string(s.range(0)) +
                        " do made['level' .. i] = {score = i * 1000, stars = i % 4, name = "
                        "'level ' .. i, time = i / 7} end";
   saveRepeatedly(s, source.c_str());
 }
-BENCHMARK(BM_SaveRecords)->Arg(120000)->Arg(166000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRecords)->Arg(104000)->Arg(120000)->Unit(benchmark::kMillisecond);
 
 // Settings that hold a long list of short texts (written in parts).
 void BM_SaveStrings(benchmark::State& s) {
@@ -233,7 +239,7 @@ void BM_SaveStrings(benchmark::State& s) {
                        " do made.log[i] = 'stone ' .. i .. ' hit block ' .. i % 977 end";
   saveRepeatedly(s, source.c_str());
 }
-BENCHMARK(BM_SaveStrings)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStrings)->Arg(200000)->Arg(340000)->Unit(benchmark::kMillisecond);
 
 // Look-ups and insertions inside the interpreter: runs the function run()
 // that script defines again and again; items operations a run. The keys

@@ -95,7 +95,10 @@ public:
   void write(const void* data, int size) override {
     if (text.size() + static_cast<size_t>(size) > MAX_TEXT)
       refuseText();
-    text.append(static_cast<const char*>(data), static_cast<size_t>(size));
+    if (size == 1)
+      text.push_back(*static_cast<const char*>(data));
+    else
+      text.append(static_cast<const char*>(data), static_cast<size_t>(size));
   }
   lang::String toString() const override { return "(held text)"; }
 
@@ -292,6 +295,8 @@ public:
   // the brackets of keys and the lines of the parts, but those take less
   // than 8 times it; and the indent given (none for a file).
   bool mayPassLimit(int indent) const { return indent != 0 || text_ > MAX_TEXT / 8; }
+  // The bytes of text that check counted.
+  size_t counted() const { return text_; }
 
   // The entries of the table at index: the lines of a file without comma,
   // the inside of a constructor with it, the table itself in register reg
@@ -537,6 +542,8 @@ void writeChecked(lua_State* L, io::OutputStream& out, int index, int indent, bo
   HeldText held;
   Writer holding(L, held);
   holding.check(index, 0, file);
+  // Room for the text as check counted it, so that it seldom grows.
+  held.text.reserve(holding.counted());
   write(holding);
   if (file)
     loadBack(held.text);
