@@ -244,6 +244,8 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
         throwStop(lang::Format("{0}: interrupted", name));
       return;
     }
+    // Source only unless precompiled chunks are accepted; no bound; a stop
+    // ends the reading.
     ChunkReader reader(in, count, policy != ACCEPT_PRECOMPILED, false, true);
     if (!reader.load(L_, name))
       throwStop(lang::Format("{0}: interrupted", name));

@@ -21,14 +21,12 @@ scenario passes when some stop also landed while its save ran.
 
 The script ends with 1 when a check failed or lua5.1 is missing, else 0.
 """
-import argparse
 import os
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -140,39 +138,19 @@ class Game:
         self.seed()
         p = subprocess.Popen([self.exe], cwd=self.root, env=self.env(), stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, preexec_fn=bd.with_signals(()))
-        lines = []
-        changed = threading.Condition()
-
-        def read():
-            for line in p.stdout:
-                with changed:
-                    lines.append(line)
-                    changed.notify_all()
-            with changed:
-                lines.append(None)
-                changed.notify_all()
-
-        def shown(text):
-            return any(line and text.encode() in line for line in lines)
-
-        reader = threading.Thread(target=read)
-        reader.start()
-        with changed:
-            changed.wait_for(lambda: None in lines or shown(self.scenario.anchor), bd.TIMEOUT)
+        log = bd.Log(p)
+        log.wait_for(self.scenario.anchor)
         start = time.monotonic()
         begun = ended = False
         if delay is None:
-            done = self.scenario.done
-            with changed:
-                changed.wait_for(lambda: None in lines or (done and shown(done)), bd.TIMEOUT)
+            log.wait_for(self.scenario.done or "\0")
         else:
             time.sleep(delay)
         elapsed = time.monotonic() - start
         if sig and p.poll() is None:
             # What the program did before the signal: checked first, so that
             # a save seen is one that had begun when the signal went.
-            with changed:
-                ended = bool(self.scenario.done) and shown(self.scenario.done)
+            ended = bool(self.scenario.done) and log.shown(self.scenario.done)
             begun = ended or self.saving()
             p.send_signal(sig)
         code = None
@@ -181,11 +159,10 @@ class Game:
         except subprocess.TimeoutExpired:
             p.kill()
             p.wait()
-        reader.join()
+        out = log.text()
         if sig is None:
             elapsed = time.monotonic() - start
-        return b"".join(line for line in lines if line).decode("utf-8", "replace"), code, begun, \
-            ended, elapsed
+        return out.decode("utf-8", "replace"), code, begun, ended, elapsed
 
     def saved_file(self):
         """"old", "new" or what else the file is."""
@@ -272,13 +249,8 @@ def run_scenario(scenario, args, work):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--config", required=True)
-    ap.add_argument("--data", required=True)
-    ap.add_argument("--work")
+    ap = bd.game_arguments(__doc__.splitlines()[0])
     ap.add_argument("--moments", type=int, default=12)
-    ap.add_argument("--only")
     args = ap.parse_args()
     if not bd.LUA:
         print("stopped_saves: lua5.1 is missing (scripts/setup installs it); the saved files "
