@@ -1,4 +1,5 @@
-// Calls from Lua into the engine, table writes from the engine, table
+// Calls from Lua into the engine, table writes and saves (time and heap
+// peak) from the engine, table
 // look-ups and insertions, and the load of a per-user file.
 #include <benchmark/benchmark.h>
 
