@@ -1,16 +1,24 @@
-// Calls from Lua into the engine, table writes from the engine, table
+// Calls from Lua into the engine, table writes and saves (time and heap
+// peak) from the engine, table
 // look-ups and insertions, and the load of a per-user file.
 #include <benchmark/benchmark.h>
 
+#include "io/AtomicFileOutputStream.h"
 #include "io/InputStream.h"
 #include "io/OutputStream.h"
 #include "lua/LuaException.h"
+#include "lang/Throwable.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "lauxlib.h"
 #include "../tests/lua/DataFileShapes.h"
 #include "../tests/support/MemoryStreams.h"
+#include "support/CountingHeap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -175,6 +183,66 @@ void BM_WriteLargeList(benchmark::State& s) {
   writeRepeatedly(s, t, 300000);
 }
 BENCHMARK(BM_WriteLargeList);
+
+// A save of a large table as the game makes it (saveLuaFile): checked,
+// written, loaded back, then put in a file's place. Counters: the text's
+// bytes, and the most heap bytes that a save took on top of what was in
+// use before it (the table's), in bytes and as a multiple of the text.
+void saveRepeatedly(benchmark::State& s, const char* source) {
+  lua::LuaState state;
+  lua::LuaTable t = made(state, source);
+  char folder[] = "/tmp/bench_lua_save.XXXXXX";
+  if (!mkdtemp(folder)) {
+    s.SkipWithError("no temporary folder");
+    return;
+  }
+  std::string path = std::string(folder) + "/settings.lua";
+  size_t extra = 0;
+  long long bytes = 0;
+  for (auto _ : s) {
+    size_t before = heap::inUse();
+    heap::takePeak();
+    try {
+      io::AtomicFileOutputStream out(path.c_str(), io::AtomicFileOutputStream::DATA_FOLDER);
+      t.write(out, 0, false);
+      out.commit();
+    } catch (const lang::Throwable& e) {
+      s.SkipWithError(e.getMessageText().c_str());
+      break;
+    }
+    size_t peak = heap::takePeak();
+    extra = std::max(extra, peak - before);
+    s.PauseTiming();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    bytes = std::ftell(f);
+    std::fclose(f);
+    s.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  rmdir(folder);
+  s.SetBytesProcessed(s.iterations() * bytes);
+  s.counters["text"] = static_cast<double>(bytes);
+  s.counters["peak_extra"] = static_cast<double>(extra);
+  s.counters["extra_per_text"] = bytes ? static_cast<double>(extra) / static_cast<double>(bytes) : 0;
+}
+
+// High scores of many levels: about 104 bytes of text each, 10.8 MB and 15 MB.
+void BM_SaveRecords(benchmark::State& s) {
+  std::string source = "made = {} for i = 1, " + std::to_string(s.range(0)) +
+                       " do made['level' .. i] = {score = i * 1000, stars = i % 4, name = "
+                       "'level ' .. i, time = i / 7} end";
+  saveRepeatedly(s, source.c_str());
+}
+BENCHMARK(BM_SaveRecords)->Arg(104000)->Arg(120000)->Unit(benchmark::kMillisecond);
+
+// Settings that hold a long list of short texts (written in parts).
+void BM_SaveStrings(benchmark::State& s) {
+  std::string source = "made = {log = {}} for i = 1, " + std::to_string(s.range(0)) +
+                       " do made.log[i] = 'stone ' .. i .. ' hit block ' .. i % 977 end";
+  saveRepeatedly(s, source.c_str());
+}
+BENCHMARK(BM_SaveStrings)->Arg(200000)->Arg(340000)->Unit(benchmark::kMillisecond);
 
 // Look-ups and insertions inside the interpreter: runs the function run()
 // that script defines again and again; items operations a run. The keys

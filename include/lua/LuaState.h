@@ -73,7 +73,7 @@ public:
   // Loads count bytes of in as a chunk named name and runs it; with an
   // environment the chunk's globals are that table's fields. SOURCE_ONLY
   // refuses a precompiled chunk. DATA does too, refuses unread more than
-  // LuaTable::MAX_SOURCE_BYTES ("Error while compiling Lua: {name}: refused:
+  // LuaTable::MAX_SOURCE_BYTES ("{name}: refused:
   // {count} bytes, more than the 16 MB that a saved table takes at most"),
   // and refuses before it runs a chunk that does more than assign constants
   // (checkDataChunk in DataChunkCheck.h: no loop, no call, no field read, no
@@ -84,11 +84,8 @@ public:
   // lua::InterruptedException (a stop while it is read ends the reading).
   // DATA also bounds the steps along the interpreter's hash collision
   // chains (chainSteps) that the load takes, compiling and running, by
-  // DATA_STEPS_PER_BYTE for each byte read and DATA_STEPS_BASE more:
-  // strings that differ only in the bytes the hash skips, or numbers of one
-  // residue, share a chain, so that each look-up of one walks all the
-  // others. Checked at each block read and every few instructions run; a
-  // load past the bound ends with "Error while compiling Lua: {name}:
+  // dataStepBound of the bytes read. Checked at each block read and every
+  // few instructions run; a load past the bound ends with "{name}:
   // refused: its strings or keys hash alike".
   void compile(const LuaTable* environment, io::InputStream& in, int count, const lang::String& name,
                ChunkPolicy policy = ACCEPT_PRECOMPILED);
@@ -166,6 +163,10 @@ public:
 
 private:
   friend class ActiveThread;
+  class DataHost;
+
+  // Sets the environment of the function on top of the stack (none: keeps it).
+  void setEnvironment(const LuaTable* environment);
 
   // The state that owns L; a script error when none does.
   static LuaState& nativeState(lua_State* L);

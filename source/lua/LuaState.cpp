@@ -8,7 +8,7 @@
 #include "lua/LuaStackRestore.h"
 #include "lua/Profiler.h"
 #include "platform/StopSignals.h"
-#include "DataChunkCheck.h"
+#include "DataLoad.h"
 #include "LuaInternals.h"
 #include "RunningScript.h"
 #include "ThreadHooks.h"
@@ -23,110 +23,6 @@ namespace lua {
 
 namespace {
 
-// The record behind the chunk reader.
-struct ChunkReader {
-  io::InputStream* in;
-  int remaining;
-  bool sourceOnly;
-  bool first;
-  bool refused;
-  // Data: the steps along hash collision chains are bounded by the bytes
-  // read (see stepsOverBound).
-  bool bounded;
-  bool hashAlike; // the load took more steps than its bytes allow
-  unsigned long long firstStep; // the thread's count when the load began
-  long long bytesRead;
-  std::exception_ptr error;
-  char buffer[2048];
-};
-
-// Whether the load took more steps along hash collision chains than the
-// bytes read so far allow (LuaState::dataStepBound). Keys of one length
-// that differ only in the bytes the tables' hash skips, or numbers of one
-// residue, share one chain, and every look-up of one walks the others:
-// left alone, such a file takes a time that grows with the square of its
-// size.
-bool stepsOverBound(const ChunkReader& r) {
-  unsigned long long steps = luai_chainsteps - r.firstStep;
-  return steps > LuaState::dataStepBound(static_cast<unsigned long long>(r.bytesRead));
-}
-
-[[noreturn]] void refuseHashAlike(const lang::String& name) {
-  throw LuaException(
-      lang::Format("{0}: refused: its strings or keys hash alike", name));
-}
-
-// The data load that runs now (main thread only), for the count hook.
-ChunkReader* s_boundedRun = nullptr;
-
-// The count hook while a data chunk runs: ends it once it took more steps
-// than its bytes allow (compile turns the error into the refusal).
-void checkSteps(lua_State* L, lua_Debug*) {
-  ChunkReader* r = s_boundedRun;
-  if (!r || r->hashAlike || !stepsOverBound(*r))
-    return;
-  r->hashAlike = true;
-  lua_pushliteral(L, "too many steps along hash chains");
-  lua_error(L);
-}
-
-// Instructions between two checks of a running data chunk: each walks at
-// most one chain (no longer than the keys of its table; a resize walks
-// none), so that the steps past the bound stay within this many chains.
-const int STEP_CHECK_INSTRUCTIONS = 100;
-
-// Checks the steps of the data chunk that runs while it lives.
-class BoundedRun {
-public:
-  BoundedRun(lua_State* L, ChunkReader& reader) : L_(L) {
-    s_boundedRun = &reader;
-    hooks::setCountHook(L, checkSteps, STEP_CHECK_INSTRUCTIONS);
-  }
-  ~BoundedRun() {
-    hooks::setCountHook(L_, nullptr, 0);
-    s_boundedRun = nullptr;
-  }
-
-  BoundedRun(const BoundedRun&) = delete;
-  BoundedRun& operator=(const BoundedRun&) = delete;
-
-private:
-  lua_State* L_;
-};
-
-// Reads the next block of the chunk. A stream error is kept and ends the
-// chunk, so that compile reports it instead of the parser's view of it.
-const char* readChunk(lua_State*, void* data, size_t* size) {
-  ChunkReader* r = static_cast<ChunkReader*>(data);
-  *size = 0;
-  // A stop ends the chunk where it is read (compile ends as a stop).
-  if (r->remaining <= 0 || r->error || r->refused || RunningScript::interrupted())
-    return nullptr;
-  if (r->bounded && stepsOverBound(*r)) {
-    r->hashAlike = true;
-    return nullptr;
-  }
-  int n = 0;
-  try {
-    n = r->in->read(r->buffer, r->remaining < 2048 ? r->remaining : 2048);
-  } catch (...) {
-    r->error = std::current_exception();
-    return nullptr;
-  }
-  if (n <= 0) {
-    r->remaining = 0;
-    return nullptr;
-  }
-  if (r->first && r->sourceOnly && r->buffer[0] == LUA_SIGNATURE[0]) {
-    r->refused = true;
-    return nullptr;
-  }
-  r->first = false;
-  r->remaining -= n;
-  r->bytesRead += n;
-  *size = static_cast<size_t>(n);
-  return r->buffer;
-}
 
 // The found type of a value, -1 for an index that names no stack position.
 int typeAt(lua_State* L, int index) {
@@ -138,6 +34,14 @@ int typeAt(lua_State* L, int index) {
 }
 
 } // namespace
+
+lua_State* openBareInterpreter(ScriptHeap& heap) {
+  lua_State* L = lua_newstate(&ScriptHeap::allocate, &heap);
+  if (!L)
+    throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
+  lua_atpanic(L, [](lua_State* L) -> int { LuaState::handleError(L); });
+  return L;
+}
 
 LuaState::LuaState() : main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_) {
   if (!main_)
@@ -283,63 +187,55 @@ void LuaState::endAsStop(Body body) {
     throwStop(lang::Format("interrupted"));
 }
 
+// A per-user load in the state: a stop taken ends it, the chunk runs in
+// the environment given, as call() runs it.
+class LuaState::DataHost : public DataLoadHost {
+public:
+  DataHost(LuaState& state, const LuaTable* environment)
+      : state_(state), environment_(environment) {}
+  bool stops() const override { return true; }
+  void prepare(lua_State*) override { state_.setEnvironment(environment_); }
+  void call(lua_State*) override { state_.protectedCall(0, 0); }
+
+private:
+  LuaState& state_;
+  const LuaTable* environment_;
+};
+
+void LuaState::setEnvironment(const LuaTable* environment) {
+  if (!environment)
+    return;
+  pushTable(environment);
+  checkType(-2, LUA_TFUNCTION);
+  checkType(-1, LUA_TTABLE);
+  lua_setfenv(L_, -2);
+}
+
 void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
                        const lang::String& name, ChunkPolicy policy) {
   LuaStackRestore restore(L_);
-  // Data larger than the writer writes is no file of ours: refused unread.
-  if (policy == DATA && count > LuaTable::MAX_SOURCE_BYTES)
-    throw LuaException(lang::Format(
-        "{0}: refused: {1} bytes, more than the {2} MB that a saved "
-        "table takes at most",
-        name, std::to_string(count).c_str(), LuaTable::MAX_SOURCE_BYTES >> 20));
   // A running script from its first byte read to its last instruction run:
   // a stop while it is read or checked ends it too, as one while it runs.
   RunningScript running(L_);
   endAsStop([&] {
-    ChunkReader reader;
-    reader.in = &in;
-    reader.remaining = count;
-    reader.sourceOnly = policy != ACCEPT_PRECOMPILED;
-    reader.first = true;
-    reader.refused = false;
-    reader.bounded = policy == DATA;
-    reader.hashAlike = false;
-    reader.firstStep = luai_chainsteps;
-    reader.bytesRead = 0;
-    int status = lua_load(L_, readChunk, &reader, name.c_str());
-    if (status != 0)
-      collectAfterRefusal(L_);
-    if (RunningScript::interrupted())
-      throwStop(lang::Format("{0}: interrupted", name));
-    if (reader.error)
-      std::rethrow_exception(reader.error);
-    // Checked again for the last block's steps.
-    if (reader.hashAlike || (reader.bounded && stepsOverBound(reader)))
-      refuseHashAlike(name);
-    if (reader.refused)
-      throw LuaException(lang::Format("Error while compiling Lua: {0}",
-                                      name + ": precompiled chunks are not accepted"));
-    if (status != 0) {
-      checkType(-1, LUA_TSTRING);
-      throw LuaException(lang::Format("Error while compiling Lua: {0}", lua_tostring(L_, -1)));
-    }
-    if (environment) {
-      pushTable(environment);
-      checkType(-2, LUA_TFUNCTION);
-      checkType(-1, LUA_TTABLE);
-      lua_setfenv(L_, -2);
-    }
-    if (policy != DATA) {
-      protectedCall(0, 0);
-      return;
-    }
-    checkDataChunk(L_, name.c_str());
-    BoundedRun bounded(L_, reader);
     try {
+      if (policy == DATA) {
+        DataHost host(*this, environment);
+        if (!loadData(L_, in, count, name, host))
+          throwStop(lang::Format("{0}: interrupted", name));
+        return;
+      }
+      // Source only unless precompiled chunks are accepted; no bound; a stop
+      // ends the reading.
+      ChunkReader reader(in, count, policy != ACCEPT_PRECOMPILED, false, true);
+      if (!reader.load(L_, name))
+        throwStop(lang::Format("{0}: interrupted", name));
+      setEnvironment(environment);
       protectedCall(0, 0);
-    } catch (const LuaException&) {
-      if (reader.hashAlike)
-        refuseHashAlike(name);
+    } catch (...) {
+      // A compile that ran out of memory leaves its garbage: collected
+      // before anything else runs (a run's error was collected on its way).
+      collectAfterRefusal(L_);
       throw;
     }
   });

@@ -52,12 +52,12 @@
 // keys that share the interpreter's hash chains, is refused then.
 #include "lua/LuaTable.h"
 
-#include "io/ByteArrayInputStream.h"
 #include "io/OutputStream.h"
 #include "lang/Format.h"
 #include "lua/LuaException.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaState.h"
+#include "DataLoad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,17 +89,38 @@ const size_t MAX_TEXT = LuaTable::MAX_SOURCE_BYTES;
       lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
 }
 
-// Keeps the bytes a write gives, and refuses it once they pass MAX_TEXT.
-class HeldText : public io::OutputStream {
+// Where the writer's text goes: a stream, one byte per write as writeText
+// gives it, or text held in memory, appended in whole pieces and refused
+// once it passes MAX_TEXT.
+class Output {
 public:
-  void write(const void* data, int size) override {
-    if (text.size() + static_cast<size_t>(size) > MAX_TEXT)
-      refuseText();
-    text.append(static_cast<const char*>(data), static_cast<size_t>(size));
-  }
-  lang::String toString() const override { return "(held text)"; }
+  explicit Output(io::OutputStream& out) : out_(&out), held_(nullptr) {}
+  explicit Output(std::string& held) : out_(nullptr), held_(&held) {}
 
-  std::string text;
+  void text(const char* s, size_t n) {
+    if (!held_) {
+      for (size_t i = 0; i < n; ++i)
+        out_->write(s + i, 1);
+      return;
+    }
+    if (held_->size() + n > MAX_TEXT)
+      refuseText();
+    held_->append(s, n);
+  }
+  void text(const char* s) { text(s, std::strlen(s)); }
+  void indent(int count) {
+    if (!held_) {
+      LuaTable::writeIndent(count, *out_);
+      return;
+    }
+    if (held_->size() + static_cast<size_t>(count) > MAX_TEXT)
+      refuseText();
+    held_->append(static_cast<size_t>(count), ' ');
+  }
+
+private:
+  io::OutputStream* out_;
+  std::string* held_;
 };
 
 // The constants one function may take in the written source, counted from
@@ -203,7 +224,7 @@ int leafRegisters(lua_State* L, int index) {
 
 class Writer {
 public:
-  Writer(lua_State* L, io::OutputStream& out) : L_(L), out_(out), text_(0), anyInParts_(false) {}
+  Writer(lua_State* L, Output out) : L_(L), out_(out), text_(0), anyInParts_(false) {}
 
   // What check found out about a table, for the function it is written in.
   struct Cost {
@@ -292,6 +313,8 @@ public:
   // the brackets of keys and the lines of the parts, but those take less
   // than 8 times it; and the indent given (none for a file).
   bool mayPassLimit(int indent) const { return indent != 0 || text_ > MAX_TEXT / 8; }
+  // The bytes of text that check counted.
+  size_t counted() const { return text_; }
 
   // The entries of the table at index: the lines of a file without comma,
   // the inside of a constructor with it, the table itself in register reg
@@ -308,9 +331,9 @@ public:
       lua_pushnil(L_);
       while (lua_next(L_, index)) {
         if (item == 0)
-          LuaTable::writeIndent(indent, out_);
+          out_.indent(indent);
         else
-          LuaTable::writeText(out_, ",");
+          out_.text(",");
         value(lua_gettop(L_), indent, reg + 1 + item % LIST_BATCH);
         ++item;
         lua_pop(L_, 1);
@@ -320,15 +343,15 @@ public:
     lua_pushnil(L_);
     while (lua_next(L_, index)) {
       if (!isGlobalsKey(L_, -2) && isWritableKey(lua_type(L_, -2))) {
-        LuaTable::writeIndent(indent, out_);
+        out_.indent(indent);
         key(lua_gettop(L_) - 1);
-        LuaTable::writeText(out_, " = ");
+        out_.text(" = ");
         // In a constructor above its own register and the key's; in a file
         // a statement of its own.
         value(lua_gettop(L_), indent, comma ? reg + 2 : 0);
         if (comma)
-          LuaTable::writeText(out_, ",");
-        LuaTable::writeText(out_, "\n");
+          out_.text(",");
+        out_.text("\n");
       }
       lua_pop(L_, 1);
     }
@@ -338,12 +361,12 @@ public:
   void value(int index, int indent, int reg) {
     switch (lua_type(L_, index)) {
     case LUA_TBOOLEAN:
-      LuaTable::writeText(out_, lua_toboolean(L_, index) ? "true" : "false");
+      out_.text(lua_toboolean(L_, index) ? "true" : "false");
       break;
     case LUA_TNUMBER: {
       char text[32];
       formatNumber(lua_tonumber(L_, index), text);
-      LuaTable::writeText(out_, text);
+      out_.text(text);
       break;
     }
     case LUA_TSTRING:
@@ -351,20 +374,20 @@ public:
       break;
     case LUA_TTABLE:
       if (writtenInParts(index)) {
-        LuaTable::writeText(out_, "(function() local t = {};\n");
+        out_.text("(function() local t = {};\n");
         parts(index, indent + 4, true);
-        LuaTable::writeIndent(indent, out_);
-        LuaTable::writeText(out_, "return t end)()");
+        out_.indent(indent);
+        out_.text("return t end)()");
         break;
       }
-      LuaTable::writeText(out_, "{\n");
+      out_.text("{\n");
       table(index, indent + 4, true, reg);
-      LuaTable::writeText(out_, "\n");
-      LuaTable::writeIndent(indent, out_);
-      LuaTable::writeText(out_, "}");
+      out_.text("\n");
+      out_.indent(indent);
+      out_.text("}");
       break;
     default:
-      LuaTable::writeText(out_, "nil");
+      out_.text("nil");
       break;
     }
   }
@@ -422,28 +445,28 @@ private:
         size_t n = lua_istable(L_, -1) ? keyConstants(-2) + constants(lua_gettop(L_))
                                        : entryConstants();
         if (open && used + n > CONSTANT_BUDGET) {
-          LuaTable::writeIndent(outer, out_);
-          LuaTable::writeText(out_, "end)();\n");
+          out_.indent(outer);
+          out_.text("end)();\n");
           open = false;
         }
         if (!open) {
-          LuaTable::writeIndent(outer, out_);
-          LuaTable::writeText(out_, "(function()\n");
+          out_.indent(outer);
+          out_.text("(function()\n");
           open = true;
           used = 0;
         }
         used += n;
-        LuaTable::writeIndent(indent, out_);
+        out_.indent(indent);
         key(lua_gettop(L_) - 1, local);
-        LuaTable::writeText(out_, " = ");
+        out_.text(" = ");
         value(lua_gettop(L_), indent, local ? PART_LINE_REGISTERS : 0);
-        LuaTable::writeText(out_, "\n");
+        out_.text("\n");
       }
       lua_pop(L_, 1);
     }
     if (open) {
-      LuaTable::writeIndent(outer, out_);
-      LuaTable::writeText(out_, "end)();\n");
+      out_.indent(outer);
+      out_.text("end)();\n");
     }
   }
 
@@ -452,30 +475,31 @@ private:
   // t[key]).
   void key(int index, bool field = false) {
     if (field)
-      LuaTable::writeText(out_, "t");
+      out_.text("t");
     int type = lua_type(L_, index);
     if (type == LUA_TSTRING) {
       size_t n;
       const char* s = lua_tolstring(L_, index, &n);
       if (isName(s, n)) {
         if (field)
-          LuaTable::writeText(out_, ".");
-        LuaTable::writeText(out_, s);
+          out_.text(".");
+        out_.text(s);
         return;
       }
     }
-    LuaTable::writeText(out_, "[");
+    out_.text("[");
     value(index, 0, 0);
-    LuaTable::writeText(out_, "]");
+    out_.text("]");
   }
 
   void string(int index) {
     size_t n;
     const char* s = lua_tolstring(L_, index, &n);
-    LuaTable::writeText(out_, "\"");
+    out_.text("\"");
+    size_t plain = 0; // the start of the bytes not written yet, none escaped
     for (size_t i = 0; i < n; ++i) {
       unsigned char c = static_cast<unsigned char>(s[i]);
-      char text[8] = {static_cast<char>(c), 0};
+      char text[8] = {0};
       switch (c) {
       case '"': std::strcpy(text, "\\\""); break;
       case '\\': std::strcpy(text, "\\\\"); break;
@@ -487,13 +511,18 @@ private:
           std::snprintf(text, sizeof text, "\\%03u", c);
         break;
       }
-      LuaTable::writeText(out_, text);
+      if (!text[0])
+        continue;
+      out_.text(s + plain, i - plain);
+      out_.text(text);
+      plain = i + 1;
     }
-    LuaTable::writeText(out_, "\"");
+    out_.text(s + plain, n - plain);
+    out_.text("\"");
   }
 
   lua_State* L_;
-  io::OutputStream& out_;
+  Output out_;
   std::vector<const void*> path_;
   size_t text_;
   // Each table as check counted it.
@@ -502,18 +531,16 @@ private:
   bool anyInParts_;
 };
 
-// Loads text as a per-user file is loaded, in an interpreter of its own;
-// refuses what does not load. The limits above keep every file within the
-// compiler's, but a load is also refused when its strings or keys share
-// hash chains (strings of one length that differ only in bytes the hash
-// skips, numbers of one residue): a table of such keys that a script
-// built would be written, then set aside at the next start.
+// Loads text as a per-user file is loaded, in an interpreter of its own
+// that no stop reaches: a save that has begun completes. Refuses what does
+// not load. The limits above keep every file within the compiler's, but a
+// load is also refused when its strings or keys share hash chains (strings
+// of one length that differ only in bytes the hash skips, numbers of one
+// residue): a table of such keys that a script built would be written,
+// then set aside at the next start.
 void loadBack(const std::string& text) {
-  LuaState trial;
-  io::ByteArrayInputStream in(text.data(), static_cast<int>(text.size()));
   try {
-    trial.compile(nullptr, in, static_cast<int>(text.size()), "(the written file)",
-                  LuaState::DATA);
+    loadDataAlone(text.data(), static_cast<int>(text.size()), "(the written file)");
   } catch (const LuaException& e) {
     throw LuaException(
         lang::Format("Cannot write a file that does not load back: {0}", messageOf(e)));
@@ -529,20 +556,22 @@ template <class Write>
 void writeChecked(lua_State* L, io::OutputStream& out, int index, int indent, bool file,
                   Write write) {
   if (!file) {
-    Writer writer(L, out);
+    Writer writer(L, Output(out));
     writer.check(index, 0, file);
     if (!writer.mayPassLimit(indent)) {
       write(writer);
       return;
     }
   }
-  HeldText held;
-  Writer holding(L, held);
+  std::string held;
+  Writer holding(L, Output(held));
   holding.check(index, 0, file);
+  // Room for the text as check counted it, so that it seldom grows.
+  held.reserve(holding.counted());
   write(holding);
   if (file)
-    loadBack(held.text);
-  for (char c : held.text)
+    loadBack(held);
+  for (char c : held)
     out.write(&c, 1);
 }
 
@@ -573,7 +602,7 @@ void LuaTable::writeValue(int indent, const LuaTable& table, io::OutputStream& o
   }
   // As the value of an assignment, in the first register.
   if (!lua_istable(L, index)) {
-    Writer(L, out).value(index, indent, 0);
+    Writer(L, Output(out)).value(index, indent, 0);
     return;
   }
   writeChecked(L, out, index, indent, false,

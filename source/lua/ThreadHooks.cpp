@@ -24,8 +24,6 @@ std::vector<Requests> s_threads;
 // Where call and return events go, also those of threads that inherited
 // the mask of a profiled one; the function itself tells whether it times.
 lua_Hook s_onCall = nullptr;
-// Where count events go: one thread at a time asks for them.
-lua_Hook s_onCount = nullptr;
 
 // Read by the signal handler: lock-free atomics.
 std::atomic<lua_State*> s_stopped(nullptr);
@@ -62,8 +60,9 @@ void dispatch(lua_State* L, lua_Debug* ar) {
   if (ar->event != LUA_HOOKCOUNT) {
     if (s_onCall)
       s_onCall(L, ar);
-  } else if (s_onCount) {
-    s_onCount(L, ar);
+  } else if (const Requests* r = find(L)) {
+    if (r->onCount)
+      r->onCount(L, ar);
   }
 }
 
@@ -100,7 +99,6 @@ void setCountHook(lua_State* L, lua_Hook onCount, int count) {
   Requests& r = findOrAdd(L);
   r.onCount = onCount;
   r.count = onCount ? count : 0;
-  s_onCount = onCount;
   dropIfEmpty(L);
   apply(L);
 }

@@ -11,8 +11,8 @@ namespace lua {
 //   calls  call and return events go to a function (the profiler's); the
 //          threads a thread creates meanwhile inherit them, since the
 //          interpreter copies the creator's hook;
-//   count  every count instructions of one thread, a function is called
-//          (the bound of a per-user load);
+//   count  every count instructions of a thread, its function is called
+//          (the bound of a data load);
 //   stop   every event of one thread, the running one, goes to a function
 //          that raises an error (a stop signal), so that no pcall in a loop
 //          swallows it.
@@ -23,7 +23,6 @@ namespace hooks {
 void setCallHook(lua_State* L, lua_Hook onCall);
 
 // Every count instructions that L runs, onCount is called; null: no more.
-// One thread at a time.
 void setCountHook(lua_State* L, lua_Hook onCount, int count);
 
 // Every event of L goes to onStop from now on. Async-signal-safe; the first

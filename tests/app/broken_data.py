@@ -543,28 +543,11 @@ def run_stopped(command, cwd, env, stop, ignored):
     main one that left the signals unblocked when they were sent."""
     p = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, preexec_fn=with_signals(ignored))
-    lines = []
-    changed = threading.Condition()
-
-    def read():
-        for line in p.stdout:
-            with changed:
-                lines.append(line)
-                changed.notify_all()
-        with changed:
-            lines.append(None)
-            changed.notify_all()
-
-    def shown(text):
-        return None in lines or any(line and text.encode() in line for line in lines)
-
-    reader = threading.Thread(target=read)
-    reader.start()
+    log = Log(p)
     ended = True
     taking = []
     for sig, text in stop:
-        with changed:
-            changed.wait_for(lambda: shown(text), TIMEOUT)
+        log.wait_for(text)
         if p.poll() is None:
             taking += [t for t in threads_taking_stops(p.pid) if t not in taking]
             p.send_signal(sig)
@@ -574,8 +557,43 @@ def run_stopped(command, cwd, env, stop, ignored):
         p.kill()
         p.wait()
         ended = False
-    reader.join()
-    return b"".join(line for line in lines if line), p.returncode if ended else None, taking
+    return log.text(), p.returncode if ended else None, taking
+
+
+class Log:
+    """The output of process p, read line by line as it comes."""
+
+    def __init__(self, p):
+        self.p = p
+        self.lines = []
+        self.changed = threading.Condition()
+        self.reader = threading.Thread(target=self.read)
+        self.reader.start()
+
+    def read(self):
+        for line in self.p.stdout:
+            with self.changed:
+                self.lines.append(line)
+                self.changed.notify_all()
+        with self.changed:
+            self.lines.append(None)
+            self.changed.notify_all()
+
+    def shown(self, text):
+        """Whether a line so far holds text."""
+        with self.changed:
+            return any(line and text.encode() in line for line in self.lines)
+
+    def wait_for(self, text, timeout=TIMEOUT):
+        """Until a line holds text or the output ends."""
+        with self.changed:
+            self.changed.wait_for(lambda: None in self.lines or any(
+                line and text.encode() in line for line in self.lines), timeout)
+
+    def text(self):
+        """All of the output, once it ended."""
+        self.reader.join()
+        return b"".join(line for line in self.lines if line)
 
 
 def can_mount(work):
@@ -798,15 +816,22 @@ def last_line(out, expect):
     return ""
 
 
-def main(cases=None, doc=__doc__):
-    """Runs cases (CASES when None) as the command line says; doc is the
-    calling script's."""
-    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
+def game_arguments(description):
+    """The arguments of a script that runs the game on copies of its data
+    folder: --exe, --config, --data, --work and --only."""
+    ap = argparse.ArgumentParser(description=description)
     ap.add_argument("--exe", required=True)
     ap.add_argument("--config", required=True)
     ap.add_argument("--data", required=True)
     ap.add_argument("--work")
     ap.add_argument("--only")
+    return ap
+
+
+def main(cases=None, doc=__doc__):
+    """Runs cases (CASES when None) as the command line says; doc is the
+    calling script's."""
+    ap = game_arguments(doc.splitlines()[0])
     ap.add_argument("--table", action="store_true")
     args = ap.parse_args()
     if not LUA:

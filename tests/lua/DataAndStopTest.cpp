@@ -340,6 +340,55 @@ TEST_F(DataAndStop, TheProfilerOutlastsDataAndStops) {
   EXPECT_TRUE(exitedWith(status, 0)) << status;
 }
 
+// The table that saveAfterAStop writes, and what it wrote.
+const lua::LuaTable* s_saved = nullptr;
+support::MemoryOutputStream* s_savedText = nullptr;
+
+// saveAfterAStop(): raises SIGTERM, then writes s_saved to s_savedText as a
+// file, as a native that saves does when the stop arrives while it runs.
+int saveAfterAStop(lua_State* L) {
+  return lua::LuaState::callNative(L, [](lua::LuaState&, lua_State*) -> int {
+    std::raise(SIGTERM);
+    s_saved->write(*s_savedText, 0, false);
+    return 0;
+  });
+}
+
+// A stop while a native saves a file (its load back included, which once
+// ended as "interrupted" with nothing written) leaves the save whole: the
+// file is all there, then the call ends as a stop. Tables small and large
+// enough to be held and written in parts.
+TEST_F(DataAndStop, AStopDuringASaveEndsTheCallOnceTheFileIsWhole) {
+  const char* const tables[] = {
+      "made = {volume = 1, name = 'player'}",
+      "made = {log = {}} for i = 1, 150000 do made.log[i] = 'stone ' .. i .. ' hit' end",
+  };
+  for (const char* table : tables) {
+    SCOPED_TRACE(table);
+    int status = inChild([&] {
+      platform::catchStopSignals();
+      lua::LuaTable env = scriptTable();
+      run(env, table);
+      lua::LuaTable made = env.getTable("made");
+      support::MemoryOutputStream whole, written;
+      made.write(whole, 0, false);
+      s_saved = &made;
+      s_savedText = &written;
+      state.pushTable(&env);
+      lua_pushcfunction(state.lua(), saveAfterAStop);
+      lua_setfield(state.lua(), -2, "saveAfterAStop");
+      lua_pop(state.lua(), 1);
+      std::string error = stopped(env, "saveAfterAStop() after = true");
+      EXPECT_EQ(error.find("interrupted: "), 0u) << error;
+      EXPECT_TRUE(written.text == whole.text) << written.text.size() << " of " << whole.text.size()
+                                              << " bytes written";
+      EXPECT_FALSE(env.isBoolean("after"));
+      expectUsable(env);
+    }, 60);
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
+  }
+}
+
 // Raises SIGINT during a per-user load: once the stream gave `at` bytes,
 // or, with at past its end, once it gave them all, at the interpreter's
 // first block of 16 KiB or more from then on (for the file below, the array
