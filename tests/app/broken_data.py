@@ -489,6 +489,22 @@ def with_signals(ignored):
     return set_up
 
 
+PF_EXITING = 0x4  # the kernel's flag of a task that has begun to exit
+
+
+def still_runs(pid, tid):
+    """Whether thread tid of process pid has not begun to end: one that has
+    (e.g. was joined, while the kernel lists its task a moment longer) takes
+    no signal whatever its mask."""
+    try:
+        with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+            stat = f.read()
+    except OSError:
+        return False
+    fields = stat[stat.rfind(")") + 2:].split()
+    return len(fields) > 6 and fields[0] not in "ZX" and not int(fields[6]) & PF_EXITING
+
+
 def threads_taking_stops(pid):
     """The threads of process pid but its main one that leave SIGINT or
     SIGTERM unblocked, so that the kernel may run the stop's handler there
@@ -500,7 +516,7 @@ def threads_taking_stops(pid):
     except OSError:
         return found
     for tid in tasks:
-        if tid == str(pid):
+        if tid == str(pid) or not still_runs(pid, tid):
             continue
         try:
             with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
