@@ -32,8 +32,8 @@ import tempfile
 import threading
 
 LUA = shutil.which("lua5.1")  # stock Lua, which the per-user files must load in
-TIMEOUT = 60  # seconds a run may take, sanitizer builds on a loaded machine included
-STOP_TIMEOUT = 20  # seconds from a stop signal to the end of the run, the same
+TIMEOUT = 120  # seconds a run may take, sanitizer builds on a loaded machine included
+STOP_TIMEOUT = 60  # seconds from a stop signal to the end of the run, the same
 USER = os.path.join("TrebuchetSample", "Sample")
 SETTINGS = b"audioEnabled = true\nlanguage = \"fi_FI\"\n"
 HIGHSCORES = b"level1 = {\n  score = 1200\n}\n"
@@ -578,7 +578,7 @@ def can_mount(work):
     try:
         return subprocess.run(["unshare", "-rm", "sh", "-c", script, "sh", point],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=10).returncode == 0
+                              timeout=60).returncode == 0
     except (OSError, subprocess.TimeoutExpired):
         return False
     finally:

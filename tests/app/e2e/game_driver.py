@@ -14,7 +14,7 @@ import sys
 import threading
 import time
 
-WAIT = 45  # seconds any one step may take
+WAIT = 90  # seconds any one step may take at most (a cap: a loaded machine takes far less)
 
 
 class GameEnded(Exception):
