@@ -6,9 +6,15 @@
 
 namespace platform {
 
-// The names of the process's threads other than the calling one, as the
-// system keeps them (a thread that was given no name has the program's),
-// in no particular order. Empty when the system cannot list them.
+// The system's ids of the process's threads other than the calling one that
+// still run, in no particular order. A thread that has begun to end (one
+// that was waited for, whose task the kernel may list a moment longer) is
+// left out: it runs none of the program's code again and takes no signal.
+// Empty when the system cannot list them.
+std::vector<long> otherRunningThreadIds();
+
+// The names of those threads, as the system keeps them (a thread that was
+// given no name has the program's).
 std::vector<std::string> otherRunningThreads();
 
 } // namespace platform

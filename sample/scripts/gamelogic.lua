@@ -921,6 +921,7 @@ function removeBlocks()
   local flown = steps - shotStart
   if allDownStep then
     if (moving and still) or steps - allDownStep >= WON_STEPS then
+      log(string.format("won %d steps after the last lantern", steps - allDownStep))
       cancelAim("the level is won")
       atRest()
     end
@@ -1409,7 +1410,11 @@ local function titleInput(dt)
 end
 
 local function overInput(dt)
+  local waited = starTimer > 0.3
   starTimer = starTimer + dt
+  if not waited and starTimer > 0.3 then
+    log("end screen takes clicks")
+  end
   if starsPlayed < result.stars and starTimer > 0.4 * (starsPlayed + 1) then
     starsPlayed = starsPlayed + 1
     play("star", 0.8, 3)

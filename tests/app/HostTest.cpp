@@ -12,7 +12,6 @@
 
 #include <box2d/box2d.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <grp.h>
@@ -28,11 +27,11 @@ using apptest::GameFixture;
 
 class Host : public GameFixture {
 protected:
-  // start(), in seconds.
+  // start(), in CPU seconds of this thread.
   double timedStart() {
-    auto begin = std::chrono::steady_clock::now();
+    const double begin = support::threadSeconds();
     start();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return support::threadSeconds() - begin;
   }
 };
 

@@ -33,8 +33,8 @@ import tempfile
 import threading
 
 LUA = shutil.which("lua5.1")  # stock Lua, which the per-user files must load in
-TIMEOUT = 60  # seconds a run may take, sanitizer builds on a loaded machine included
-STOP_TIMEOUT = 20  # seconds from a stop signal to the end of the run, the same
+TIMEOUT = 120  # seconds a run may take, sanitizer builds on a loaded machine included
+STOP_TIMEOUT = 60  # seconds from a stop signal to the end of the run, the same
 USER = os.path.join("TrebuchetSample", "Sample")
 SETTINGS = b"audioEnabled = true\nlanguage = \"fi_FI\"\n"
 HIGHSCORES = b"level1 = {\n  score = 1200\n}\n"
@@ -513,6 +513,22 @@ def with_signals(ignored, address_space=None):
     return set_up
 
 
+PF_EXITING = 0x4  # the kernel's flag of a task that has begun to exit
+
+
+def still_runs(pid, tid):
+    """Whether thread tid of process pid has not begun to end: one that has
+    (e.g. was joined, while the kernel lists its task a moment longer) takes
+    no signal whatever its mask."""
+    try:
+        with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+            stat = f.read()
+    except OSError:
+        return False
+    fields = stat[stat.rfind(")") + 2:].split()
+    return len(fields) > 6 and fields[0] not in "ZX" and not int(fields[6]) & PF_EXITING
+
+
 def threads_taking_stops(pid):
     """The threads of process pid but its main one that leave SIGINT or
     SIGTERM unblocked, so that the kernel may run the stop's handler there
@@ -524,7 +540,7 @@ def threads_taking_stops(pid):
     except OSError:
         return found
     for tid in tasks:
-        if tid == str(pid):
+        if tid == str(pid) or not still_runs(pid, tid):
             continue
         try:
             with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
@@ -604,7 +620,7 @@ def can_mount(work):
     try:
         return subprocess.run(["unshare", "-rm", "sh", "-c", script, "sh", point],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=10).returncode == 0
+                              timeout=60).returncode == 0
     except (OSError, subprocess.TimeoutExpired):
         return False
     finally:

@@ -3,6 +3,7 @@
 #include "audio/AudioInputListener.h"
 #include "lang/Exception.h"
 #include "platform/fake/FakeSound.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,11 @@ public:
     finished_.push_back(id);
     recordings_.push_back(std::string(static_cast<const char*>(data), bytes));
   }
-  // Waits until n blocks have come; false after some seconds without.
+  // Waits until n blocks have come; false after support::WAIT_SECONDS without.
   bool waitForBlocks(size_t n) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return blocks_.size() >= n; });
+    return changed_.wait_for(lock, std::chrono::seconds(support::WAIT_SECONDS),
+                             [&] { return blocks_.size() >= n; });
   }
 
   std::vector<std::string> blocks() const { return copy(blocks_); }

@@ -195,6 +195,11 @@ TEST(DiskDriver, CaptureReadsTheInputFileInOrder) {
   TempFolder folder;
   Environment env;
   useDiskDriver(env, folder);
+  // The capture buffer holds 50 ms of sound, about four of the driver's
+  // blocks, and a reader that falls further behind loses what was written
+  // over, as a device's would. At 250 ms a block the capture thread may be
+  // held up for about a second on a busy machine before a byte is lost.
+  env.set("SDL_DISKAUDIODELAY", "250");
   std::string sound = writeSound(folder, 5000);
   folder.write("in.raw", sound);
 

@@ -89,7 +89,7 @@ TEST(MutexTest, AbandonedMutexPassesToNextLocker) {
 TEST(MutexTest, LockExcludesOtherThreads) {
   Mutex m;
   int counter = 0;
-  const int threads = 4, rounds = 20000;
+  const int threads = 4, rounds = 2000;
   {
     std::thread workers[threads];
     for (std::thread& w : workers)

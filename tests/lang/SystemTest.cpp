@@ -48,10 +48,15 @@ TEST(CurrentTimeMicros, FallsBackToMillisecondsTimesThousand) {
 TEST(CurrentTimeMicros, FallbackProductDoesNotWrapAt32Bits) {
   NoPerformanceCounter off;
   // Milliseconds near 2^32 - 1, some 4.3e12 microseconds: far past 2^32.
-  platform::setTimeGetTimeOffset(0xFFFFF000u - platform::timeGetTime());
-  uint64_t before = platform::timeGetTime();
-  int64_t t = lang::currentTimeMicros();
-  uint64_t after = platform::timeGetTime();
+  // Again when the thread was held up past the wrap between the reads.
+  uint64_t before = 0, after = 0;
+  int64_t t = 0;
+  for (int tries = 0; tries < 10 && !(before >= 0xFFFFF000u && after >= before); ++tries) {
+    platform::setTimeGetTimeOffset(0xFFFFF000u - platform::timeGetTime());
+    before = platform::timeGetTime();
+    t = lang::currentTimeMicros();
+    after = platform::timeGetTime();
+  }
   platform::setTimeGetTimeOffset(0);
   ASSERT_GE(before, 0xFFFFF000u);
   ASSERT_GE(after, before);  // no wrap between the reads

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -39,12 +38,12 @@ std::string manyConstants() {
 class DataChunk : public ::testing::Test {
 protected:
   // The error of text run as data in data, "(no exception)" when it loads,
-  // and the seconds it took.
+  // and the CPU seconds it took.
   std::string load(lua::LuaTable& data, const std::string& text, double* seconds) {
     support::MemoryInputStream in("settings.lua", text);
-    auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     std::string error = luaError([&] { data.compileData(in); });
-    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    *seconds = threadSeconds() - start;
     return error;
   }
 

@@ -3,6 +3,8 @@
 
 // Builders of per-user files of a given shape and size, and what the
 // interpreter's hash puts into one chain.
+#include "support/HarmfulDataFiles.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,12 +16,7 @@
 
 namespace datafiles {
 
-// The CPU seconds of this thread: what a load costs, whatever else runs.
-inline double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using support::threadSeconds;
 
 // Lines of line(i) for i = 0, 1, ... after head, to at least size bytes.
 inline std::string repeated(size_t size, const std::string& head,

@@ -36,11 +36,14 @@ TEST(Clock, TimeGetTimeIsMonotonicMilliseconds) {
 }
 
 TEST(Clock, TimeGetTimeWrapsAt32Bits) {
+  const int64_t before = monotonicMicros();
   platform::setTimeGetTimeOffset(0u - platform::timeGetTime() - 2u);
   uint32_t ms = platform::timeGetTime();
+  const int64_t after = monotonicMicros();
   platform::setTimeGetTimeOffset(0);
-  // About 2 ms before the wrap (a little later if the thread was held up).
-  EXPECT_TRUE(ms >= 0xFFFFFFFEu || ms < 1000u) << ms;
+  // 2 ms before the wrap, on by the time the thread took (a held-up thread
+  // reads past it): modulo 2^32, no more than that time.
+  EXPECT_LE(uint32_t(ms + 2u), uint32_t((after - before) / 1000 + 1)) << ms;
 }
 
 TEST(Clock, CounterCanBeMadeUnavailable) {

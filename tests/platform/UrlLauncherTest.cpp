@@ -1,6 +1,6 @@
 // Opening web addresses: which are handed on, and how the opener is started.
 #include "platform/UrlLauncher.h"
-#include "platform/Thread.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -92,17 +92,17 @@ TEST(UrlLauncher, StartsTheOpenerWithTheAddressAsOneArgument) {
   EXPECT_TRUE(platform::openUrl(url));
   setenv("PATH", savedPath.c_str(), 1);
 
-  // The opener runs detached: look for its output a bounded number of times.
+  // The opener runs detached: wait for its whole output.
+  const std::string expected = std::string("1|") + url + "|";
   std::string args;
-  for (int round = 0; round < 500 && args.empty(); ++round) {
+  support::eventually([&] {
     std::ifstream in(dir + "/args");
     std::stringstream text;
     text << in.rdbuf();
     args = text.str();
-    if (args.empty())
-      platform::sleepMillis(10);
-  }
-  EXPECT_EQ(args, std::string("1|") + url + "|");
+    return !args.empty();
+  });
+  EXPECT_EQ(args, expected);
   struct stat info;
   EXPECT_NE(stat("pwned", &info), 0);
   EXPECT_NE(stat((dir + "/pwned").c_str(), &info), 0);

@@ -2,8 +2,8 @@
 // without a display.
 #include "platform/GLSurface.h"
 #include "platform/RunningThreads.h"
-#include "platform/Thread.h"
 #include "platform/WindowSystem.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +44,12 @@ protected:
     return size;
   }
 
-  // Polls (a bounded number of rounds) for the WM_SIZE of a client size.
+  // Waits (with a loaded machine's bound) for the WM_SIZE of a client size.
   bool sizeArrives(int width, int height) {
-    for (int round = 0; round < 400; ++round) {
+    return support::eventually([&] {
       Message m = drain();
-      if (m.message == WM_SIZE && m.lParam == makeLParam(width, height))
-        return true;
-      sleepMillis(5);
-    }
-    return false;
+      return m.message == WM_SIZE && m.lParam == makeLParam(width, height);
+    });
   }
 
   std::unique_ptr<Window> window_;

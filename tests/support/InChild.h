@@ -1,6 +1,8 @@
 #ifndef SUPPORT_INCHILD_H
 #define SUPPORT_INCHILD_H
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,8 +16,9 @@ namespace support {
 
 // The wait status of a child process that runs body and ends with 0, or
 // with 1 when a check of body (EXPECT_...) failed, which it prints. An
-// alarm ends a child that still runs after seconds (SIGALRM).
-inline int inChild(const std::function<void()>& body, unsigned seconds = 20) {
+// alarm ends a child that still runs after seconds (SIGALRM): a cap for a
+// hang, far past what a loaded machine takes.
+inline int inChild(const std::function<void()>& body, unsigned seconds = WAIT_SECONDS) {
   std::fflush(nullptr);
   pid_t child = ::fork();
   EXPECT_GE(child, 0);

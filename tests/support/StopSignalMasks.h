@@ -1,28 +1,24 @@
 #ifndef SUPPORT_STOPSIGNALMASKS_H
 #define SUPPORT_STOPSIGNALMASKS_H
 
+#include "platform/RunningThreads.h"
+
 #include <csignal>
+#include <pthread.h>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace support {
 
-// The threads of this process but the calling one that leave SIGINT or
-// SIGTERM unblocked, as "<tid> <name>" (the kernel's view: /proc/self/task).
+// The threads of this process but the calling one that still run and leave
+// SIGINT or SIGTERM unblocked, as "<tid> <name>" (the kernel's view). One
+// that has begun to end takes no signal, whatever its mask.
 inline std::vector<std::string> threadsTakingStopSignals() {
   std::vector<std::string> found;
-  const std::string self = std::to_string(gettid());
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks)
-    return {"/proc/self/task unreadable"};
-  while (dirent* entry = readdir(tasks)) {
-    const std::string tid = entry->d_name;
-    if (tid == "." || tid == ".." || tid == self)
-      continue;
+  for (long id : platform::otherRunningThreadIds()) {
+    const std::string tid = std::to_string(id);
     std::ifstream status("/proc/self/task/" + tid + "/status");
     std::string line, name;
     unsigned long long blocked = 0;
@@ -43,7 +39,6 @@ inline std::vector<std::string> threadsTakingStopSignals() {
         break;
       }
   }
-  closedir(tasks);
   return found;
 }
 

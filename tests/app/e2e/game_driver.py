@@ -14,7 +14,7 @@ import sys
 import threading
 import time
 
-WAIT = 45  # seconds any one step may take
+WAIT = 90  # seconds any one step may take at most (a cap: a loaded machine takes far less)
 
 
 class GameEnded(Exception):
@@ -96,6 +96,22 @@ class Game:
             if time.monotonic() > deadline or self.proc.poll() is not None:
                 self.fail("no log line like %r; the log ends:\n%s" % (pattern, "\n".join(self.log[-30:])))
             time.sleep(0.05)
+
+    def last_seen(self, pattern):
+        """The index of the last log line so far that matches, or the
+        log's length (so that wait_seen from it waits for a new one)."""
+        for i in range(len(self.log) - 1, -1, -1):
+            if re.search(pattern, self.log[i]):
+                return i
+        return len(self.log)
+
+    def key_until(self, name, pattern):
+        """Presses the key, then waits for a log line that matches from
+        the press on: a second key sent before the game has taken the first
+        could fall into the same frame."""
+        since = len(self.log)
+        self.key(name)
+        return self.wait_seen(pattern, since)
 
     def find_window(self):
         out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",

@@ -30,7 +30,7 @@ waits in the launcher (the pixels there are those of the first resting
 frame); the HUD's stone count drops while the stone flies, a press on the
 launcher then shows "Wait for the next stone", and the lantern count shows
 the lanterns left. The end screen says "All lanterns down" or "Out of
-stones" as the log has it, within WON_WITHIN seconds of the last lantern.
+stones" as the log has it, within WON_WITHIN steps of the last lantern.
 The loose variant then goes on into level 2 and fires its three stones:
 the first the longest pull, which takes one of its two lanterns at most,
 then two weak ones (each over within WEAK_STEPS steps); the end reads "Out
@@ -133,7 +133,8 @@ KEYS_TEXT = "L language   S sound   M music   + - PgUp PgDn volume   Esc quits"
 MISSED_TEXT = "Press on the stone to aim (H shows it)"
 # Where the notice above the waiting stone is drawn (x, y, width, height).
 NOTICE = (0, SLING[1] - 84, 280, 28)
-WON_WITHIN = 2.0   # seconds from the last lantern's break to the end screen
+WON_WITHIN = 30    # physics steps (1 s of play) from the last lantern's break to the end
+END_TAKES_CLICKS = r"sample: end screen takes clicks"  # a moment of play after the end
 # An earlier play of level 1 that was lost with more points than the
 # scripted shots give: its score stays the best, the win's stars join it.
 EARLIER = 9000
@@ -442,10 +443,17 @@ class Player:
         if flick and max(abs(float(m.group(3)) - held[0]), abs(float(m.group(4)) - held[1])) > 0.06:
             fail("a release with the pointer moving on: %s, not the pull held, %.2f %.2f"
                  % (m.group(1), held[0], held[1]))
-        # The frame after the launch presented (a slow build takes a while).
-        flying = self.frame("flying", 0.3) if count_check else None
-        if flying and same_part(before, flying, COUNT, self.work, limit=0):
-            fail("the stone count did not drop at the launch of shot %d (see %s)" % (n, flying))
+        # A frame after the launch presented: a slow build or a loaded
+        # machine takes a while, so frames are taken until one shows the
+        # count dropped, or the shot is over without one.
+        flying, launched = None, g.last_seen(r"sample: shot %d:" % n)
+        while count_check:
+            over = any(re.search(r"sample: shot %d over" % n, l) for l in g.log[launched:])
+            flying = self.frame("flying", 0.3)
+            if not same_part(before, flying, COUNT, self.work, limit=0):
+                break
+            if over or g.proc.poll() is not None:
+                fail("the stone count did not drop at the launch of shot %d (see %s)" % (n, flying))
         if flying and n == 1:
             self.wait_notice(SLING, "en")
         return at, flying
@@ -511,6 +519,7 @@ def play(program, config, work, update, whole):
             fail("the level did not end after %d shots" % len(SHOTS))
         score, stars, outcome = int(over.group(1)), int(over.group(2)), over.group(3)
         won_in(game, 1, outcome)
+        game.wait_seen(END_TAKES_CLICKS, game.last_seen(r"sample: level 1 over"))
         end = player.frame("over", 2.5)  # the last particles gone, the stars shown
         if not same_part(flying, end, COUNT, work, limit=0):
             fail("the stone count changed after the last launch (see %s)" % flying)
@@ -523,10 +532,9 @@ def play(program, config, work, update, whole):
                  % ("all" if left_after != 3 else "fewer", left_after, end))
         if whole:
             zoomed_level_2(player)
-        game.key("Escape")
+        game.key_until("Escape", r"sample: title")
         if whole:
             volume_keys(player)
-        time.sleep(0.5)
         game.key("Escape")
         game.ended_cleanly()
     finally:
@@ -576,19 +584,22 @@ def play(program, config, work, update, whole):
 
 
 def won_in(game, level, outcome):
-    """A level won ends promptly: its end within WON_WITHIN seconds of the
-    last lantern's break."""
+    """A level won ends promptly: its end within WON_WITHIN physics steps of
+    the last lantern's break (steps, not seconds: a loaded machine draws
+    fewer frames a second)."""
     if outcome != "won":
         return
-    delay = game.arrived(r"sample: level %d over" % level) - game.arrived(r"sample: broke lantern")
-    if delay > WON_WITHIN:
-        fail("level %d: the end came %.1f s after the last lantern broke" % (level, delay))
+    m = game.wait_seen(r"sample: won (\d+) steps after the last lantern",
+                       game.last_seen(r"sample: broke lantern"))
+    if int(m.group(1)) > WON_WITHIN:
+        fail("level %d: the end came %s steps after the last lantern broke" % (level, m.group(1)))
 
 
 def zoomed_level_2(player):
     """From level 1's end into level 2, zoomed in with the wheel; its three
     stones each wait in the launcher; then into level 3 at zoom 1."""
     g = player.game
+    g.wait_seen(END_TAKES_CLICKS, g.last_seen(r"sample: level 1 over"))
     g.click(*CONTINUE)
     g.wait_for(r"sample: level 2 started")
     for n, end in enumerate((STRONG_SHOT, WEAK_SHOT, WEAK_SHOT), 1):
@@ -616,6 +627,7 @@ def zoomed_level_2(player):
     high = player.hold_up(1.0, "level2_up")
     if different_pixels(zoomed, high) < 20000:
         fail("Up did not move the zoomed view (see %s)" % high)
+    g.wait_seen(END_TAKES_CLICKS, g.last_seen(r"sample: level 2 over"))
     g.click(*CONTINUE)
     g.wait_for(r"sample: level 3 started")
     g.wait_for(r"sample: ready, 3 stones left")
@@ -683,8 +695,7 @@ def level_3(program, work):
         g.find_window()
         g.focus_in()
         score = level_3_shots(player)
-        g.key("Escape")
-        time.sleep(0.5)
+        g.key_until("Escape", r"sample: title")
         g.key("Escape")
         g.ended_cleanly()
     finally:
@@ -986,8 +997,7 @@ def laid_out(program, work, width, height, driver):
         game.wait_for(r"sample: shot 1: pull")
         player.wait_notice(stone, language, ui)
         game.wait_for(r"sample: shot 1 over after \d+ steps")
-        game.key("Escape")
-        time.sleep(0.5)
+        game.key_until("Escape", r"sample: title")
         game.key("Escape")
         game.ended_cleanly()
     finally:

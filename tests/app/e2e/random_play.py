@@ -197,7 +197,8 @@ class RandomPlayer:
             fail("level %d: highscores.lua holds %r (score, stars, plays); the run gave scores %r, "
                  "stars %r" % (level, saved_result(self.user, "level%d" % level), self.scores[level],
                                self.stars[level]))
-        time.sleep(0.5)  # the end screen takes clicks after a moment
+        # The end screen takes clicks after a moment of play.
+        g.wait_seen(r"sample: end screen takes clicks", g.last_seen(r"sample: level %d over" % level))
         return m.group(0)
 
     def best(self, level):
