@@ -3,7 +3,7 @@
 
 // Builders of per-user files of a given shape and size, and what the
 // interpreter's hash puts into one chain.
-#include "support/HarmfulDataFiles.h"
+#include "../support/HarmfulDataFiles.h"
 
 #include <algorithm>
 #include <cstdint>
