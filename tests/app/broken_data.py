@@ -844,6 +844,14 @@ def game_arguments(description):
     return ap
 
 
+def fresh_work(args, name):
+    """The empty work folder: --work, else name beside the program."""
+    work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.exe)), name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    return work
+
+
 def main(cases=None, doc=__doc__):
     """Runs cases (CASES when None) as the command line says; doc is the
     calling script's."""
@@ -854,9 +862,7 @@ def main(cases=None, doc=__doc__):
         print("broken_data: lua5.1 is missing (scripts/setup installs it); the per-user files "
               "cannot be checked")
         return 1
-    work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.exe)), "broken-data")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+    work = fresh_work(args, "broken-data")
     mount_ok = can_mount(work)
     failed = skipped = 0
     rows = []

@@ -256,9 +256,7 @@ def main():
         print("stopped_saves: lua5.1 is missing (scripts/setup installs it); the saved files "
               "cannot be checked")
         return 1
-    work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.exe)), "stopped-saves")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+    work = bd.fresh_work(args, "stopped-saves")
     ok = True
     for scenario in SCENARIOS:
         if args.only and args.only not in scenario.name:
