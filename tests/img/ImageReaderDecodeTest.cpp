@@ -25,6 +25,7 @@ struct Fixture {
   SurfaceFormat::Type format; // the reader's
   Reference reference;
 };
+void PrintTo(const Fixture& f, std::ostream* os) { *os << f.file; }
 
 // Sources: full.ppm (13 x 7, every pixel its own colour), c200/c16/c4/c2.ppm
 // (as many colours), runs.ppm (37 x 9, runs of one colour), noise.ppm (300 x
