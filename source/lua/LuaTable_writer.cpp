@@ -48,8 +48,8 @@
 // fewer than 9 parts inside one another, none below depth 60).
 //
 // A whole file is held and loaded once, as a per-user file is, before any of
-// it is written (loadBack): what the limits above cannot see, strings or
-// keys that share the interpreter's hash chains, is refused then.
+// it is written (loadBack): what the limits above cannot see, keys that
+// share the tables' hash chains, is refused then.
 #include "lua/LuaTable.h"
 
 #include "io/OutputStream.h"
@@ -534,10 +534,11 @@ private:
 // Loads text as a per-user file is loaded, in an interpreter of its own
 // that no stop reaches: a save that has begun completes. Refuses what does
 // not load. The limits above keep every file within the compiler's, but a
-// load is also refused when its strings or keys share hash chains (strings
-// of one length that differ only in bytes the hash skips, numbers of one
-// residue): a table of such keys that a script built would be written,
-// then set aside at the next start.
+// load is also refused when its keys share the tables' hash chains beyond
+// what a file of its size may (LuaState::dataStepBound: keys of one length
+// that differ only in bytes the hash skips, numbers of one residue): a
+// table of such keys that a script built would be written, then set aside
+// at the next start.
 void loadBack(const std::string& text) {
   try {
     loadDataAlone(text.data(), static_cast<int>(text.size()), "(the written file)");
