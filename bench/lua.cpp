@@ -382,4 +382,68 @@ BENCHMARK(BM_LoadLongTexts)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
+// Scripts that build text, run by the engine's interpreter: every string
+// they make, the string buffer's partial ones included, is interned.
+// setup runs once; run() is what is timed.
+void runTextScript(benchmark::State& s, const char* setup, const char* run) {
+  lua::LuaState state;
+  lua_State* L = state.lua();
+  luaL_loadstring(L, setup);
+  state.call(0, 0);
+  luaL_loadstring(L, (std::string("function run() ") + run + " end").c_str());
+  state.call(0, 0);
+  for (auto _ : s) {
+    lua_getglobal(L, "run");
+    state.call(0, 0);
+  }
+}
+
+// A 128 KB string built one byte at a time.
+void BM_ConcatBytes(benchmark::State& s) {
+  runTextScript(s, "", "local s = '' for i = 1, 131072 do s = s .. 'x' end");
+}
+BENCHMARK(BM_ConcatBytes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A 500 KB string built from 100-byte pieces: 5,000 concatenations.
+void BM_ConcatPieces(benchmark::State& s) {
+  runTextScript(s, "piece = string.rep('y', 100)",
+                "local s = '' for i = 1, 5000 do s = s .. piece end");
+}
+BENCHMARK(BM_ConcatPieces)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// string.rep to 1 MB, 100 times.
+void BM_RepeatMegabyte(benchmark::State& s) {
+  runTextScript(s, "", "for i = 1, 100 do local s = string.rep('z', 1048576) end");
+}
+BENCHMARK(BM_RepeatMegabyte)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// table.concat of 100,000 pieces, 5 times.
+void BM_ConcatTable(benchmark::State& s) {
+  runTextScript(s, "pieces = {} for i = 1, 100000 do pieces[i] = 'piece ' .. i end",
+                "for k = 1, 5 do local s = table.concat(pieces) end");
+}
+BENCHMARK(BM_ConcatTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// string.format of 200,000 distinct 40-byte strings, each dropped.
+void BM_FormatLines(benchmark::State& s) {
+  runTextScript(s, "",
+                "for i = 1, 200000 do local s = string.format('%06d: %33s', i, 'a stone hit the wall') end");
+}
+BENCHMARK(BM_FormatLines)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// gsub over 1 MB.
+void BM_SubstituteMegabyte(benchmark::State& s) {
+  runTextScript(s, "text = string.rep('a stone hit the castle wall. ', 36158)",
+                "local s = text:gsub('stone', 'rock')");
+}
+BENCHMARK(BM_SubstituteMegabyte)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// 200,000 strings "item %035d", kept in a list: strings of 40 bytes that
+// differ in a counter at the end.
+void BM_FormatCountedItems(benchmark::State& s) {
+  runTextScript(s, "", "local t = {} for i = 1, 200000 do t[i] = string.format('item %035d', i) end");
+}
+BENCHMARK(BM_FormatCountedItems)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+
 } // namespace
