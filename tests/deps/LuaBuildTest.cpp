@@ -216,20 +216,23 @@ return table.concat(lines, '\n')
 // A string takes the heap bytes that it takes in stock lua5.1, whatever its
 // length, so that the collector runs at the moments it runs there (and the
 // order of tables with removed keys stays stock's). Measured on a second
-// pass, with the string table grown beforehand: its resizes come at other
-// moments, for the strings that each interpreter holds at its start.
+// pass, of new strings, with the string table grown beforehand: its
+// resizes come at other moments, for the strings that each interpreter
+// holds at its start.
 TEST_F(LuaBuild, StringsTakeTheBytesTheyTakeInStockLua) {
   const std::string script = R"(
 collectgarbage('stop')
 local kept = {}
-for i = 1, 40000 do kept[i] = 'grow' .. i end
+for i = 1, 40000 do kept[i] = 'grow' .. (100000 + i) end
 for i = 1, 40000 do kept[i] = false end
 local sizes
 for pass = 1, 2 do
   sizes = {}
   for _, len in ipairs({4, 9, 31, 32, 100, 4096, 5000}) do
     local before = collectgarbage('count')
-    for i = 1, 1000 do kept[i] = string.rep('s', len - 4) .. string.format('%04d', i) end
+    for i = 1, 1000 do
+      kept[i] = string.rep('s', len - 4) .. string.format('%04d', 1000 * pass + i)
+    end
     local bytes = (collectgarbage('count') - before) * 1024
     sizes[#sizes + 1] = len .. ':' .. math.floor(bytes / 1000 + 0.5)
     for i = 1, 1000 do kept[i] = false end

@@ -412,13 +412,13 @@ INSTANTIATE_TEST_SUITE_P(DataChunk, WrittenFiles, ::testing::ValuesIn(std::vecto
 }),
                          support::NamedByWhat());
 
-// Ordinary long texts whose bytes that the hash takes are alike
+// Ordinary long texts whose bytes that Lua 5.1's hash takes are alike
 // (datafiles::longTexts: log lines, names with a counter, long paths), as a
-// list's values and as keys, each about as many as the writer's 16 MB hold
-// (the paths as keys, which all share one chain of the table, fewer), and
-// the crafted 32-byte names that differ only in the bytes the hash skips,
-// as values: each is written (the writer loads it back first), loads as a
-// per-user file, and is written again to as many bytes.
+// list's values and as keys, each about as many as the writer's 16 MB hold,
+// and the crafted 32-byte names that differ only in the bytes Lua 5.1's
+// hash skips, as values: each is written (the writer loads it back first),
+// loads as a per-user file within an eighth of the steps along hash chains
+// that its size allows, and is written again to as many bytes.
 struct LongTextCase {
   const char* what;
   int shape; // in datafiles::longTexts(), -1 for the crafted names
@@ -457,7 +457,9 @@ TEST_P(LongTexts, LoadAndSaveBack) {
   support::MemoryInputStream in("settings.lua", out.text);
   unsigned long long before = lua::LuaState::chainSteps();
   ASSERT_EQ(luaError([&] { back.compileData(in); }), "(no exception)");
-  std::printf("[ steps ] %llu for %zu bytes\n", lua::LuaState::chainSteps() - before, out.text.size());
+  const unsigned long long steps = lua::LuaState::chainSteps() - before;
+  std::printf("[ steps ] %llu for %zu bytes\n", steps, out.text.size());
+  EXPECT_LT(steps, stepBound(out.text.size()) / 8);
   lua::LuaTable t = back.getTable("t");
   EXPECT_EQ(t.size(), c.count);
   for (int i : {0, c.count / 2, c.count - 1}) {
@@ -480,9 +482,28 @@ INSTANTIATE_TEST_SUITE_P(DataChunk, LongTexts, ::testing::ValuesIn(std::vector<L
       {"names with a counter inside as values", 2, false, 250000},
       {"names with a counter inside as keys", 2, true, 250000},
       {"paths with a long common prefix as values", 3, false, 80000},
-      {"paths with a long common prefix as keys", 3, true, 12000},
+      {"paths with a long common prefix as keys", 3, true, 80000},
       {"names that differ only in bytes the hash skips as values", -1, false, 250000},
 }),
+                         support::NamedByWhat());
+
+// Every shape of datafiles::longTexts, as keys and as values, in files of
+// about 4 MB (bench_lua's BM_LoadLongTexts loads them at 1, 4 and 16 MB).
+std::vector<LongTextCase> fourMegabyteCases() {
+  static std::vector<std::string> names;
+  std::vector<LongTextCase> cases;
+  const auto& texts = datafiles::longTexts();
+  names.reserve(2 * texts.size());
+  for (size_t shape = 0; shape < texts.size(); ++shape)
+    for (bool asKeys : {false, true}) {
+      names.push_back(std::string(texts[shape].what) + (asKeys ? " as keys" : " as values"));
+      const int count = static_cast<int>((4u << 20) / (texts[shape].text(0).size() + 12));
+      cases.push_back({names.back().c_str(), static_cast<int>(shape), asKeys, count});
+    }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FourMegabytes, LongTexts, ::testing::ValuesIn(fourMegabyteCases()),
                          support::NamedByWhat());
 
 } // namespace

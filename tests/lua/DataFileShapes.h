@@ -211,7 +211,9 @@ inline const std::vector<CraftedFile>& craftedFiles() {
 }
 
 // Ordinary texts of 32 to 200 bytes whose bytes that Lua 5.1 hashes are
-// alike, as games write them: the i-th log line, name or path. The hash
+// alike, as games write them: the i-th log line, name or path, and keys
+// of about 130 bytes with a counter of 6 decimal, hexadecimal or
+// alphanumeric digits in front, inside or at the end. Lua 5.1's hash
 // takes every (length / 32 + 1)-th byte from the end, so of a counter only
 // some digits count, or none: the log lines share 100 hashes, the names
 // 1,000 and 100, the paths (182 bytes, whose counter the hash skips but
@@ -226,6 +228,20 @@ inline std::string counted(const char* pattern, int i) {
   std::snprintf(text, sizeof text, pattern, i);
   return text;
 }
+
+// The digits of i, 6 of them in base 10 (DECIMAL), 16 or 36 (letters and
+// digits), with zeros in front.
+enum CounterBase { DECIMAL = 10, HEXADECIMAL = 16, ALPHANUMERIC = 36 };
+inline std::string counter(CounterBase base, int i) {
+  std::string digits(6, '0');
+  for (size_t at = digits.size(); at > 0 && i > 0; --at, i /= base)
+    digits[at - 1] = "0123456789abcdefghijklmnopqrstuvwxyz"[i % base];
+  return digits;
+}
+
+// The two halves of a 120-byte key around its counter.
+inline const std::string MIDDLE_LEFT = "saves/the_northern_kingdom/castles/keep/walls/stones_of_the_";
+inline const std::string MIDDLE_RIGHT = "old_gate_by_the_masons_and_the_carpenters_of_the_old_harbour";
 
 inline const std::vector<LongText>& longTexts() {
   static const std::vector<LongText> texts = {
@@ -242,6 +258,17 @@ inline const std::vector<LongText>& longTexts() {
                         "the_old_harbour_town.lua",
                         i);
        }},
+      {"decimal counters in front", [](int i) { return counter(DECIMAL, i) + MIDDLE_LEFT + MIDDLE_RIGHT; }},
+      {"decimal counters inside", [](int i) { return MIDDLE_LEFT + counter(DECIMAL, i) + MIDDLE_RIGHT; }},
+      {"decimal counters at the end", [](int i) { return MIDDLE_LEFT + MIDDLE_RIGHT + counter(DECIMAL, i) + "."; }},
+      {"hexadecimal counters in front", [](int i) { return counter(HEXADECIMAL, i) + MIDDLE_LEFT + MIDDLE_RIGHT; }},
+      {"hexadecimal counters inside", [](int i) { return MIDDLE_LEFT + counter(HEXADECIMAL, i) + MIDDLE_RIGHT; }},
+      {"hexadecimal counters at the end",
+       [](int i) { return MIDDLE_LEFT + MIDDLE_RIGHT + counter(HEXADECIMAL, i) + "."; }},
+      {"alphanumeric counters in front", [](int i) { return counter(ALPHANUMERIC, i) + MIDDLE_LEFT + MIDDLE_RIGHT; }},
+      {"alphanumeric counters inside", [](int i) { return MIDDLE_LEFT + counter(ALPHANUMERIC, i) + MIDDLE_RIGHT; }},
+      {"alphanumeric counters at the end",
+       [](int i) { return MIDDLE_LEFT + MIDDLE_RIGHT + counter(ALPHANUMERIC, i) + "."; }},
   };
   return texts;
 }
