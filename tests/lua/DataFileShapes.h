@@ -17,8 +17,6 @@
 
 namespace datafiles {
 
-using support::threadSeconds;
-
 // Lines of line(i) for i = 0, 1, ... after head, to at least size bytes.
 inline std::string repeated(size_t size, const std::string& head,
                             const std::function<std::string(int)>& line) {
