@@ -378,9 +378,53 @@ void BM_LoadLongTexts(benchmark::State& s) {
   s.SetBytesProcessed(s.iterations() * static_cast<long long>(text.size()));
 }
 BENCHMARK(BM_LoadLongTexts)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 4, 16}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(datafiles::longTexts().size()) - 1, 1),
+                   {0, 1},
+                   {1, 4, 16}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
+
+// Per-user files made to share hash chains (datafiles::craftedFiles, range
+// 0), of range 1 KiB: loaded as a per-user file, refused once their steps
+// pass what their size allows (or loaded, for the shapes that the hash
+// keeps apart). The time of a refusal grows with the size.
+void BM_LoadCraftedFile(benchmark::State& s) {
+  const datafiles::CraftedFile& shape = datafiles::craftedFiles()[static_cast<size_t>(s.range(0))];
+  const std::string text = shape.file(static_cast<size_t>(s.range(1)) * 1024);
+  s.SetLabel(shape.what);
+  lua::LuaState state;
+  for (auto _ : s) {
+    lua::LuaTable back(&state);
+    support::MemoryInputStream in("settings.lua", text);
+    try {
+      back.compileData(in);
+    } catch (const lua::LuaException&) {
+    }
+  }
+  s.SetBytesProcessed(s.iterations() * static_cast<long long>(text.size()));
+}
+BENCHMARK(BM_LoadCraftedFile)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(datafiles::craftedFiles().size()) - 1, 1),
+                   {64, 256, 1024}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// A save of 80,000 path keys of 182 bytes that differ in a counter deep
+// inside (16 MB), and of 30,000 keys of 128 bytes that end in a 4-digit
+// hexadecimal counter and a dot (4.5 MB).
+void BM_SavePathKeys(benchmark::State& s) {
+  saveRepeatedly(s, "made = {t = {}} for i = 0, 79999 do made.t[string.format("
+                    "'/home/player/.local/share/trebuchet/levels/custom/the_northern_kingdom/castles/"
+                    "tower_%06d/keep/walls/stones_of_the_old_gate_by_masons_and_the_carpenters_of_"
+                    "the_old_harbour_town.lua', i)] = true end");
+}
+BENCHMARK(BM_SavePathKeys)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_SaveHexCounterKeys(benchmark::State& s) {
+  saveRepeatedly(s, "made = {t = {}} local prefix = string.rep('saves/kingdom/castle/', 5) .. 'stones_of_the_keep' "
+                    "for i = 0, 29999 do made.t[prefix .. string.format('%04x.', i)] = true end");
+}
+BENCHMARK(BM_SaveHexCounterKeys)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Scripts that build text, run by the engine's interpreter: every string
 // they make, the string buffer's partial ones included, is interned.
