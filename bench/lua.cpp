@@ -353,17 +353,9 @@ void BM_LoadPerUserFile(benchmark::State& s) {
 }
 BENCHMARK(BM_LoadPerUserFile);
 
-// Per-user files of ordinary long texts whose hashed bytes are alike (log
-// lines, names with a counter, long paths; datafiles::longTexts), as a
-// list's values (range 1: 0) or as keys (1), of range 2 MB: loaded as a
-// per-user file. As values, the time a byte stays flat. As keys they share
-// the chains of the table's own (stock) hash, as in stock lua5.1: the time
-// grows with the keys that share a chain.
-void BM_LoadLongTexts(benchmark::State& s) {
-  const datafiles::LongText& shape = datafiles::longTexts()[static_cast<size_t>(s.range(0))];
-  const bool asKeys = s.range(1) != 0;
-  const std::string text = datafiles::longTextsFile(shape, asKeys, static_cast<size_t>(s.range(2)) * 1000000);
-  s.SetLabel(std::string(shape.what) + (asKeys ? " as keys" : " as values"));
+// Loads text as a per-user file again and again; a refusal ends the run
+// as an error unless refused is true, when it is what is measured.
+void loadRepeatedly(benchmark::State& s, const std::string& text, bool refused) {
   lua::LuaState state;
   for (auto _ : s) {
     lua::LuaTable back(&state);
@@ -371,11 +363,25 @@ void BM_LoadLongTexts(benchmark::State& s) {
     try {
       back.compileData(in);
     } catch (const lua::LuaException& e) {
-      s.SkipWithError(e.getMessageText().c_str());
-      break;
+      if (!refused) {
+        s.SkipWithError(e.getMessageText().c_str());
+        break;
+      }
     }
   }
   s.SetBytesProcessed(s.iterations() * static_cast<long long>(text.size()));
+}
+
+// Per-user files of ordinary long texts whose bytes that Lua 5.1 hashes
+// are alike (log lines, names, long paths, keys with counters of every
+// base; datafiles::longTexts), as a list's values (range 1: 0) or as keys
+// (1), of range 2 MB: loaded as a per-user file. The time a byte stays
+// flat, as keys too: the interpreter's hash keeps them apart.
+void BM_LoadLongTexts(benchmark::State& s) {
+  const datafiles::LongText& shape = datafiles::longTexts()[static_cast<size_t>(s.range(0))];
+  const bool asKeys = s.range(1) != 0;
+  s.SetLabel(std::string(shape.what) + (asKeys ? " as keys" : " as values"));
+  loadRepeatedly(s, datafiles::longTextsFile(shape, asKeys, static_cast<size_t>(s.range(2)) * 1000000), false);
 }
 BENCHMARK(BM_LoadLongTexts)
     ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(datafiles::longTexts().size()) - 1, 1),
@@ -390,18 +396,8 @@ BENCHMARK(BM_LoadLongTexts)
 // keeps apart). The time of a refusal grows with the size.
 void BM_LoadCraftedFile(benchmark::State& s) {
   const datafiles::CraftedFile& shape = datafiles::craftedFiles()[static_cast<size_t>(s.range(0))];
-  const std::string text = shape.file(static_cast<size_t>(s.range(1)) * 1024);
   s.SetLabel(shape.what);
-  lua::LuaState state;
-  for (auto _ : s) {
-    lua::LuaTable back(&state);
-    support::MemoryInputStream in("settings.lua", text);
-    try {
-      back.compileData(in);
-    } catch (const lua::LuaException&) {
-    }
-  }
-  s.SetBytesProcessed(s.iterations() * static_cast<long long>(text.size()));
+  loadRepeatedly(s, shape.file(static_cast<size_t>(s.range(1)) * 1024), !shape.loads);
 }
 BENCHMARK(BM_LoadCraftedFile)
     ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(datafiles::craftedFiles().size()) - 1, 1),
@@ -442,52 +438,39 @@ void runTextScript(benchmark::State& s, const char* setup, const char* run) {
   }
 }
 
-// A 128 KB string built one byte at a time.
-void BM_ConcatBytes(benchmark::State& s) {
-  runTextScript(s, "", "local s = '' for i = 1, 131072 do s = s .. 'x' end");
-}
-BENCHMARK(BM_ConcatBytes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// The scripts: what each builds.
+const struct TextScript {
+  const char* name;
+  const char* setup;
+  const char* run;
+} TEXT_SCRIPTS[] = {
+    // A 128 KB string built one byte at a time.
+    {"BM_ConcatBytes", "", "local s = '' for i = 1, 131072 do s = s .. 'x' end"},
+    // A 500 KB string built from 100-byte pieces: 5,000 concatenations.
+    {"BM_ConcatPieces", "piece = string.rep('y', 100)", "local s = '' for i = 1, 5000 do s = s .. piece end"},
+    // string.rep to 1 MB, 100 times.
+    {"BM_RepeatMegabyte", "", "for i = 1, 100 do local s = string.rep('z', 1048576) end"},
+    // table.concat of 100,000 pieces, 5 times.
+    {"BM_ConcatTable", "pieces = {} for i = 1, 100000 do pieces[i] = 'piece ' .. i end",
+     "for k = 1, 5 do local s = table.concat(pieces) end"},
+    // string.format of 200,000 distinct 40-byte strings, each dropped.
+    {"BM_FormatLines", "",
+     "for i = 1, 200000 do local s = string.format('%06d: %33s', i, 'a stone hit the wall') end"},
+    // gsub over 1 MB.
+    {"BM_SubstituteMegabyte", "text = string.rep('a stone hit the castle wall. ', 36158)",
+     "local s = text:gsub('stone', 'rock')"},
+    // 200,000 strings "item %035d", kept in a list: strings of 40 bytes
+    // that differ in a counter at the end.
+    {"BM_FormatCountedItems", "",
+     "local t = {} for i = 1, 200000 do t[i] = string.format('item %035d', i) end"},
+};
 
-// A 500 KB string built from 100-byte pieces: 5,000 concatenations.
-void BM_ConcatPieces(benchmark::State& s) {
-  runTextScript(s, "piece = string.rep('y', 100)",
-                "local s = '' for i = 1, 5000 do s = s .. piece end");
-}
-BENCHMARK(BM_ConcatPieces)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-
-// string.rep to 1 MB, 100 times.
-void BM_RepeatMegabyte(benchmark::State& s) {
-  runTextScript(s, "", "for i = 1, 100 do local s = string.rep('z', 1048576) end");
-}
-BENCHMARK(BM_RepeatMegabyte)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-
-// table.concat of 100,000 pieces, 5 times.
-void BM_ConcatTable(benchmark::State& s) {
-  runTextScript(s, "pieces = {} for i = 1, 100000 do pieces[i] = 'piece ' .. i end",
-                "for k = 1, 5 do local s = table.concat(pieces) end");
-}
-BENCHMARK(BM_ConcatTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-
-// string.format of 200,000 distinct 40-byte strings, each dropped.
-void BM_FormatLines(benchmark::State& s) {
-  runTextScript(s, "",
-                "for i = 1, 200000 do local s = string.format('%06d: %33s', i, 'a stone hit the wall') end");
-}
-BENCHMARK(BM_FormatLines)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-
-// gsub over 1 MB.
-void BM_SubstituteMegabyte(benchmark::State& s) {
-  runTextScript(s, "text = string.rep('a stone hit the castle wall. ', 36158)",
-                "local s = text:gsub('stone', 'rock')");
-}
-BENCHMARK(BM_SubstituteMegabyte)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-
-// 200,000 strings "item %035d", kept in a list: strings of 40 bytes that
-// differ in a counter at the end.
-void BM_FormatCountedItems(benchmark::State& s) {
-  runTextScript(s, "", "local t = {} for i = 1, 200000 do t[i] = string.format('item %035d', i) end");
-}
-BENCHMARK(BM_FormatCountedItems)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-
+const bool textScriptsRegistered = [] {
+  for (const TextScript& t : TEXT_SCRIPTS)
+    benchmark::RegisterBenchmark(t.name, [t](benchmark::State& s) { runTextScript(s, t.setup, t.run); })
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
+  return true;
+}();
 
 } // namespace
