@@ -20,10 +20,10 @@ namespace lua {
 namespace {
 
 // Whether steps along hash collision chains are more than bytesRead bytes
-// allow (LuaState::dataStepBound). Keys of one length that differ only in
-// the bytes the tables' hash skips, or numbers of one residue, share one
-// chain, and every look-up of one walks the others: left alone, such a file
-// takes a time that grows with the square of its size.
+// allow (LuaState::dataStepBound). Keys made to share one chain (numbers of
+// one residue, short strings chosen for the hash) make every look-up of one
+// walk the others: left alone, such a file takes a time that grows with the
+// square of its size.
 bool stepsOverBound(unsigned long long steps, long long bytesRead) {
   return steps > LuaState::dataStepBound(static_cast<unsigned long long>(bytesRead));
 }
