@@ -267,6 +267,8 @@ inline const std::vector<LongText>& longTexts() {
       {"alphanumeric counters inside", [](int i) { return MIDDLE_LEFT + counter(ALPHANUMERIC, i) + MIDDLE_RIGHT; }},
       {"alphanumeric counters at the end",
        [](int i) { return MIDDLE_LEFT + MIDDLE_RIGHT + counter(ALPHANUMERIC, i) + "."; }},
+      {"128-byte keys ending in 4 hexadecimal digits",
+       [](int i) { return MIDDLE_LEFT + MIDDLE_RIGHT + counted("_of%04x.", i % 65536); }},
   };
   return texts;
 }
