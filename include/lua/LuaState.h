@@ -202,6 +202,7 @@ private:
   std::exception_ptr pendingError_;
   lang::String pendingText_;
   std::exception_ptr scriptError_; // the last error that call() threw
+  bool collecting_ = false;        // collectAfterRefusal runs
 };
 
 // Makes a native call's thread the one that the state's stack operations

@@ -4,12 +4,14 @@
 // The one file of the bridge that reads the interpreter's own structures
 // (lobject.h, lstate.h, ltable.h) instead of going through its API: the
 // per-call reads of a native call's arguments and upvalues, a thread's
-// error function, and the table slots of the frame's write-back
-// (LuaFieldWriter). Everything else uses the Lua API. The layouts are those
+// error function, the collection after a refused block, and the table
+// slots of the frame's write-back (LuaFieldWriter). Everything else uses the Lua API. The layouts are those
 // of the release checked below; another one must be read against them
 // before the checks are changed.
 #include "lua.h"
 
+#include "ldo.h"
+#include "lgc.h"
 #include "lobject.h"
 #include "lstate.h"
 #include "ltable.h"
@@ -99,6 +101,20 @@ inline void setErrorHandlerAside(lua_State* L) { L->errfunc = 0; }
 // calls it holds nothing: each concatenation copies into it and makes its
 // string before anything else runs.
 inline void releaseConcatBuffer(lua_State* L) { luaZ_resizebuffer(L, &G(L)->buff, 0); }
+
+// A full collection (lua_gc's LUA_GCCOLLECT) in a protected call of its
+// own that takes no block, as lua_cpcall's closure would: what fails in it
+// (a finalizer's error) ends it, the error value is dropped and the stack
+// is as it was. Returns the status (0: it ended).
+inline int protectedCollection(lua_State* L) {
+  struct Collection {
+    static void run(lua_State* L, void*) { luaC_fullgc(L); }
+  };
+  int status = luaD_pcall(L, Collection::run, nullptr, savestack(L, L->top), 0);
+  if (status != 0)
+    --L->top;
+  return status;
+}
 
 // Table slots of the write-back ------------------------------------------------
 

@@ -214,6 +214,8 @@ void LuaState::setEnvironment(const LuaTable* environment) {
 void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
                        const lang::String& name, ChunkPolicy policy) {
   LuaStackRestore restore(L_);
+  // As protectedCall, before the chunk's first block is taken.
+  collectAfterRefusal(L_);
   // A running script from its first byte read to its last instruction run:
   // a stop while it is read or checked ends it too, as one while it runs.
   RunningScript running(L_);
@@ -262,9 +264,17 @@ void LuaState::throwStop(const lang::Format& message) {
 
 void LuaState::protectedCall(int nargs, int nresults) {
   lua_State* L = L_;
+  // The garbage of a refusal that no collection followed (the engine's own
+  // call that panicked) goes before the script runs.
+  collectAfterRefusal(L);
   int status = lua_pcall(L, nargs, nresults, 0);
-  if (status != 0)
+  if (status != 0) {
+    // Before anything else runs, whatever the memory error became on its
+    // way out (a coroutine's error, a pcall's raised again, a native's):
+    // the refusal tells that memory ran out.
+    collectAfterRefusal(L);
     rethrowError(L, status, false);
+  }
 }
 
 void pushString(lua_State* L, const lang::String& s) { lua_pushstring(L, s.c_str()); }
