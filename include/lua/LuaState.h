@@ -9,6 +9,7 @@
 #include "lua.h"
 #include "lua/LuaTable.h"
 #include "lua/ScriptHeap.h"
+#include "platform/Heap.h"
 
 namespace io {
 class InputStream;
@@ -36,8 +37,10 @@ public:
   // assigns constants (data: a per-user file).
   enum ChunkPolicy { ACCEPT_PRECOMPILED, SOURCE_ONLY, DATA };
 
-  // Throws lua::LuaException "Failed to initialized Lua interpreter".
-  LuaState();
+  // Its heap bounded by heapBound (ScriptHeap), by default the room that
+  // the process has now for scripts. Throws lua::LuaException "Failed to
+  // initialized Lua interpreter".
+  explicit LuaState(std::size_t heapBound = platform::scriptMemory());
   ~LuaState() override;
 
   LuaState(const LuaState&) = delete;

@@ -43,7 +43,8 @@ lua_State* openBareInterpreter(ScriptHeap& heap) {
   return L;
 }
 
-LuaState::LuaState() : main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_) {
+LuaState::LuaState(std::size_t heapBound)
+    : heap_(heapBound), main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_) {
   if (!main_)
     throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
   platform::setStopListener(&RunningScript::interrupt);

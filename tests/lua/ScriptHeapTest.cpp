@@ -36,7 +36,7 @@ TEST(ScriptHeap, TheBoundLeavesAMarginOfTheRoom) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(lua::ScriptHeap::boundFor(c.room), c.expected);
+    EXPECT_EQ(platform::scriptMemory(c.room), c.expected);
   }
 }
 
@@ -62,9 +62,26 @@ TEST(ScriptHeap, RefusesPastItsBoundAndNeverASmallerBlock) {
   lua::ScriptHeap::allocate(&heap, b, 990, 0);
   EXPECT_EQ(heap.bytes(), 0u);
   // A request of any size, as a damaged precompiled chunk makes.
-  lua::ScriptHeap unbounded(lua::ScriptHeap::boundFor(0));
+  lua::ScriptHeap unbounded(lua::ScriptHeap::UNBOUNDED);
   EXPECT_EQ(lua::ScriptHeap::allocate(&unbounded, nullptr, 0, SIZE_MAX - 16), nullptr);
   EXPECT_TRUE(unbounded.takeRefusal());
+}
+
+// The check of a saved file loads it in an interpreter of its own, bounded
+// as the one that saves: the memory room is not read again for it.
+TEST(ScriptHeap, ASaveIsCheckedWithinTheBoundOfTheInterpreterThatSaves) {
+  lua::LuaState state(64 * MB);
+  EXPECT_EQ(lua::ScriptHeap::boundOf(state.lua()), 64 * MB);
+  lua::LuaTable globals = state.globals();
+  scripttest::run(globals, "t = {texts = {}} for i = 1, 2000 do t.texts[i] = ('x'):rep(1000) .. i end");
+  lua::LuaTable table = globals.getTable("t");
+  // A room read now would bound the check by 512 KB.
+  platform::overrideMemoryRoom(MB);
+  support::MemoryOutputStream out;
+  std::string message = scripttest::luaError([&] { table.write(out, 0, false); });
+  platform::overrideMemoryRoom(0);
+  EXPECT_EQ(message, "(no exception)");
+  EXPECT_GT(out.text.size(), 2000u * 1000u);
 }
 
 // Each way that a script that runs out of memory reaches the engine. The
