@@ -2,6 +2,7 @@
 #define LUA_LUASTATE_H
 
 #include <exception>
+#include <memory>
 
 #include "lang/Object.h"
 #include "lang/String.h"
@@ -16,6 +17,8 @@ class InputStream;
 }
 
 namespace lua {
+
+class ResumedThreads;
 
 // The owner and member behind a native closure: upvalue 1 is the object (a
 // light userdata), upvalue 2 a userdata holding the bytes of the member
@@ -201,6 +204,7 @@ private:
   ScriptHeap heap_; // made before the interpreter, which it outlives
   lua_State* main_;
   lua_State* L_;
+  std::unique_ptr<ResumedThreads> resumed_; // its coroutines' resumers
   LuaTable globals_;
   std::exception_ptr pendingError_;
   lang::String pendingText_;

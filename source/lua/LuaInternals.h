@@ -4,7 +4,8 @@
 // The one file of the bridge that reads the interpreter's own structures
 // (lobject.h, lstate.h, ltable.h) instead of going through its API: the
 // per-call reads of a native call's arguments and upvalues, a thread's
-// error function, the collection after a refused block, and the table
+// error function, the registry read of a coroutine that is being resumed,
+// the collection after a refused block, and the table
 // slots of the frame's write-back (LuaFieldWriter). Everything else uses the Lua API. The layouts are those
 // of the release checked below; another one must be read against them
 // before the checks are changed.
@@ -87,6 +88,17 @@ inline void* upvalueUserdata(lua_State* L, int n) {
   if (ttisuserdata(value))
     return rawuvalue(value) + 1;
   return nullptr;
+}
+
+// Threads ----------------------------------------------------------------------
+
+// The light userdata at L's registry[key], else null: read in place, so
+// that it takes no stack slot (a coroutine that is being resumed).
+inline void* registryPointer(lua_State* L, void* key) {
+  TValue k;
+  setpvalue(&k, key);
+  const TValue* value = luaH_get(hvalue(registry(L)), &k);
+  return ttislightuserdata(value) ? pvalue(value) : nullptr;
 }
 
 // Errors -----------------------------------------------------------------------

@@ -44,7 +44,8 @@ lua_State* openBareInterpreter(ScriptHeap& heap) {
 }
 
 LuaState::LuaState(std::size_t heapBound)
-    : heap_(heapBound), main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_) {
+    : heap_(heapBound), main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_),
+      resumed_(new ResumedThreads) {
   if (!main_)
     throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
   platform::setStopListener(&RunningScript::interrupt);
@@ -58,7 +59,7 @@ LuaState::LuaState(std::size_t heapBound)
     openLibrary(luaopen_string, LUA_STRLIBNAME);
     openLibrary(luaopen_math, LUA_MATHLIBNAME);
     openLibrary(openProfiler, PROFILER_LIBRARY);
-    RunningScript::trackCoroutines();
+    RunningScript::trackCoroutines(L_, *resumed_);
 
     LuaStackRestore restore(L_);
     lua_pushlightuserdata(L_, this);
