@@ -43,7 +43,9 @@ lua_State* openBareInterpreter(ScriptHeap& heap) {
   return L;
 }
 
-LuaState::LuaState() : main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_) {
+LuaState::LuaState(std::size_t heapBound)
+    : heap_(heapBound), main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_),
+      resumed_(new ResumedThreads) {
   if (!main_)
     throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
   platform::setStopListener(&RunningScript::interrupt);
@@ -57,7 +59,7 @@ LuaState::LuaState() : main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(ma
     openLibrary(luaopen_string, LUA_STRLIBNAME);
     openLibrary(luaopen_math, LUA_MATHLIBNAME);
     openLibrary(openProfiler, PROFILER_LIBRARY);
-    RunningScript::trackCoroutines();
+    RunningScript::trackCoroutines(L_, *resumed_);
 
     LuaStackRestore restore(L_);
     lua_pushlightuserdata(L_, this);
@@ -214,6 +216,8 @@ void LuaState::setEnvironment(const LuaTable* environment) {
 void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
                        const lang::String& name, ChunkPolicy policy) {
   LuaStackRestore restore(L_);
+  // As protectedCall, before the chunk's first block is taken.
+  collectAfterRefusal(L_);
   // A running script from its first byte read to its last instruction run:
   // a stop while it is read or checked ends it too, as one while it runs.
   RunningScript running(L_);
@@ -262,9 +266,17 @@ void LuaState::throwStop(const lang::Format& message) {
 
 void LuaState::protectedCall(int nargs, int nresults) {
   lua_State* L = L_;
+  // The garbage of a refusal that no collection followed (the engine's own
+  // call that panicked) goes before the script runs.
+  collectAfterRefusal(L);
   int status = lua_pcall(L, nargs, nresults, 0);
-  if (status != 0)
+  if (status != 0) {
+    // Before anything else runs, whatever the memory error became on its
+    // way out (a coroutine's error, a pcall's raised again, a native's):
+    // the refusal tells that memory ran out.
+    collectAfterRefusal(L);
     rethrowError(L, status, false);
+  }
 }
 
 void pushString(lua_State* L, const lang::String& s) { lua_pushstring(L, s.c_str()); }
