@@ -815,7 +815,12 @@ class Aims:
         g.key_until("Escape", r"sample: title")
         g.key_until(str(level), r"sample: ready, \d stones left")
         g.move(*SLING)
-        time.sleep(0.1)
+        self.seen()
+
+    def seen(self):
+        """Waits for a frame that has seen the input sent so far: Page Up
+        at full volume only says so."""
+        self.game.key_until("Prior", r"sample: volume 0 dB, already the highest")
 
     def steps(self, start, end):
         g = self.game
@@ -829,7 +834,8 @@ class Aims:
             g.xdo("mousedown", 1)
             time.sleep(0.15)
             self.steps(SLING, end)
-            time.sleep(0.2)
+            # The pointer rests there for a frame before the release.
+            self.seen()
             g.xdo("mouseup", 1)
             m, _ = g.wait_for(SHOT_OR_NOT)
             got = "shot" if m.group(2) else m.group(4) or m.group(1)
