@@ -1024,11 +1024,11 @@ end
 -- pointer that moves on as the button goes up (back onto the stone, or
 -- toward the targets) fires the pull held before.
 local function release()
-  local heldX, heldY = pull.x, pull.y
-  local heldFault = pullFault()
+  local heldX, heldY, heldFault = pull.x, pull.y, pullFault()
   aim()
   local fault = pullFault()
-  if fault or (not heldFault and heldX * heldX + heldY * heldY > pull.x * pull.x + pull.y * pull.y) then
+  local weaker = heldX * heldX + heldY * heldY > pull.x * pull.x + pull.y * pull.y
+  if fault or (weaker and not heldFault) then
     pull.x, pull.y, fault = heldX, heldY, heldFault
   end
   if fault then

@@ -64,7 +64,8 @@ stone waits where the game says,
 the grass runs along the ground line across the window and the three
 lanterns are in view; the numeric pad's + at full volume says so above
 the launcher, a twitch of 9 pixels fires nothing, a shot is fired and
-ends, and a press during it shows the notice (in Finnish at 640 x 400). At 640 x 400, Alt+Enter switches to full screen during a pull, which the
+ends, and a press during it shows the notice (in Finnish at 640 x 400).
+At 640 x 400, Alt+Enter switches to full screen during a pull, which the
 screen says was cancelled, and back (the game lays out for each size)
 before the shot. These two runs have a sound
 driver that cannot open (ALSA asked for a device it has not got, the disk
@@ -869,7 +870,8 @@ class Aims:
         x, y = pulled(m)
         want = ((SLING[0] - end[0]) / 20.0, (SLING[1] - end[1]) / 20.0)
         if max(abs(x - want[0]), abs(y - want[1])) > 0.011:
-            fail("%s: %s, not the pull to %s, %.2f %.2f" % (what, m.group(1), end, want[0], want[1]))
+            fail("%s: %s, not the pull to %s, %.2f %.2f"
+                 % (what, m.group(1), end, want[0], want[1]))
 
     def view_moves(self):
         for how, low, high in VIEW_MOVES:
