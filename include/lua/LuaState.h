@@ -71,7 +71,10 @@ public:
   void pushTable(const LuaTable* table);
 
   // Returns when the value at index has the type, else throws
-  // "Excepted type {0} at stack position {1} but found {2}{3}" with the call stack.
+  // "Excepted type {0} at stack position {1} but found {2}{3}", {3} the call
+  // stack; for an argument of a function registered on a LuaObject, {3}
+  // begins with the function and the parameter (", argument x of
+  // setPosition", LuaObject::argumentOf).
   void checkType(int index, int expected);
   // "NIL", "BOOLEAN", ... for the interpreter's type numbers, "INVALID" for others.
   static const char* getTypeName(int type);

@@ -5,6 +5,7 @@
 #include "lauxlib.h"
 #include "lua/InterruptedException.h"
 #include "lua/LuaException.h"
+#include "lua/LuaObject.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/Profiler.h"
 #include "platform/StopSignals.h"
@@ -161,8 +162,11 @@ void LuaState::refuseType(int index, int expected) {
   char stack[1000];
   std::memset(stack, 0, sizeof stack);
   getCallStack(stack, sizeof stack, L_);
+  // An argument of a registered function names the function and the
+  // parameter before the call stack.
   throw LuaException(lang::Format("Excepted type {0} at stack position {1} but found {2}{3}",
-                                  getTypeName(expected), index, getTypeName(found), stack));
+                                  getTypeName(expected), index, getTypeName(found),
+                                  LuaObject::argumentOf(L_, this, index) + stack));
 }
 
 const char* LuaState::getTypeName(int type) {
