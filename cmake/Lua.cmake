@@ -26,7 +26,8 @@ treb_apply_patches("${LUA_STAGE_DIR}"
   "${CMAKE_SOURCE_DIR}/cmake/lua/chain-steps.patch"
   "${CMAKE_SOURCE_DIR}/cmake/lua/resize-without-lookup.patch"
   "${CMAKE_SOURCE_DIR}/cmake/lua/string-table-hash.patch"
-  "${CMAKE_SOURCE_DIR}/cmake/lua/resume-notes.patch")
+  "${CMAKE_SOURCE_DIR}/cmake/lua/resume-notes.patch"
+  "${CMAKE_SOURCE_DIR}/cmake/lua/string-shrink-refused.patch")
 # Every chain walk of the tables is counted; none may be left out.
 file(READ "${LUA_STAGE_DIR}/ltable.c" ltable)
 string(FIND "${ltable}" "} while (n);" uncounted)

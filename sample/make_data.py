@@ -85,6 +85,7 @@ TEXTS = [
     ("pullback", "Pull the stone back to shoot", "Vedä kiveä taaksepäin heittääksesi"),
     ("missed", "Press on the stone to aim (H shows it)", "Tähtää painamalla kiveä (H näyttää sen)"),
     ("leftwindow", "Let go inside the window to shoot", "Päästä irti ikkunan sisällä"),
+    ("resized", "Aim cancelled: the window changed size", "Tähtäys peruttiin: ikkunan koko muuttui"),
     ("loadfailed", "the level could not be loaded", "kenttää ei voitu ladata"),
     ("won", "All lanterns down", "Kaikki lyhdyt alas"),
     ("lost", "Out of stones", "Kivet loppuivat"),

@@ -6,63 +6,75 @@
 GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
     : lua::LuaObject(state), host_(host) {
   registerMethod("requestExit", this, &GameLuaBindings::requestExit);
-  registerMethod("print", this, &GameLuaBindings::print);
-  registerMethod("setBGColor", this, &GameLuaBindings::setBGColor);
-  registerMethod("captureMouse", this, &GameLuaBindings::captureMouse);
+  registerMethod("print", this, &GameLuaBindings::print, "text");
+  registerMethod("setBGColor", this, &GameLuaBindings::setBGColor, "r, g, b");
+  registerMethod("captureMouse", this, &GameLuaBindings::captureMouse, "on");
   registerMethod("isInFullScreenMode", this, &GameLuaBindings::isInFullScreenMode);
-  registerMethod("createBox", this, &GameLuaBindings::createBox);
-  registerMethod("createCircle", this, &GameLuaBindings::createCircle);
-  registerMethod("createPolygon", this, &GameLuaBindings::createPolygon);
-  registerRawMethod<&GameLuaBindings::createJoint>("createJoint", this);
-  registerMethod("destroyJoint", this, &GameLuaBindings::destroyJoint);
+  registerMethod("createBox", this, &GameLuaBindings::createBox,
+                 "name, sprite, x, y, width, height, density, friction, restitution, collides, "
+                 "isBird, z_order");
+  registerMethod("createCircle", this, &GameLuaBindings::createCircle,
+                 "name, sprite, x, y, radius, density, friction, restitution, isBird, z_order");
+  registerMethod("createPolygon", this, &GameLuaBindings::createPolygon,
+                 "name, sprite, x, y, width, height, density, friction, restitution, collides, "
+                 "isBird, z_order");
+  registerRawMethod<&GameLuaBindings::createJoint>(
+      "createJoint", this, "name, end1, end2, type, coordType, x1, y1, x2, y2");
+  registerMethod("destroyJoint", this, &GameLuaBindings::destroyJoint, "name");
   registerMethod("clearVertices", this, &GameLuaBindings::clearVertices);
-  registerMethod("addVertex", this, &GameLuaBindings::addVertex);
-  registerMethod("applyImpulse", this, &GameLuaBindings::applyImpulse);
-  registerMethod("applyForce", this, &GameLuaBindings::applyForce);
-  registerMethod("setPosition", this, &GameLuaBindings::setPosition);
-  registerMethod("setRotation", this, &GameLuaBindings::setRotation);
-  registerMethod("setVelocity", this, &GameLuaBindings::setVelocity);
-  registerMethod("setAngularVelocity", this, &GameLuaBindings::setAngularVelocity);
-  registerMethod("setPhysicsSimulationScale", this, &GameLuaBindings::setPhysicsSimulationScale);
-  registerMethod("setPhysicsEnabled", this, &GameLuaBindings::setPhysicsEnabled);
+  registerMethod("addVertex", this, &GameLuaBindings::addVertex, "x, y");
+  registerMethod("applyImpulse", this, &GameLuaBindings::applyImpulse, "name, ix, iy, px, py");
+  registerMethod("applyForce", this, &GameLuaBindings::applyForce, "name, fx, fy, px, py");
+  registerMethod("setPosition", this, &GameLuaBindings::setPosition, "name, x, y");
+  registerMethod("setRotation", this, &GameLuaBindings::setRotation, "name, angle");
+  registerMethod("setVelocity", this, &GameLuaBindings::setVelocity, "name, vx, vy");
+  registerMethod("setAngularVelocity", this, &GameLuaBindings::setAngularVelocity, "name, w");
+  registerMethod("setPhysicsSimulationScale", this, &GameLuaBindings::setPhysicsSimulationScale,
+                 "s");
+  registerMethod("setPhysicsEnabled", this, &GameLuaBindings::setPhysicsEnabled, "on");
   registerMethod("isPhysicsEnabled", this, &GameLuaBindings::isPhysicsEnabled);
-  registerMethod("setTopLeft", this, &GameLuaBindings::setTopLeft);
-  registerMethod("removeObject", this, &GameLuaBindings::removeObject);
-  registerMethod("setEditing", this, &GameLuaBindings::setEditing);
-  registerMethod("setWorldScale", this, &GameLuaBindings::setWorldScale);
-  registerMethod("setMaxWorldScale", this, &GameLuaBindings::setMaxWorldScale);
-  registerMethod("drawRect", this, &GameLuaBindings::drawRect);
-  registerMethod("drawTexturedRect", this, &GameLuaBindings::drawTexturedRect);
-  registerRawMethod<&GameLuaBindings::setRenderState>("setRenderState", this);
-  registerMethod("loadLevel", this, &GameLuaBindings::loadLevel);
-  registerMethod("saveLevel", this, &GameLuaBindings::saveLevel);
-  registerMethod("saveLuaFile", this, &GameLuaBindings::saveLuaFile);
-  registerMethod("createDirectory", this, &GameLuaBindings::createDirectory);
-  registerMethod("checkDirectory", this, &GameLuaBindings::checkDirectory);
+  registerMethod("setTopLeft", this, &GameLuaBindings::setTopLeft, "x, y");
+  registerMethod("removeObject", this, &GameLuaBindings::removeObject, "name");
+  registerMethod("setEditing", this, &GameLuaBindings::setEditing, "on");
+  registerMethod("setWorldScale", this, &GameLuaBindings::setWorldScale, "s");
+  registerMethod("setMaxWorldScale", this, &GameLuaBindings::setMaxWorldScale, "s");
+  registerMethod("drawRect", this, &GameLuaBindings::drawRect,
+                 "r, g, b, a, x1, y1, x2, y2, keepState");
+  registerMethod("drawTexturedRect", this, &GameLuaBindings::drawTexturedRect,
+                 "sprite, x1, y1, x2, y2, keepState");
+  registerRawMethod<&GameLuaBindings::setRenderState>(
+      "setRenderState", this, "x, y, scaleX, scaleY, angle, pivotX, pivotY");
+  registerMethod("loadLevel", this, &GameLuaBindings::loadLevel, "name");
+  registerMethod("saveLevel", this, &GameLuaBindings::saveLevel, "name");
+  registerMethod("saveLuaFile", this, &GameLuaBindings::saveLuaFile, "file, tableName, appData");
+  registerMethod("createDirectory", this, &GameLuaBindings::createDirectory, "name");
+  registerMethod("checkDirectory", this, &GameLuaBindings::checkDirectory, "name");
   registerMethod("drawGameNative", this, &GameLuaBindings::drawGameNative);
   registerMethod("drawBackgroundNative", this, &GameLuaBindings::drawBackgroundNative);
   registerMethod("drawParticlesNative", this, &GameLuaBindings::drawParticlesNative);
-  registerMethod("setSprite", this, &GameLuaBindings::setSprite);
-  registerMethod("setMaterial", this, &GameLuaBindings::setMaterial);
-  registerMethod("setTexture", this, &GameLuaBindings::setTexture);
-  registerMethod("setTheme", this, &GameLuaBindings::setTheme);
-  registerMethod("setSleeping", this, &GameLuaBindings::setSleeping);
-  registerMethod("drawLine2D", this, &GameLuaBindings::drawLine2D);
+  registerMethod("setSprite", this, &GameLuaBindings::setSprite, "name, sprite");
+  registerMethod("setMaterial", this, &GameLuaBindings::setMaterial, "name, material");
+  registerMethod("setTexture", this, &GameLuaBindings::setTexture, "name, sheet");
+  registerMethod("setTheme", this, &GameLuaBindings::setTheme, "name");
+  registerMethod("setSleeping", this, &GameLuaBindings::setSleeping, "name, sleeping");
+  registerMethod("drawLine2D", this, &GameLuaBindings::drawLine2D,
+                 "x1, y1, x2, y2, width, r, g, b, a");
   registerMethod("drawForegroundNative", this, &GameLuaBindings::drawForegroundNative);
-  registerMethod("setObjectParameter", this, &GameLuaBindings::setObjectParameter);
-  registerMethod("clipText", this, &GameLuaBindings::clipText);
+  registerMethod("setObjectParameter", this, &GameLuaBindings::setObjectParameter,
+                 "name, parameter, value");
+  registerMethod("clipText", this, &GameLuaBindings::clipText, "set, id, maxWidth");
   registerMethod("startNewTrajectory", this, &GameLuaBindings::startNewTrajectory);
-  registerMethod("addToTrajectory", this, &GameLuaBindings::addToTrajectory);
-  registerMethod("addPuffToTrajectory", this, &GameLuaBindings::addPuffToTrajectory);
-  registerMethod("setLevelLimits", this, &GameLuaBindings::setLevelLimits);
+  registerMethod("addToTrajectory", this, &GameLuaBindings::addToTrajectory, "n, x, y");
+  registerMethod("addPuffToTrajectory", this, &GameLuaBindings::addPuffToTrajectory, "n, x, y");
+  registerMethod("setLevelLimits", this, &GameLuaBindings::setLevelLimits, "left, a, right, b");
   registerMethod("goToTaskSwitcherLua", this, &GameLuaBindings::nothing);
-  registerMethod("setGameOn", this, &GameLuaBindings::setGameOn);
-  registerMethod("checkForLuaFile", this, &GameLuaBindings::checkForLuaFile);
+  registerMethod("setGameOn", this, &GameLuaBindings::setGameOn, "on");
+  registerMethod("checkForLuaFile", this, &GameLuaBindings::checkForLuaFile, "name");
   registerMethod("activateQuilletUI", this, &GameLuaBindings::nothing);
   registerMethod("activateQuilletUIAtProfile", this, &GameLuaBindings::nothing);
   registerMethod("deactivateQuilletUI", this, &GameLuaBindings::nothing);
   registerRawMethod<&GameLuaBindings::ignoreArguments>("postHighscore", this);
-  registerMethod("unlockAchievement", this, &GameLuaBindings::unlockAchievement);
+  registerMethod("unlockAchievement", this, &GameLuaBindings::unlockAchievement, "a, b");
   registerMethod("showQuilletSplash", this, &GameLuaBindings::nothing);
   registerMethod("isQuilletSplashShowing", this, &GameLuaBindings::answerFalse);
   registerMethod("isQuilletUIShowing", this, &GameLuaBindings::answerFalse);
@@ -77,12 +89,12 @@ GameLuaBindings::GameLuaBindings(lua::LuaState* state, GameLua& host)
   registerRawMethod<&GameLuaBindings::ignoreArguments>("logFlurryEvent", this);
   registerRawMethod<&GameLuaBindings::ignoreArguments>("logFlurryEventWithParam", this);
   registerRawMethod<&GameLuaBindings::ignoreArguments>("logFlurryEventWithParams", this);
-  registerMethod("getAngle", this, &GameLuaBindings::getAngle);
+  registerMethod("getAngle", this, &GameLuaBindings::getAngle, "name");
   registerMethod("doesMouseClickSetsTouchCount", this, &GameLuaBindings::answerTrue);
-  registerRawMethod<&GameLuaBindings::getWorldPoint>("getWorldPoint", this);
+  registerRawMethod<&GameLuaBindings::getWorldPoint>("getWorldPoint", this, "name, x, y");
   registerMethod("printGlobals", this, &GameLuaBindings::printGlobals);
-  registerMethod("playVideo", this, &GameLuaBindings::playVideo);
-  registerMethod("setMaxTranslation", this, &GameLuaBindings::setMaxTranslation);
+  registerMethod("playVideo", this, &GameLuaBindings::playVideo, "name");
+  registerMethod("setMaxTranslation", this, &GameLuaBindings::setMaxTranslation, "v");
 }
 
 void GameLuaBindings::requestExit() { host_.requestExit(); }

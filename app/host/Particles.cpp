@@ -8,9 +8,10 @@ Particles::Particles(lua::LuaState* state, const lua::LuaTable& host,
                      "Trying to use the particles table after its particle effects have been "
                      "destroyed"),
       table_(host), effects_(registry, &table_) {
-  registerMethod("addParticles", this, &Particles::addParticles);
-  registerMethod("setSoftLimit", this, &Particles::setSoftLimit);
-  registerMethod("setHardLimit", this, &Particles::setHardLimit);
+  registerMethod("addParticles", this, &Particles::addParticles,
+                 "name, count, x, y, width, height, angle");
+  registerMethod("setSoftLimit", this, &Particles::setSoftLimit, "limit, factor");
+  registerMethod("setHardLimit", this, &Particles::setHardLimit, "limit");
   lua::LuaTable globals = state->globals();
   globals.setTable("particles", this);
 }

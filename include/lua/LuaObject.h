@@ -28,7 +28,9 @@ struct RawMember<int (T::*)(LuaState*)> {
 // environment of the scripts the object runs. Registered members take
 // lang::String, float and bool parameters (no conversion between types; a
 // missing argument fails its check) and return void, bool, float or
-// lang::String. Every registered closure is guarded: the destructor cuts it
+// lang::String. A registration may name the parameters ("name, x, y"): a
+// failed check of an argument then names the function and the parameter
+// (argumentOf). Every registered closure is guarded: the destructor cuts it
 // off from the object, and a script that kept it gets the destroyed message
 // as a script error instead of reaching freed memory.
 class LuaObject : public LuaTable {
@@ -45,19 +47,26 @@ public:
   LuaObject(const LuaObject&) = delete;
   LuaObject& operator=(const LuaObject&) = delete;
 
-  // t[name] = a closure of adapter with the binding, the destroyed message
-  // and the owning state as its upvalues (an ordinary assignment; a later registration
-  // under a name replaces the earlier). The closure is recorded for the
-  // destructor.
-  void registerMethod(const char* name, const MethodBinding& binding, lua_CFunction adapter);
+  // t[name] = a closure of adapter with the binding, the destroyed message,
+  // the owning state, the name and the parameters' names (comma-separated,
+  // "" for none given) as its upvalues (an ordinary assignment; a later
+  // registration under a name replaces the earlier). The closure is
+  // recorded for the destructor.
+  void registerMethod(const char* name, const MethodBinding& binding, lua_CFunction adapter,
+                      const char* parameters = "");
 
+  // parameters, when given, names every parameter of method: a list of
+  // another length throws lang::Exception "{name}: {n} parameter names for
+  // {m} parameters".
   template <class T, class R, class... A>
-  void registerMethod(const char* name, T* object, R (T::*method)(A...)) {
-    bind<T, decltype(method), R, A...>(name, object, method);
+  void registerMethod(const char* name, T* object, R (T::*method)(A...),
+                      const char* parameters = "") {
+    bind<T, decltype(method), R, A...>(name, object, method, parameters);
   }
   template <class T, class R, class... A>
-  void registerMethod(const char* name, T* object, R (T::*method)(A...) const) {
-    bind<T, decltype(method), R, A...>(name, object, method);
+  void registerMethod(const char* name, T* object, R (T::*method)(A...) const,
+                      const char* parameters = "") {
+    bind<T, decltype(method), R, A...>(name, object, method, parameters);
   }
 
   // Cuts the closures registered under name off from the object, as the
@@ -67,16 +76,30 @@ public:
   // The names registered here, in the order of registration (a name
   // registered twice appears twice).
   const lang::Array<lang::String>& registeredNames() const { return names_; }
+  // The parameters' names given with each of them, in the same order.
+  const lang::Array<lang::String>& registeredParameters() const { return parameters_; }
 
   // A member M of type int (T::*)(LuaState*) that reads its own arguments
   // through the state and pushes its own results; it returns the number of
   // results. M is part of the closure's function, which calls it directly.
+  // parameters names the arguments it reads, in their order, optional ones
+  // included.
   template <auto M>
-  void registerRawMethod(const char* name, typename RawMember<decltype(M)>::Owner* object) {
+  void registerRawMethod(const char* name, typename RawMember<decltype(M)>::Owner* object,
+                         const char* parameters = "") {
     static const decltype(M) method = M;
     MethodBinding b{object, &method, static_cast<int>(sizeof method)};
-    registerMethod(name, b, &rawMethodThunk<M>);
+    registerMethod(name, b, &rawMethodThunk<M>, parameters);
   }
+
+  // ", argument {parameter} of {name}" when the function running on L is
+  // one registered on an object of state, for its argument at index (a
+  // position the parameters do not name: ", argument {index} of {name}");
+  // "" otherwise. The type check's message carries it.
+  static lang::String argumentOf(lua_State* L, const LuaState* state, int index);
+
+  // The number of names in a comma-separated list of parameters.
+  static int parameterCount(const char* parameters);
 
   template <class T, class M, class R, class... A>
   static int methodThunk(lua_State* L) {
@@ -99,11 +122,13 @@ private:
   struct Result;
 
   template <class T, class M, class R, class... A>
-  void bind(const char* name, T* object, M method) {
+  void bind(const char* name, T* object, M method, const char* parameters) {
     static_assert(sizeof...(A) <= 12, "at most 12 parameters");
+    checkParameters(name, parameters, static_cast<int>(sizeof...(A)));
     MethodBinding b{object, &method, static_cast<int>(sizeof method)};
-    registerMethod(name, b, &methodThunk<T, M, R, A...>);
+    registerMethod(name, b, &methodThunk<T, M, R, A...>, parameters);
   }
+  static void checkParameters(const char* name, const char* parameters, int count);
 
   // The object and the member of the running closure; throws the destroyed
   // message once the object is gone.
@@ -141,6 +166,7 @@ private:
   lang::String destroyedMessage_;
   int closures_; // registry reference of the list of registered closures
   lang::Array<lang::String> names_;
+  lang::Array<lang::String> parameters_;
 };
 
 template <>

@@ -2,6 +2,7 @@
 #define LUA_LUASTATE_H
 
 #include <exception>
+#include <memory>
 
 #include "lang/Object.h"
 #include "lang/String.h"
@@ -9,12 +10,15 @@
 #include "lua.h"
 #include "lua/LuaTable.h"
 #include "lua/ScriptHeap.h"
+#include "platform/Heap.h"
 
 namespace io {
 class InputStream;
 }
 
 namespace lua {
+
+class ResumedThreads;
 
 // The owner and member behind a native closure: upvalue 1 is the object (a
 // light userdata), upvalue 2 a userdata holding the bytes of the member
@@ -36,8 +40,10 @@ public:
   // assigns constants (data: a per-user file).
   enum ChunkPolicy { ACCEPT_PRECOMPILED, SOURCE_ONLY, DATA };
 
-  // Throws lua::LuaException "Failed to initialized Lua interpreter".
-  LuaState();
+  // Its heap bounded by heapBound (ScriptHeap), by default the room that
+  // the process has now for scripts. Throws lua::LuaException "Failed to
+  // initialized Lua interpreter".
+  explicit LuaState(std::size_t heapBound = platform::scriptMemory());
   ~LuaState() override;
 
   LuaState(const LuaState&) = delete;
@@ -65,7 +71,10 @@ public:
   void pushTable(const LuaTable* table);
 
   // Returns when the value at index has the type, else throws
-  // "Excepted type {0} at stack position {1} but found {2}{3}" with the call stack.
+  // "Excepted type {0} at stack position {1} but found {2}{3}", {3} the call
+  // stack; for an argument of a function registered on a LuaObject, {3}
+  // begins with the function and the parameter (", argument x of
+  // setPosition", LuaObject::argumentOf).
   void checkType(int index, int expected);
   // "NIL", "BOOLEAN", ... for the interpreter's type numbers, "INVALID" for others.
   static const char* getTypeName(int type);
@@ -191,10 +200,12 @@ private:
   ScriptHeap heap_; // made before the interpreter, which it outlives
   lua_State* main_;
   lua_State* L_;
+  std::unique_ptr<ResumedThreads> resumed_; // its coroutines' resumers
   LuaTable globals_;
   std::exception_ptr pendingError_;
   lang::String pendingText_;
   std::exception_ptr scriptError_; // the last error that call() threw
+  bool collecting_ = false;        // collectAfterRefusal runs
 };
 
 // Makes a native call's thread the one that the state's stack operations

@@ -2,6 +2,9 @@
 #define LUA_SCRIPTHEAP_H
 
 #include <cstddef>
+#include <cstdint>
+
+#include "lua.h"
 
 namespace lua {
 
@@ -9,11 +12,12 @@ namespace lua {
 // a script that takes all it can (a string doubled again and again) fails
 // with the interpreter's own memory error ("not enough memory") while the
 // rest of the process (the GL driver, the mixer, the engine) keeps room.
-// Used by one thread at a time, as its interpreter.
+// Used by one thread at a time, as its interpreter. The bound comes from
+// its owner (platform::scriptMemory for the program's interpreters).
 class ScriptHeap {
 public:
-  // Bounded by boundFor(platform::memoryRoom()), as things are when it is made.
-  ScriptHeap();
+  static const std::size_t UNBOUNDED = static_cast<std::size_t>(PTRDIFF_MAX);
+
   explicit ScriptHeap(std::size_t bound);
 
   ScriptHeap(const ScriptHeap&) = delete;
@@ -24,17 +28,9 @@ public:
   // fails.
   static void* allocate(void* heap, void* block, std::size_t oldSize, std::size_t size);
 
-  // The most of room that an interpreter may take: room less a margin of
-  // MARGIN_BYTES and a quarter of it, at most half of it; unbounded
-  // (PTRDIFF_MAX) when room is 0 (not known). The fixed part covers what
-  // the rest of a game takes once its interpreter runs: with llvmpipe's 16
-  // threads, the sample's address space grows by about 360 MB after start-up
-  // (a 64 MB heap of the C library for each driver thread), its resident
-  // memory by less than 100 MB. The quarter grows with the machine, for the
-  // images and sounds a larger game loads; the half keeps a small container
-  // usable.
-  static std::size_t boundFor(std::size_t room);
-  static const std::size_t MARGIN_BYTES = std::size_t(512) << 20;
+  // The bound of L's heap; UNBOUNDED when L's interpreter allocates
+  // otherwise.
+  static std::size_t boundOf(lua_State* L);
 
   std::size_t bytes() const { return bytes_; }
   std::size_t bound() const { return bound_; }

@@ -42,6 +42,22 @@ std::size_t memoryRoom();
 // own again.
 void overrideMemoryRoom(std::size_t bytes);
 
+// The most of room that the program's scripts may take: room less a margin
+// of SCRIPT_MARGIN_BYTES and a quarter of it, at most half of it;
+// unbounded (PTRDIFF_MAX) when room is 0 (not known). The fixed part covers
+// what the rest of a game takes once its interpreter runs: with llvmpipe's
+// 16 threads, the sample's address space grows by about 360 MB after
+// start-up (a 64 MB heap of the C library for each driver thread), its
+// resident memory by less than 100 MB. The quarter grows with the machine,
+// for the images and sounds a larger game loads; the half keeps a small
+// container usable.
+std::size_t scriptMemory(std::size_t room);
+const std::size_t SCRIPT_MARGIN_BYTES = std::size_t(512) << 20;
+
+// scriptMemory(memoryRoom()): the bound of an interpreter that the program
+// makes, as things are when it is made.
+std::size_t scriptMemory();
+
 } // namespace platform
 
 #endif

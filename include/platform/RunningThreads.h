@@ -17,6 +17,11 @@ std::vector<long> otherRunningThreadIds();
 // given no name has the program's).
 std::vector<std::string> otherRunningThreads();
 
+// Whether the system lists the process's threads at all (it does not
+// without /proc): where it does not, the lists above are empty whatever
+// runs, and a check of them checks nothing.
+bool runningThreadsListed();
+
 } // namespace platform
 
 #endif

@@ -27,6 +27,9 @@ void setStopListener(StopListener listener);
 // Whether a stop signal has arrived since catchStopSignals.
 bool stopRequested();
 
+// The first stop's signal (SIGINT or SIGTERM), 0 before one arrived.
+int stopSignal();
+
 // Blocks SIGINT and SIGTERM in the calling thread while it lives, and puts
 // the thread's mask back after. A thread created meanwhile (by the engine or
 // by a library it calls) starts with both blocked, so that the kernel runs

@@ -44,6 +44,7 @@ local STILL_PIXELS = 1          -- screen pixels a point may move in them (2 a s
 local CREEP_PIXELS = 3          -- screen pixels the stone's middle may roll in them (6 a second)
 local WON_STEPS = 30            -- steps the scene settles once every lantern is down
 local NOTICE_TIME = 1.5         -- seconds a notice stays on the screen
+local OVER_WAIT = 1             -- seconds the end screen shows before a press moves on
 local OUTSIDE = 10              -- world units beyond the level's sides that leave it
 local TRAIL_GAP = 1.2           -- world units between the trail's dots
 local PAN_SPEED = 480           -- screen pixels per second of the arrow keys
@@ -73,6 +74,7 @@ local camera = {x = -40, y = -500, scale = 1}
 local sling = {x = 4, y = -4.6}
 local pull = {x = 0, y = 0}
 local grab = {x = 0, y = 0}     -- where the press took the stone, from the stone's middle
+local lastCursor = {x = 0, y = 0}  -- the pointer at the end of the frame before
 local stoneName, stoneCount = nil, 0
 local shotsLeft, targetsLeft = 0, 0
 local shotStart, settleStart = 0, 0
@@ -87,7 +89,8 @@ local lastSoundStep = -10
 local restReported = false
 -- The level's result, fixed at its end: with what the stones left added.
 local result = {score = 0, stars = 0, newBest = false, bonus = 0, stonesLeft = 0}
-local starTimer = 0
+local starTimer = 0        -- seconds the end screen has been up
+local overShown = false    -- whether a frame has drawn the end screen
 local starsPlayed = 0
 local hovered = nil
 local stoneHit = false
@@ -696,7 +699,7 @@ local function levelOver()
   highscores[level.file] = {score = best.score, stars = best.stars, plays = plays}
   save("highscores.lua", "highscores")
   result.score, result.stars = total, stars
-  starTimer, starsPlayed = 0, 0
+  starTimer, starsPlayed, overShown = 0, 0, false
   outcome = won and "won" or "lost"
   mode = "over"
   -- No stone behind the end screen, flying or waiting.
@@ -858,7 +861,8 @@ end
 -- What the screen says when a pull is put back, by why: nothing for a
 -- pause or a won level, which say so themselves.
 local CANCEL_NOTICES = {["too short"] = "pullback", ["not pulled back"] = "pullback",
-                        ["the pointer left the window"] = "leftwindow"}
+                        ["the pointer left the window"] = "leftwindow",
+                        ["the window changed size"] = "resized"}
 
 -- A line above the launcher for NOTICE_TIME: a text's id, or the line itself.
 local function showNotice(id, line)
@@ -959,12 +963,18 @@ local function launch()
   pull.x, pull.y = 0, 0
 end
 
--- Whether the pointer is outside the window or on its outermost pixels:
--- the engine lets go of the held buttons when the pointer leaves the
--- window, and the last position it gives is there.
-local function atWindowEdge()
-  return cursor.x <= 0 or cursor.y <= 0 or cursor.x >= screenWidth - 1
-      or cursor.y >= screenHeight - 1
+-- Whether a release is the pointer leaving the window: the engine lets go
+-- of the held buttons when the pointer leaves, and the last position it
+-- gives is on the window's outermost pixels, where the pointer came in that
+-- frame (or beyond them). A pointer that was on the same edge in the frame
+-- before stopped there (at the screen's edge, in full screen) and is let
+-- go inside the window.
+local function leftWindow()
+  local x, y, w, h = cursor.x, cursor.y, screenWidth - 1, screenHeight - 1
+  local px, py = lastCursor.x, lastCursor.y
+  return x < 0 or y < 0 or x > w or y > h
+      or (x == 0 and px ~= 0) or (y == 0 and py ~= 0) or (x == w and px ~= w)
+      or (y == h and py ~= h)
 end
 
 -- The pull is how far the pointer went from where it took the stone, away
@@ -980,6 +990,16 @@ local function aim()
   pull.x, pull.y = px, py
 end
 
+-- The view moved under the pointer (the wheel's zoom and the view's clamp,
+-- the arrow keys) since it was at wx, wy in the world: the grab moves with
+-- it, so that a pull keeps what the player holds.
+local function followView(wx, wy)
+  if phase == "aiming" then
+    local x, y = toWorld(cursor.x, cursor.y)
+    grab.x, grab.y = grab.x + x - wx, grab.y + y - wy
+  end
+end
+
 -- Why the pull would fire nothing, or nil for a shot: it must go back, away
 -- from the targets, by DEAD_ZONE pixels on the screen at least.
 local function pullFault()
@@ -992,6 +1012,31 @@ local function pullFault()
 end
 
 -- Game flow ----------------------------------------------------------------
+
+local function onStone(x, y)
+  local sx, sy = toScreen(sling.x, sling.y)
+  return (x - sx) ^ 2 + (y - sy) ^ 2 < GRAB_RADIUS * GRAB_RADIUS
+end
+
+-- The release: the scripts see the pointer once a frame, so the shot takes
+-- the stronger of the pulls of the frame before and of the release's frame.
+-- A flick let go right after its last move fires that move's pull; a
+-- pointer that moves on as the button goes up (back onto the stone, or
+-- toward the targets) fires the pull held before.
+local function release()
+  local heldX, heldY, heldFault = pull.x, pull.y, pullFault()
+  aim()
+  local fault = pullFault()
+  local weaker = heldX * heldX + heldY * heldY > pull.x * pull.x + pull.y * pull.y
+  if fault or (weaker and not heldFault) then
+    pull.x, pull.y, fault = heldX, heldY, heldFault
+  end
+  if fault then
+    cancelAim(fault)
+  else
+    launch()
+  end
+end
 
 local function playInput(dt)
   if keyPressed.P then
@@ -1009,12 +1054,18 @@ local function playInput(dt)
     return
   end
   if keyPressed.LBUTTON then
-    local sx, sy = toScreen(sling.x, sling.y)
-    if (cursor.x - sx) ^ 2 + (cursor.y - sy) ^ 2 < GRAB_RADIUS * GRAB_RADIUS then
+    -- Where the button went down, as near as the frames tell: a move right
+    -- after the press comes in the press's frame, so the pointer of the
+    -- frame before when that was on the stone, else the pointer now.
+    local px, py = lastCursor.x, lastCursor.y
+    if not onStone(px, py) then
+      px, py = cursor.x, cursor.y
+    end
+    if onStone(px, py) then
       if phase == "ready" then
         phase = "aiming"
         notice = nil
-        grab.x, grab.y = toWorld(cursor.x, cursor.y)
+        grab.x, grab.y = toWorld(px, py)
         grab.x, grab.y = grab.x - sling.x, grab.y - sling.y
       elseif phase == "flying" or phase == "settling" then
         -- Before the first stone comes, or after the last one went, there
@@ -1027,6 +1078,7 @@ local function playInput(dt)
       end
     elseif phase == "ready" then
       -- The stone is elsewhere (the view moved, or a press beside it).
+      local sx, sy = toScreen(sling.x, sling.y)
       showNotice("missed")
       log(string.format("press missed the stone, %d %d from it", cursor.x - sx + 0.5,
                         cursor.y - sy + 0.5))
@@ -1037,22 +1089,15 @@ local function playInput(dt)
     homeView()
     log("home view")
   end
-  if phase == "aiming" and not keyHold.LBUTTON and atWindowEdge() then
+  if phase == "aiming" and not keyHold.LBUTTON and leftWindow() then
     cancelAim("the pointer left the window")
   end
-  -- The pull follows the pointer while the button is held; at the release
-  -- the shot takes the pull of the frame before (the pointer may have moved
-  -- on as the button went up).
+  -- The pull follows the pointer while the button is held.
   if phase == "aiming" then
     if keyHold.LBUTTON then
       aim()
     else
-      local fault = pullFault()
-      if fault then
-        cancelAim(fault)
-      else
-        launch()
-      end
+      release()
     end
   end
 end
@@ -1409,19 +1454,26 @@ local function titleInput(dt)
   end
 end
 
+-- The end screen's time counts from the frame that first drew it: a press
+-- moves on once it has been up for OVER_WAIT, so that clicks made at the
+-- last stone (or while it was coming) do not skip it.
 local function overInput(dt)
-  local waited = starTimer > 0.3
-  starTimer = starTimer + dt
-  if not waited and starTimer > 0.3 then
-    log("end screen takes clicks")
+  if overShown then
+    local waited = starTimer >= OVER_WAIT
+    starTimer = starTimer + dt
+    if not waited and starTimer >= OVER_WAIT then
+      log("end screen takes clicks")
+    end
   end
+  overShown = true
   if starsPlayed < result.stars and starTimer > 0.4 * (starsPlayed + 1) then
     starsPlayed = starsPlayed + 1
     play("star", 0.8, 3)
   end
   if keyPressed.ESCAPE then
     toTitle()
-  elseif keyPressed.LBUTTON and starTimer > 0.3 then
+  elseif keyPressed.LBUTTON and starTimer >= OVER_WAIT then
+    log(string.format("end screen closed after %.2f s", starTimer))
     if levelIndex < #levels then
       startLevel(levelIndex + 1)
     else
@@ -1581,6 +1633,7 @@ function update(dt)
   else
     overInput(dt)
   end
+  local wx, wy = toWorld(cursor.x, cursor.y)
   if mode ~= "title" and not paused then
     panInput(dt)
   end
@@ -1588,6 +1641,7 @@ function update(dt)
     drawTitle()
   else
     drawScene()
+    followView(wx, wy)
     drawHud()
     if mode == "over" then
       drawOver()
@@ -1595,6 +1649,7 @@ function update(dt)
     drawNotice()
   end
   screenState()
+  lastCursor.x, lastCursor.y = cursor.x, cursor.y
   if frameLimit > 0 and frames >= frameLimit then
     requestExit()
   end

@@ -23,35 +23,40 @@ audio::AudioFormat formatOf(float channels, float bitsPerSample, float samplesPe
 LuaResources::LuaResources(lua::LuaState* state, gr::Context* context)
     : lua::LuaObject(state, "Trying to use the res table after its resources have been destroyed"),
       resources_(context), sprites_(resources_) {
-  registerMethod("setPath", this, &LuaResources::setPath);
-  registerRawMethod<&LuaResources::createSpriteSheet>("createSpriteSheet", this);
-  registerRawMethod<&LuaResources::createCompoSpriteSet>("createCompoSpriteSet", this);
-  registerRawMethod<&LuaResources::createBitmapFont>("createBitmapFont", this);
-  registerRawMethod<&LuaResources::createSystemFont>("createSystemFont", this);
-  registerRawMethod<&LuaResources::createTextGroupSet>("createTextGroupSet", this);
-  registerMethod("createAudioOutput", this, &LuaResources::createAudioOutput);
-  registerMethod("createAudioInput", this, &LuaResources::createAudioInput);
-  registerRawMethod<&LuaResources::createAudio>("createAudio", this);
-  registerMethod("releaseSpriteSheet", this, &LuaResources::releaseSpriteSheet);
-  registerMethod("releaseCompoSpriteSet", this, &LuaResources::releaseCompoSpriteSet);
-  registerMethod("releaseFont", this, &LuaResources::releaseFont);
-  registerMethod("releaseTextGroupSet", this, &LuaResources::releaseTextGroupSet);
-  registerMethod("loadLocale", this, &LuaResources::loadLocale);
-  registerMethod("useLocale", this, &LuaResources::useLocale);
-  registerMethod("useFont", this, &LuaResources::useFont);
-  registerRawMethod<&LuaResources::drawSprite>("drawSprite", this);
-  registerRawMethod<&LuaResources::drawCompoSprite>("drawCompoSprite", this);
-  registerRawMethod<&LuaResources::drawString>("drawString", this);
-  registerMethod("setClipRect", this, &LuaResources::setClipRect);
-  registerMethod("getString", this, &LuaResources::getText);
-  registerRawMethod<&LuaResources::playAudio>("playAudio", this);
-  registerMethod("stopAudio", this, &LuaResources::stopAudio);
+  registerMethod("setPath", this, &LuaResources::setPath, "path");
+  registerRawMethod<&LuaResources::createSpriteSheet>("createSpriteSheet", this, "file, reload");
+  registerRawMethod<&LuaResources::createCompoSpriteSet>("createCompoSpriteSet", this,
+                                                         "file, reload");
+  registerRawMethod<&LuaResources::createBitmapFont>("createBitmapFont", this, "file, reload");
+  registerRawMethod<&LuaResources::createSystemFont>("createSystemFont", this, "name, flag");
+  registerRawMethod<&LuaResources::createTextGroupSet>("createTextGroupSet", this, "file, reload");
+  registerMethod("createAudioOutput", this, &LuaResources::createAudioOutput,
+                 "channels, bitsPerSample, samplesPerSecond");
+  registerMethod("createAudioInput", this, &LuaResources::createAudioInput,
+                 "channels, bitsPerSample, samplesPerSecond");
+  registerRawMethod<&LuaResources::createAudio>("createAudio", this, "file, clip, kind");
+  registerMethod("releaseSpriteSheet", this, &LuaResources::releaseSpriteSheet, "file");
+  registerMethod("releaseCompoSpriteSet", this, &LuaResources::releaseCompoSpriteSet, "file");
+  registerMethod("releaseFont", this, &LuaResources::releaseFont, "file");
+  registerMethod("releaseTextGroupSet", this, &LuaResources::releaseTextGroupSet, "file");
+  registerMethod("loadLocale", this, &LuaResources::loadLocale, "set, language");
+  registerMethod("useLocale", this, &LuaResources::useLocale, "language");
+  registerMethod("useFont", this, &LuaResources::useFont, "name");
+  registerRawMethod<&LuaResources::drawSprite>(
+      "drawSprite", this, "sheet, sprite, x, y, anchor, anchor, width, height");
+  registerRawMethod<&LuaResources::drawCompoSprite>("drawCompoSprite", this,
+                                                    "set, name, x, y, anchor, anchor");
+  registerRawMethod<&LuaResources::drawString>("drawString", this, "set, id, x, y, anchor, anchor");
+  registerMethod("setClipRect", this, &LuaResources::setClipRect, "x, y, width, height");
+  registerMethod("getString", this, &LuaResources::getText, "set, id");
+  registerRawMethod<&LuaResources::playAudio>("playAudio", this, "clip, volume, loop, track");
+  registerMethod("stopAudio", this, &LuaResources::stopAudio, "clip");
   registerMethod("stopAllAudio", this, &LuaResources::stopAllAudio);
-  registerRawMethod<&LuaResources::isAudioPlaying>("isAudioPlaying", this);
-  registerRawMethod<&LuaResources::getSpriteBounds>("getSpriteBounds", this);
-  registerRawMethod<&LuaResources::getSpritePivot>("getSpritePivot", this);
-  registerRawMethod<&LuaResources::getCompoSpriteBounds>("getCompoSpriteBounds", this);
-  registerMethod("getStringWidth", this, &LuaResources::getStringWidth);
+  registerRawMethod<&LuaResources::isAudioPlaying>("isAudioPlaying", this, "voice or clip");
+  registerRawMethod<&LuaResources::getSpriteBounds>("getSpriteBounds", this, "sheet, sprite");
+  registerRawMethod<&LuaResources::getSpritePivot>("getSpritePivot", this, "sheet, sprite");
+  registerRawMethod<&LuaResources::getCompoSpriteBounds>("getCompoSpriteBounds", this, "set, name");
+  registerMethod("getStringWidth", this, &LuaResources::getStringWidth, "text");
   registerMethod("getFontMaxAscending", this, &LuaResources::getFontMaxAscending);
   registerMethod("getFontMaxDescending", this, &LuaResources::getFontMaxDescending);
   registerMethod("getFontLeading", this, &LuaResources::getFontLeading);
@@ -62,10 +67,10 @@ LuaResources::LuaResources(lua::LuaState* state, gr::Context* context)
   registerMethod("stopAudioOutput", this, &LuaResources::stopAudioOutput);
   registerMethod("startAudioInput", this, &LuaResources::startAudioInput);
   registerMethod("stopAudioInput", this, &LuaResources::stopAudioInput);
-  registerMethod("setMasterVolume", this, &LuaResources::setMasterVolume);
-  registerMethod("setTrackVolume", this, &LuaResources::setTrackVolume);
-  registerMethod("getTrackVolume", this, &LuaResources::getTrackVolume);
-  registerMethod("openURL", this, &LuaResources::openURL);
+  registerMethod("setMasterVolume", this, &LuaResources::setMasterVolume, "volume");
+  registerMethod("setTrackVolume", this, &LuaResources::setTrackVolume, "volume, track");
+  registerMethod("getTrackVolume", this, &LuaResources::getTrackVolume, "track");
+  registerMethod("openURL", this, &LuaResources::openURL, "url");
   lua::LuaTable globals = state->globals();
   globals.setTable("res", this);
 }

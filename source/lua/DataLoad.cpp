@@ -106,7 +106,7 @@ lua_State* openBareInterpreter(ScriptHeap& heap) {
 // registry, and so no script it could call.
 class BareInterpreter : public DataLoadHost {
 public:
-  BareInterpreter() : L_(openBareInterpreter(heap_)) {}
+  explicit BareInterpreter(std::size_t bound) : heap_(bound), L_(openBareInterpreter(heap_)) {}
   ~BareInterpreter() { lua_close(L_); }
 
   BareInterpreter(const BareInterpreter&) = delete;
@@ -219,8 +219,8 @@ bool loadData(lua_State* L, io::InputStream& in, int count, const lang::String& 
   return true;
 }
 
-void loadDataAlone(const char* text, int size, const lang::String& name) {
-  BareInterpreter alone;
+void loadDataAlone(const char* text, int size, const lang::String& name, std::size_t bound) {
+  BareInterpreter alone(bound);
   io::ByteArrayInputStream in(text, size);
   loadData(alone.lua(), in, size, name, alone);
 }

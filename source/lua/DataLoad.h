@@ -4,6 +4,7 @@
 #include "lang/String.h"
 #include "lua.h"
 
+#include <cstddef>
 #include <exception>
 
 namespace io {
@@ -86,9 +87,10 @@ protected:
 bool loadData(lua_State* L, io::InputStream& in, int count, const lang::String& name,
               DataLoadHost& host);
 
-// Loads text as data in an interpreter of its own with no library, out of
-// the reach of a stop: the check of a file that the program wrote.
-void loadDataAlone(const char* text, int size, const lang::String& name);
+// Loads text as data in an interpreter of its own with no library, whose
+// heap bound bounds, out of the reach of a stop: the check of a file that
+// the program wrote.
+void loadDataAlone(const char* text, int size, const lang::String& name, std::size_t bound);
 
 } // namespace lua
 

@@ -4,12 +4,15 @@
 // The one file of the bridge that reads the interpreter's own structures
 // (lobject.h, lstate.h, ltable.h) instead of going through its API: the
 // per-call reads of a native call's arguments and upvalues, a thread's
-// error function, and the table slots of the frame's write-back
-// (LuaFieldWriter). Everything else uses the Lua API. The layouts are those
+// error function, the registry read of a coroutine that is being resumed,
+// the collection after a refused block, and the table
+// slots of the frame's write-back (LuaFieldWriter). Everything else uses the Lua API. The layouts are those
 // of the release checked below; another one must be read against them
 // before the checks are changed.
 #include "lua.h"
 
+#include "ldo.h"
+#include "lgc.h"
 #include "lobject.h"
 #include "lstate.h"
 #include "ltable.h"
@@ -87,6 +90,17 @@ inline void* upvalueUserdata(lua_State* L, int n) {
   return nullptr;
 }
 
+// Threads ----------------------------------------------------------------------
+
+// The light userdata at L's registry[key], else null: read in place, so
+// that it takes no stack slot (a coroutine that is being resumed).
+inline void* registryPointer(lua_State* L, void* key) {
+  TValue k;
+  setpvalue(&k, key);
+  const TValue* value = luaH_get(hvalue(registry(L)), &k);
+  return ttislightuserdata(value) ? pvalue(value) : nullptr;
+}
+
 // Errors -----------------------------------------------------------------------
 
 // Sets L's error function aside (an xpcall's handler): the error raised
@@ -99,6 +113,20 @@ inline void setErrorHandlerAside(lua_State* L) { L->errfunc = 0; }
 // calls it holds nothing: each concatenation copies into it and makes its
 // string before anything else runs.
 inline void releaseConcatBuffer(lua_State* L) { luaZ_resizebuffer(L, &G(L)->buff, 0); }
+
+// A full collection (lua_gc's LUA_GCCOLLECT) in a protected call of its
+// own that takes no block, as lua_cpcall's closure would: what fails in it
+// (a finalizer's error) ends it, the error value is dropped and the stack
+// is as it was. Returns the status (0: it ended).
+inline int protectedCollection(lua_State* L) {
+  struct Collection {
+    static void run(lua_State* L, void*) { luaC_fullgc(L); }
+  };
+  int status = luaD_pcall(L, Collection::run, nullptr, savestack(L, L->top), 0);
+  if (status != 0)
+    --L->top;
+  return status;
+}
 
 // Table slots of the write-back ------------------------------------------------
 

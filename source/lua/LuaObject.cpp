@@ -69,10 +69,11 @@ void LuaObject::cut(lua_State* L, int index, const lang::String* message) {
 }
 
 void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
-                               lua_CFunction adapter) {
+                               lua_CFunction adapter, const char* parameters) {
   lua_State* L = lua();
   LuaStackRestore restore(L);
   names_.add(name);
+  parameters_.add(parameters ? parameters : "");
   push();
   lua_pushstring(L, name);
   lua_pushlightuserdata(L, binding.object);
@@ -80,7 +81,9 @@ void LuaObject::registerMethod(const char* name, const MethodBinding& binding,
   std::memcpy(method, binding.method, static_cast<size_t>(binding.methodSize));
   pushString(L, destroyedMessage_);
   lua_pushlightuserdata(L, state());
-  lua_pushcclosure(L, adapter, 4);
+  lua_pushstring(L, name);
+  lua_pushstring(L, parameters ? parameters : "");
+  lua_pushcclosure(L, adapter, 6);
   lua_rawgeti(L, LUA_REGISTRYINDEX, closures_);
   lua_pushvalue(L, -2);
   lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
@@ -96,6 +99,66 @@ void* LuaObject::liveObject(lua_State* L, const void** method) {
     lang::throwFormatted(lua_tostring(L, lua_upvalueindex(3)));
   *method = upvalueUserdata(L, 2);
   return object;
+}
+
+namespace {
+
+// The n-th (from 1) name of a comma-separated list, without the blanks
+// around it; "" past its end.
+lang::String parameterName(const char* parameters, int n) {
+  const char* p = parameters;
+  for (int i = 1; i < n && p; ++i) {
+    p = std::strchr(p, ',');
+    if (p)
+      ++p;
+  }
+  if (!p)
+    return lang::String();
+  while (*p == ' ')
+    ++p;
+  const char* end = p;
+  while (*end && *end != ',')
+    ++end;
+  while (end > p && end[-1] == ' ')
+    --end;
+  lang::String name;
+  name.assign(p, static_cast<int>(end - p));
+  return name;
+}
+
+} // namespace
+
+int LuaObject::parameterCount(const char* parameters) {
+  if (!parameters || !*parameters)
+    return 0;
+  int count = 1;
+  for (const char* p = parameters; *p; ++p)
+    count += *p == ',';
+  return count;
+}
+
+void LuaObject::checkParameters(const char* name, const char* parameters, int count) {
+  int named = parameterCount(parameters);
+  if (named != 0 && named != count)
+    lang::throwFormatted("{0}: {1} parameter names for {2} parameters", name, named, count);
+}
+
+// Read on a failed check only: the running function is one of the
+// object's closures when its fourth upvalue is the state and its fifth and
+// sixth are strings (a closure of another kind has fewer or others).
+lang::String LuaObject::argumentOf(lua_State* L, const LuaState* state, int index) {
+  lua_Debug ar;
+  if (index <= 0 || !lua_checkstack(L, 4) || !lua_getstack(L, 0, &ar))
+    return lang::String();
+  LuaStackRestore restore(L);
+  if (!lua_getinfo(L, "f", &ar) || !lua_iscfunction(L, -1) || !lua_getupvalue(L, -1, 4) ||
+      lua_touserdata(L, -1) != state || !lua_getupvalue(L, -2, 5) ||
+      lua_type(L, -1) != LUA_TSTRING || !lua_getupvalue(L, -3, 6) || lua_type(L, -1) != LUA_TSTRING)
+    return lang::String();
+  lang::String parameter = parameterName(lua_tostring(L, -1), index);
+  if (parameter.empty())
+    parameter = lang::Format("{0}", index).format();
+  return lang::String(", argument ") + parameter + " of " + lua_tostring(L, -2);
 }
 
 LuaState* LuaObject::owner(lua_State* L) {

@@ -5,6 +5,7 @@
 #include "lauxlib.h"
 #include "lua/InterruptedException.h"
 #include "lua/LuaException.h"
+#include "lua/LuaObject.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/Profiler.h"
 #include "platform/StopSignals.h"
@@ -35,7 +36,9 @@ int typeAt(lua_State* L, int index) {
 
 } // namespace
 
-LuaState::LuaState() : main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_) {
+LuaState::LuaState(std::size_t heapBound)
+    : heap_(heapBound), main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_),
+      resumed_(new ResumedThreads) {
   if (!main_)
     throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
   platform::setStopListener(&RunningScript::interrupt);
@@ -49,7 +52,7 @@ LuaState::LuaState() : main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(ma
     openLibrary(luaopen_string, LUA_STRLIBNAME);
     openLibrary(luaopen_math, LUA_MATHLIBNAME);
     openLibrary(openProfiler, PROFILER_LIBRARY);
-    RunningScript::trackCoroutines();
+    RunningScript::trackCoroutines(L_, *resumed_);
 
     LuaStackRestore restore(L_);
     lua_pushlightuserdata(L_, this);
@@ -151,8 +154,11 @@ void LuaState::refuseType(int index, int expected) {
   char stack[1000];
   std::memset(stack, 0, sizeof stack);
   getCallStack(stack, sizeof stack, L_);
+  // An argument of a registered function names the function and the
+  // parameter before the call stack.
   throw LuaException(lang::Format("Excepted type {0} at stack position {1} but found {2}{3}",
-                                  getTypeName(expected), index, getTypeName(found), stack));
+                                  getTypeName(expected), index, getTypeName(found),
+                                  LuaObject::argumentOf(L_, this, index) + stack));
 }
 
 const char* LuaState::getTypeName(int type) {
@@ -206,6 +212,8 @@ void LuaState::setEnvironment(const LuaTable* environment) {
 void LuaState::compile(const LuaTable* environment, io::InputStream& in, int count,
                        const lang::String& name, ChunkPolicy policy) {
   LuaStackRestore restore(L_);
+  // As protectedCall, before the chunk's first block is taken.
+  collectAfterRefusal(L_);
   // A running script from its first byte read to its last instruction run:
   // a stop while it is read or checked ends it too, as one while it runs.
   RunningScript running(L_);
@@ -255,9 +263,17 @@ void LuaState::throwStop(const lang::Format& message) {
 
 void LuaState::protectedCall(int nargs, int nresults) {
   lua_State* L = L_;
+  // The garbage of a refusal that no collection followed (the engine's own
+  // call that panicked) goes before the script runs.
+  collectAfterRefusal(L);
   int status = lua_pcall(L, nargs, nresults, 0);
-  if (status != 0)
+  if (status != 0) {
+    // Before anything else runs, whatever the memory error became on its
+    // way out (a coroutine's error, a pcall's raised again, a native's):
+    // the refusal tells that memory ran out.
+    collectAfterRefusal(L);
     rethrowError(L, status, false);
+  }
 }
 
 void pushString(lua_State* L, const lang::String& s) { lua_pushstring(L, s.c_str()); }

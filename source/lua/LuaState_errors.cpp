@@ -154,18 +154,21 @@ void LuaState::raise(lua_State* L, std::exception_ptr error, const lang::String&
   std::terminate(); // lua_error does not return
 }
 
+// Protected, and never inside itself (a finalizer that calls a native that
+// fails). Near the bound the collection may be refused blocks of its own
+// (the string table's shrink, a finalizer's): it ends all the same, and
+// what it was refused is no refusal of the script's.
 void LuaState::collectAfterRefusal(lua_State* L) {
-  if (!heap_.takeRefusal())
+  if (collecting_ || !heap_.takeRefusal())
     return;
-  lua_gc(L, LUA_GCCOLLECT, 0);
+  collecting_ = true;
+  protectedCollection(L);
   releaseConcatBuffer(L);
+  heap_.takeRefusal();
+  collecting_ = false;
 }
 
 void LuaState::rethrowError(lua_State* L, int status, bool withStack) {
-  // Before anything else runs, whatever the memory error became on its
-  // way out (a coroutine's error, a pcall's raised again, a native's): the
-  // refusal tells that memory ran out.
-  collectAfterRefusal(L);
   if (isNativeError(L, -1)) {
     scriptError_ = pendingError_;
     pendingError_ = nullptr;
@@ -183,6 +186,9 @@ void LuaState::rethrowError(lua_State* L, int status, bool withStack) {
   std::rethrow_exception(scriptError_);
 }
 
+// Runs inside the interpreter's throw, perhaps in the middle of a
+// collection step: collects nothing. A refusal that brought it here is
+// collected before the next script runs (protectedCall).
 int LuaState::panic(lua_State* L) {
   LuaState* state = getCallContext(L, nullptr);
   if (!state)

@@ -531,16 +531,17 @@ private:
   bool anyInParts_;
 };
 
-// Loads text as a per-user file is loaded, in an interpreter of its own
-// that no stop reaches: a save that has begun completes. Refuses what does
+// Loads text as a per-user file is loaded, in an interpreter of its own,
+// bounded as L's, that no stop reaches: a save that has begun completes. Refuses what does
 // not load. The limits above keep every file within the compiler's, but a
 // load is also refused when its keys share the tables' hash chains beyond
 // what a file of its size may (LuaState::dataStepBound: numbers of one
 // residue, short strings chosen for the hash): a table of such keys that a
 // script built would be written, then set aside at the next start.
-void loadBack(const std::string& text) {
+void loadBack(lua_State* L, const std::string& text) {
   try {
-    loadDataAlone(text.data(), static_cast<int>(text.size()), "(the written file)");
+    loadDataAlone(text.data(), static_cast<int>(text.size()), "(the written file)",
+                  ScriptHeap::boundOf(L));
   } catch (const LuaException& e) {
     throw LuaException(
         lang::Format("Cannot write a file that does not load back: {0}", messageOf(e)));
@@ -570,7 +571,7 @@ void writeChecked(lua_State* L, io::OutputStream& out, int index, int indent, bo
   held.reserve(holding.counted());
   write(holding);
   if (file)
-    loadBack(held);
+    loadBack(L, held);
   for (char c : held)
     out.write(&c, 1);
 }

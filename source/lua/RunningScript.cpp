@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+#include <pthread.h>
+
 namespace lua {
 
 namespace {
@@ -17,6 +19,11 @@ namespace {
 // atomics, so both are safe in the handler.
 std::atomic<lua_State*> s_running(nullptr);
 std::atomic<bool> s_interrupted(false);
+// The thread of the process that runs the marked call: the resumes of
+// another (its interpreters' coroutines) are not followed.
+std::atomic<pthread_t> s_marking;
+
+bool onMarkingThread() { return pthread_equal(pthread_self(), s_marking.load()) != 0; }
 
 // "interrupted" with the place in the innermost script function, as the
 // interpreter's own errors have it (the hook may fire in a native's return).
@@ -37,31 +44,27 @@ void enter(lua_State* L) {
     hooks::moveStop(L);
 }
 
-// The threads that ran when the coroutines that run now were resumed,
-// innermost last (null: outside a marked call). Resumes nest: each costs a
-// C level, and the interpreter refuses one past LUAI_MAXCCALLS levels; a
-// deeper nesting (interpreters resumed inside one another's coroutines) is
-// not followed.
-const int MAX_RESUMED = 4 * LUAI_MAXCCALLS;
-lua_State* s_resumers[MAX_RESUMED];
-int s_resumed = 0;
+// Key of the registry entry that holds an interpreter's ResumedThreads.
+char kResumedKey;
 
 // The interpreter's note (luai_onresume): co starts running (entering), or
-// stops, having yielded, returned or failed. Inside a marked call, co is
-// the running thread until then, and the one that ran before it after.
+// stops, having yielded, returned or failed. Inside a marked call of co's
+// interpreter, co is the running thread until then, and the one that ran
+// before it after.
 void onResume(lua_State* co, int entering) {
+  ResumedThreads* resumed = static_cast<ResumedThreads*>(registryPointer(co, &kResumedKey));
+  if (!resumed)
+    return;
   if (entering) {
     lua_State* from = s_running.load();
-    if (s_resumed < MAX_RESUMED)
-      s_resumers[s_resumed] = from;
-    ++s_resumed;
+    if (from && !onMarkingThread())
+      from = nullptr;
+    resumed->push(from);
     if (from)
       enter(co);
     return;
   }
-  --s_resumed;
-  lua_State* from = s_resumed < MAX_RESUMED ? s_resumers[s_resumed] : nullptr;
-  if (from)
+  if (lua_State* from = resumed->pop())
     enter(from);
 }
 
@@ -69,7 +72,7 @@ void onResume(lua_State* co, int entering) {
 // the error it raises again names its place already. A stop is placed
 // already, and the error of a native function keeps its place and its
 // engine exception.
-int isPlaced(lua_State* L) { return s_interrupted.load() || LuaState::isNativeError(L, -1); }
+int isPlaced(lua_State* L) { return RunningScript::interrupted() || LuaState::isNativeError(L, -1); }
 
 } // namespace
 
@@ -77,6 +80,7 @@ RunningScript::RunningScript(lua_State* L) : L_(nullptr) {
   if (s_running.load())
     return;
   L_ = L;
+  s_marking.store(pthread_self());
   s_running.store(L);
 }
 
@@ -88,7 +92,7 @@ RunningScript::~RunningScript() {
     hooks::endStop();
 }
 
-bool RunningScript::interrupted() { return s_interrupted.load(); }
+bool RunningScript::interrupted() { return s_interrupted.load() && onMarkingThread(); }
 
 bool RunningScript::interrupt() {
   lua_State* L = s_running.load();
@@ -99,9 +103,12 @@ bool RunningScript::interrupt() {
   return true;
 }
 
-void RunningScript::trackCoroutines() {
+void RunningScript::trackCoroutines(lua_State* L, ResumedThreads& resumed) {
   luai_onresume = onResume;
   luai_isplaced = isPlaced;
+  lua_pushlightuserdata(L, &kResumedKey);
+  lua_pushlightuserdata(L, &resumed);
+  lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 } // namespace lua

@@ -1,21 +1,16 @@
 #include "lua/ScriptHeap.h"
 
-#include "platform/Heap.h"
-
-#include <cstdint>
 #include <cstdlib>
 
 namespace lua {
 
-ScriptHeap::ScriptHeap() : ScriptHeap(boundFor(platform::memoryRoom())) {}
-
 ScriptHeap::ScriptHeap(std::size_t bound) : bytes_(0), bound_(bound), refused_(false) {}
 
-std::size_t ScriptHeap::boundFor(std::size_t room) {
-  if (room == 0)
-    return static_cast<std::size_t>(PTRDIFF_MAX);
-  std::size_t margin = MARGIN_BYTES + room / 4;
-  return room - (margin < room / 2 ? margin : room / 2);
+std::size_t ScriptHeap::boundOf(lua_State* L) {
+  void* heap = nullptr;
+  if (lua_getallocf(L, &heap) != &allocate)
+    return UNBOUNDED;
+  return static_cast<const ScriptHeap*>(heap)->bound_;
 }
 
 void* ScriptHeap::allocate(void* data, void* block, std::size_t oldSize, std::size_t size) {

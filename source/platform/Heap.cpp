@@ -78,4 +78,13 @@ std::size_t memoryRoom() {
 
 void overrideMemoryRoom(std::size_t bytes) { s_overriddenRoom.store(bytes); }
 
+std::size_t scriptMemory(std::size_t room) {
+  if (room == 0)
+    return static_cast<std::size_t>(PTRDIFF_MAX);
+  std::size_t margin = SCRIPT_MARGIN_BYTES + room / 4;
+  return room - (margin < room / 2 ? margin : room / 2);
+}
+
+std::size_t scriptMemory() { return scriptMemory(memoryRoom()); }
+
 } // namespace platform

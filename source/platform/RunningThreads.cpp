@@ -63,6 +63,14 @@ std::vector<long> otherRunningThreadIds() {
   return ids;
 }
 
+bool runningThreadsListed() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks)
+    return false;
+  closedir(tasks);
+  return true;
+}
+
 std::vector<std::string> otherRunningThreads() {
   std::vector<std::string> names;
   for (long id : otherRunningThreadIds()) {

@@ -13,6 +13,7 @@ const int kSignals[] = {SIGINT, SIGTERM};
 
 std::atomic<StopListener> s_listener(nullptr);
 std::atomic<bool> s_requested(false);
+std::atomic<int> s_signal(0); // the first stop's
 std::atomic<bool> s_installed(false);
 // The handlers that were in place, by the index of their signal in kSignals.
 struct sigaction s_replaced[2];
@@ -46,6 +47,8 @@ void endAtTheNext() {
 
 void onStop(int signal, siginfo_t* info, void* context) {
   int savedErrno = errno;
+  int none = 0;
+  s_signal.compare_exchange_strong(none, signal);
   if (s_requested.exchange(true)) {
     // The second stop, in the first one's handler: delivered, with the
     // default action, once this handler returns.
@@ -86,6 +89,8 @@ void catchStopSignals() {
 void setStopListener(StopListener listener) { s_listener.store(listener); }
 
 bool stopRequested() { return s_requested.load(); }
+
+int stopSignal() { return s_signal.load(); }
 
 StopSignalsBlocked::StopSignalsBlocked() {
   sigset_t stops;

@@ -393,6 +393,21 @@ CASES = [
          lambda r: loop_in_update(r, XPCALL),
          ["looping", "stopped by a signal", "interrupted"], rc=0,
          saved='launches == 1 and type(playtime) == "number"', stop=[(signal.SIGINT, "looping")]),
+    # What a player's terminal shows of a stop (no TREBUCHET_LOG): one line,
+    # the signal and the script's place, without the Lua error's text.
+    Case("an update that never returns, SIGTERM, on a player's terminal",
+         lambda r: (r.first("scripts/gamelogic.lua"),
+                    loop_in_update(r, '_G.io.stderr:write("looping\\n") while true do end')),
+         ["framework: stopped by SIGTERM in {file}, line "], rc=0, quiet=True,
+         once=["framework: stopped by"],
+         absent=["interrupted", "call stack not available", "[string"],
+         saved='launches == 1 and type(playtime) == "number"', stop=[(signal.SIGTERM, "looping")]),
+    Case("an update that never returns, SIGINT, on a player's terminal",
+         lambda r: (r.first("scripts/gamelogic.lua"),
+                    loop_in_update(r, '_G.io.stderr:write("looping\\n") while true do end')),
+         ["framework: stopped by SIGINT (Ctrl+C) in {file}, line "], rc=0, quiet=True,
+         once=["framework: stopped by"], absent=["interrupted", "call stack not available"],
+         saved='launches == 1 and type(playtime) == "number"', stop=[(signal.SIGINT, "looping")]),
     # The first stop ends update; the shut-down's calculatePlaytime, which runs
     # after it, loops too: the second ends the run at once, as SIGINT ends a
     # program, and nothing is saved.

@@ -64,6 +64,55 @@ def hoard_in_update(run):
              "end\n")
 
 
+def hoard_then_fail(strings, stopped=False):
+    """The third frame's update makes short strings and drops them, then
+    keeps 64 KB strings in a global table until no more can be had; the
+    fifth frame's update indexes nil. The collection after that error finds
+    live data close to the bound and a string table to shrink. How close
+    depends on the strings made; stopped: the collector stands still while
+    the hoard fills, and 1 KB strings fill what the 64 KB ones left, so
+    that the shrink's block is refused whatever the bound."""
+    fill = ("  for _, size in G.ipairs({65536, 1024}) do\n"
+            "    local piece = (\"x\"):rep(size - 8)\n"
+            "    G.pcall(function()\n"
+            "      while true do hoard[#hoard + 1] = piece .. #hoard end\n"
+            "    end)\n"
+            "  end\n") if stopped else (
+            "  local piece = (\"x\"):rep(65536 - 8)\n"
+            "  G.pcall(function()\n"
+            "    while true do hoard[#hoard + 1] = piece .. #hoard end\n"
+            "  end)\n")
+
+    def damage(run):
+        broken_data.append_to_game_logic(
+            run, "local sampleUpdate = update\n"
+                 "function update(dt)\n"
+                 "  sampleUpdate(dt)\n"
+                 "  if frames == 3 then\n"
+                 "    local names = {}\n"
+                 "    for i = 1, %d do names[i] = \"n\" .. i end\n"
+                 "    names = nil\n"
+                 "    hoard = {}\n" % strings
+                 + ("    G.collectgarbage()\n    G.collectgarbage(\"stop\")\n" if stopped else "")
+                 + fill
+                 + ("    G.collectgarbage(\"restart\")\n" if stopped else "")
+                 + "    log(\"hoarded \" .. #hoard .. \" strings\")\n"
+                 "  elseif frames == 5 then\n"
+                 "    local t = nil; return t.x\n"
+                 "  end\n"
+                 "end\n")
+    return damage
+
+
+def hoarded_then_failed(strings, stopped=False):
+    return Case("an update that keeps all it can after %d strings%s, then indexes nil"
+                % (strings, ", the collector stopped" if stopped else ""),
+                hoard_then_fail(strings, stopped),
+                ["hoarded", "[message box] Error!: ",
+                 "attempt to index local 't' (a nil value)"], rc=1, frames=30,
+                **exhausting())
+
+
 CASES = [
     Case("a level file that builds a 1 GB string",
          lambda r: r.write(r.first("levels/level1.lua"), EXHAUST + "\n"),
@@ -79,7 +128,8 @@ CASES = [
     Case("an update that builds a 1 GB string", exhaust_in_update,
          ["exhausting", "not enough memory"], rc=1,
          saved='launches == 1 and type(playtime) == "number"', **exhausting()),
-]
+] + [hoarded_then_failed(n) for n in (300000, 500000, 700000)] + [
+    hoarded_then_failed(500000, stopped=True)]
 
 
 if __name__ == "__main__":

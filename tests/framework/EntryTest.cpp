@@ -375,4 +375,34 @@ TEST_F(Entry, ThrowingAppDeletionStillTakesEverythingDown) {
   EXPECT_EQ(nullptr, hgr::globals());
 }
 
+// The terminal's line for a stop: the signal in a player's words and where
+// the script was, from the place the error's text begins with; the Lua
+// detail ("interrupted", the call stack) stays out of it.
+TEST(StopNotice, NamesTheSignalAndWhereTheScriptWas) {
+  const struct {
+    int signal;
+    const char* error;
+    const char* notice;
+  } cases[] = {
+      {SIGINT,
+       "[string \"sample/scripts/gamelogic.lua\"]:1135: interrupted (call stack not available)",
+       "framework: stopped by SIGINT (Ctrl+C) in sample/scripts/gamelogic.lua, line 1135\n"},
+      {SIGTERM, "[string \"a b/c.lua\"]:7: interrupted\nCall stack:\nc.lua(7)\n(end)\n",
+       "framework: stopped by SIGTERM in a b/c.lua, line 7\n"},
+      {SIGTERM, "game.lua:12: interrupted", "framework: stopped by SIGTERM in game.lua, line 12\n"},
+      // No script place: the signal alone.
+      {SIGTERM, "interrupted", "framework: stopped by SIGTERM\n"},
+      {SIGINT, "settings.lua: interrupted", "framework: stopped by SIGINT (Ctrl+C)\n"},
+      {SIGINT, "[string \"x.lua\"]: interrupted", "framework: stopped by SIGINT (Ctrl+C)\n"},
+      {SIGINT, "[string \"x.lua\"]:12", "framework: stopped by SIGINT (Ctrl+C)\n"},
+      {SIGINT, "Failed to open x\nat: 3:", "framework: stopped by SIGINT (Ctrl+C)\n"},
+      {SIGINT, ":3: interrupted", "framework: stopped by SIGINT (Ctrl+C)\n"},
+      {SIGINT, "", "framework: stopped by SIGINT (Ctrl+C)\n"},
+      {SIGINT, nullptr, "framework: stopped by SIGINT (Ctrl+C)\n"},
+      {SIGHUP, "a.lua:1: interrupted", "framework: stopped by signal 1 in a.lua, line 1\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(framework::stopNotice(c.signal, c.error), c.notice) << (c.error ? c.error : "null");
+}
+
 } // namespace

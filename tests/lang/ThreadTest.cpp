@@ -5,7 +5,9 @@
 #include "lang/Ptr.h"
 #include "lang/Thread.h"
 #include "lang/ThreadInterruptedException.h"
+#include "platform/RunningThreads.h"
 #include "platform/Thread.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 #include "support/StopSignalMasks.h"
 
@@ -78,6 +80,16 @@ private:
   Shared* s_;
 };
 
+// Waits until no more threads run than before. A thread that was not joined
+// still runs a moment after its callback's copy is gone; left so at the end
+// of a test, it ends while the process exits, beside the exit handlers and
+// the leak check.
+void waitForThreadsBack(size_t before) {
+  EXPECT_TRUE(support::eventually(
+      [&] { return platform::otherRunningThreadIds().size() <= before; }))
+      << "a thread that was not joined still runs";
+}
+
 } // namespace
 
 TEST(ThreadTest, JoiningThreadRunsItsOwnCopyAndIsWaitedFor) {
@@ -99,6 +111,7 @@ TEST(ThreadTest, JoiningThreadRunsItsOwnCopyAndIsWaitedFor) {
 TEST(ThreadTest, ThreadsStartWithTheStopSignalsBlocked) {
   ASSERT_FALSE(support::callerBlocks(SIGINT));
   ASSERT_FALSE(support::callerBlocks(SIGTERM));
+  const size_t before = platform::otherRunningThreadIds().size();
   Probe::Shared s;
   s.gateOpen = false;
   {
@@ -112,9 +125,11 @@ TEST(ThreadTest, ThreadsStartWithTheStopSignalsBlocked) {
     Probe::openGate(&s);
   }
   Probe::waitForLive(&s, 0);
+  waitForThreadsBack(before);
 }
 
 TEST(ThreadTest, NonJoiningThreadOutlivesItsObject) {
+  const size_t before = platform::otherRunningThreadIds().size();
   Probe::Shared s;
   s.gateOpen = false;
   {
@@ -127,6 +142,7 @@ TEST(ThreadTest, NonJoiningThreadOutlivesItsObject) {
   Probe::openGate(&s);
   Probe::waitForLive(&s, 0);
   EXPECT_EQ(s.calls, 1);
+  waitForThreadsBack(before);
 }
 
 namespace {

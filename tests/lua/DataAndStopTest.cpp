@@ -3,8 +3,10 @@
 // the process ends, so each stop runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "DataFileShapes.h"
@@ -201,6 +203,59 @@ TEST_F(DataAndStop, AStopEndsTheCallAcrossEveryBoundaryPlacedOnce) {
 // A stop is no error: no handler of one (catch lua::LuaException, catch
 // lang::Exception) takes it, so that none turns it into an error of its own
 // (a reader's "..., in <table>") or reports it and goes on.
+// 1: the other thread's coroutine runs; 2: the stop was sent.
+std::atomic<int> s_phase(0);
+
+// What the script of elsewhere's interpreter ended with.
+std::string s_elsewhere;
+
+// elsewhere(): runs, on another thread, an interpreter of its own whose
+// coroutine, meanwhile, waits for a stop (SIGTERM) that this thread takes,
+// then runs on; notes what that script ended with in s_elsewhere.
+int elsewhere(lua_State*) {
+  std::string& result = s_elsewhere;
+  s_phase = 0;
+  std::thread other([&] {
+    lua::LuaState state;
+    lua_pushcfunction(state.lua(), [](lua_State*) -> int {
+      s_phase = 1;
+      while (s_phase != 2)
+        std::this_thread::yield();
+      return 0;
+    });
+    lua_setglobal(state.lua(), "waitForTheStop");
+    lua::LuaTable globals = state.globals();
+    result = endOf([&] {
+      run(globals, "coroutine.wrap(function() waitForTheStop() "
+                   "local n = 0 for i = 1, 1000 do n = n + 1 end end)()");
+    });
+  });
+  while (s_phase != 1)
+    std::this_thread::yield();
+  std::raise(SIGTERM);
+  s_phase = 2;
+  other.join();
+  return 0;
+}
+
+// A stop goes to the marked call's threads only: a coroutine that another
+// thread's interpreter resumes meanwhile runs through.
+TEST_F(DataAndStop, AStopStaysWithTheThreadOfTheMarkedCall) {
+  int status = inChild([&] {
+    platform::catchStopSignals();
+    lua::LuaTable env = scriptTable();
+    state.pushTable(&env);
+    lua_pushcfunction(state.lua(), elsewhere);
+    lua_setfield(state.lua(), -2, "elsewhere");
+    lua_pop(state.lua(), 1);
+    std::string error = stopped(env, "elsewhere() while true do end");
+    EXPECT_EQ(error.find("interrupted: "), 0u) << error;
+    EXPECT_EQ(s_elsewhere, "(no exception)");
+    expectUsable(env);
+  }, 10);
+  EXPECT_TRUE(exitedWith(status, 0)) << status;
+}
+
 TEST(Stop, IsNoErrorForAHandlerOfErrors) {
   EXPECT_FALSE((std::is_base_of<lua::LuaException, lua::InterruptedException>::value));
   EXPECT_FALSE((std::is_base_of<lang::Exception, lua::InterruptedException>::value));

@@ -20,7 +20,7 @@ namespace {
 // Reads "s [, n [, b [, t]]]" with the optional helpers and echoes them.
 struct Reader : lua::LuaObject {
   explicit Reader(lua::LuaState* state) : lua::LuaObject(state) {
-    registerRawMethod<&Reader::read>("read", this);
+    registerRawMethod<&Reader::read>("read", this, "s, n, b, t");
   }
   int read(lua::LuaState* state) {
     count = lua::argumentCount(*state);
@@ -66,10 +66,11 @@ TEST(LuaArguments, OptionalArgumentsTakeTheirFallbackOnlyWhenMissing) {
   struct Bad {
     const char* call;
     const char* message;
-  } bad[] = {{"read(1)", "STRING at stack position 1 but found NUMBER"},
-             {"read('a', nil)", "NUMBER at stack position 2 but found NIL"},
-             {"read('a', 1, 0)", "BOOLEAN at stack position 3 but found NUMBER"},
-             {"read('a', 1, true, 4)", "STRING at stack position 4 but found NUMBER"}};
+  } bad[] = {
+      {"read(1)", "STRING at stack position 1 but found NUMBER, argument s of read"},
+      {"read('a', nil)", "NUMBER at stack position 2 but found NIL, argument n of read"},
+      {"read('a', 1, 0)", "BOOLEAN at stack position 3 but found NUMBER, argument b of read"},
+      {"read('a', 1, true, 4)", "STRING at stack position 4 but found NUMBER, argument t of read"}};
   for (const Bad& c : bad)
     EXPECT_EQ(luaError([&] { run(reader, c.call); }),
               std::string("[string \"test.lua\"]:1: Excepted type ") + c.message +

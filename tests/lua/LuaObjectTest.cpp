@@ -26,15 +26,16 @@ class Game : public Counter, public lua::LuaObject {
 public:
   explicit Game(lua::LuaState* state) : lua::LuaObject(state) {
     registerMethod("requestExit", this, &Game::requestExit);
-    registerMethod("setBGColor", this, &Game::setBGColor);
+    registerMethod("setBGColor", this, &Game::setBGColor, "r, g, b");
     registerMethod("setPhysicsEnabled", this, &Game::setPhysicsEnabled);
     registerMethod("isPhysicsEnabled", this, &Game::isPhysicsEnabled);
-    registerMethod("print", this, &Game::print);
+    registerMethod("print", this, &Game::print, "text");
     registerMethod("getAngle", this, &Game::getAngle);
     registerMethod("getString", this, &Game::lookUpString);
-    registerMethod("createBox", this, &Game::createBox);
+    registerMethod("createBox", this, &Game::createBox,
+                   "name, sprite, x, y, w, h, a, d, f, fixed, bullet, r");
     registerMethod("drawLine2D", this, &Game::drawLine2D);
-    registerRawMethod<&Game::sum>("sum", this);
+    registerRawMethod<&Game::sum>("sum", this, "a, b");
   }
 
   void requestExit() { ++calls; }
@@ -116,16 +117,27 @@ TEST_F(Binding, ArgumentsAreCheckedInOrderWithoutConversion) {
     const char* call;
     const char* message;
   } cases[] = {
-      {"setBGColor(1, 2)", "NUMBER at stack position 3 but found INVALID"},
-      {"setBGColor('1', {}, nil)", "NUMBER at stack position 1 but found STRING"},
-      {"setBGColor(1, {}, nil)", "NUMBER at stack position 2 but found TABLE"},
-      {"setPhysicsEnabled(nil)", "BOOLEAN at stack position 1 but found NIL"},
-      {"setPhysicsEnabled(1)", "BOOLEAN at stack position 1 but found NUMBER"},
-      {"print(5)", "STRING at stack position 1 but found NUMBER"},
-      {"getAngle(print)", "STRING at stack position 1 but found FUNCTION"},
-      {"createBox('b', 's', 1, 2, 3, 4, 5, 6, 7, true, 1, 8)", "BOOLEAN at stack position 11 but found NUMBER"},
-      {"createBox('b', 's', 1, 2, 3, 4, 5, 6, 7, true, true)", "NUMBER at stack position 12 but found INVALID"},
-      {"sum(1, '2')", "NUMBER at stack position 2 but found STRING"},
+      // Named parameters, and (setPhysicsEnabled, getAngle) none given.
+      {"setBGColor(1, 2)",
+       "NUMBER at stack position 3 but found INVALID, argument b of setBGColor"},
+      {"setBGColor('1', {}, nil)",
+       "NUMBER at stack position 1 but found STRING, argument r of setBGColor"},
+      {"setBGColor(1, {}, nil)",
+       "NUMBER at stack position 2 but found TABLE, argument g of setBGColor"},
+      {"setPhysicsEnabled(nil)",
+       "BOOLEAN at stack position 1 but found NIL, argument 1 of setPhysicsEnabled"},
+      {"setPhysicsEnabled(1)",
+       "BOOLEAN at stack position 1 but found NUMBER, argument 1 of setPhysicsEnabled"},
+      {"print(5)", "STRING at stack position 1 but found NUMBER, argument text of print"},
+      {"getAngle(print)", "STRING at stack position 1 but found FUNCTION, argument 1 of getAngle"},
+      {"createBox('b', 's', 1, 2, 3, 4, 5, 6, 7, true, 1, 8)",
+       "BOOLEAN at stack position 11 but found NUMBER, argument bullet of createBox"},
+      {"createBox('b', 's', 1, 2, 3, 4, 5, 6, 7, true, true)",
+       "NUMBER at stack position 12 but found INVALID, argument r of createBox"},
+      {"sum(1, '2')", "NUMBER at stack position 2 but found STRING, argument b of sum"},
+      // Through a kept reference and a pcall the function is still the one called.
+      {"local f = createBox f('b', 2)",
+       "STRING at stack position 2 but found NUMBER, argument sprite of createBox"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(luaError([&] { run(game, c.call); }),
@@ -133,6 +145,31 @@ TEST_F(Binding, ArgumentsAreCheckedInOrderWithoutConversion) {
                   "\nCall stack:\ntest.lua(1)\n(end)\n")
         << c.call;
   EXPECT_EQ(game.log, "");
+}
+
+// A list of names that does not match the parameters is a registration's
+// fault, refused there rather than misnaming an argument later.
+TEST_F(Binding, ParameterNamesOfAnotherCountAreRefused) {
+  const struct {
+    const char* names;
+    const char* message;
+  } cases[] = {
+      {"r, g", "setBGColor: 2 parameter names for 3 parameters"},
+      {"r, g, b, a", "setBGColor: 4 parameter names for 3 parameters"},
+      {",,,", "setBGColor: 4 parameter names for 3 parameters"},
+  };
+  for (const auto& c : cases) {
+    try {
+      game.registerMethod("setBGColor", &game, &Game::setBGColor, c.names);
+      ADD_FAILURE() << c.names;
+    } catch (const lang::Throwable& e) {
+      EXPECT_EQ(text(e.getMessage().format()), c.message) << c.names;
+    }
+  }
+  // The registered function stays the one registered before.
+  EXPECT_EQ(luaError([&] { run(game, "setBGColor(1)"); }),
+            "[string \"test.lua\"]:1: Excepted type NUMBER at stack position 2 but found INVALID, "
+            "argument g of setBGColor\nCall stack:\ntest.lua(1)\n(end)\n");
 }
 
 TEST_F(Binding, ScriptFunctionsBecomeFieldsOfTheTable) {

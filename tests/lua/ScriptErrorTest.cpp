@@ -22,7 +22,7 @@ namespace {
 class Host : public lua::LuaObject {
 public:
   explicit Host(lua::LuaState* state) : lua::LuaObject(state) {
-    registerMethod("setColor", this, &Host::setColor);
+    registerMethod("setColor", this, &Host::setColor, "r, g, b");
     registerMethod("setEnabled", this, &Host::setEnabled);
     registerMethod("print", this, &Host::print);
     registerMethod("failIO", this, &Host::failIO);
@@ -79,13 +79,32 @@ TEST_F(ScriptError, MessagesOfEveryKind) {
     std::string message;
   } cases[] = {
       {"x = = 1", "Error while compiling Lua: [string \"test.lua\"]:1: unexpected symbol near '='"},
-      {"setColor('1', 2, 3)",
-       kLine1 + std::string("Excepted type NUMBER at stack position 1 but found STRING") + kStack1},
-      {"print(5)", kLine1 + std::string("Excepted type STRING at stack position 1 but found NUMBER") + kStack1},
-      {"setColor(1, 2)", kLine1 + std::string("Excepted type NUMBER at stack position 3 but found INVALID") + kStack1},
-      {"setColor(1, 2, nil)", kLine1 + std::string("Excepted type NUMBER at stack position 3 but found NIL") + kStack1},
-      {"setEnabled(nil)", kLine1 + std::string("Excepted type BOOLEAN at stack position 1 but found NIL") + kStack1},
-      {"setEnabled(1)", kLine1 + std::string("Excepted type BOOLEAN at stack position 1 but found NUMBER") + kStack1},
+      {"setColor('1', 2, 3)", kLine1 +
+                                  std::string("Excepted type NUMBER at stack position 1 but found "
+                                              "STRING, argument r of setColor") +
+                                  kStack1},
+      {"print(5)",
+       kLine1 +
+           std::string(
+               "Excepted type STRING at stack position 1 but found NUMBER, argument 1 of print") +
+           kStack1},
+      {"setColor(1, 2)", kLine1 +
+                             std::string("Excepted type NUMBER at stack position 3 but found "
+                                         "INVALID, argument b of setColor") +
+                             kStack1},
+      {"setColor(1, 2, nil)",
+       kLine1 +
+           std::string(
+               "Excepted type NUMBER at stack position 3 but found NIL, argument b of setColor") +
+           kStack1},
+      {"setEnabled(nil)", kLine1 +
+                              std::string("Excepted type BOOLEAN at stack position 1 but found "
+                                          "NIL, argument 1 of setEnabled") +
+                              kStack1},
+      {"setEnabled(1)", kLine1 +
+                            std::string("Excepted type BOOLEAN at stack position 1 but found "
+                                        "NUMBER, argument 1 of setEnabled") +
+                            kStack1},
       {"local function f()\n  _G.error('boom')\nend\nf()",
        "boom\nCall stack:\ntest.lua(2)\ntest.lua(4)\n(end)\n"},
       {"_G.error('{0} and \\\\ stay')", std::string("{0} and \\ stay") + kStack1},
@@ -95,10 +114,10 @@ TEST_F(ScriptError, MessagesOfEveryKind) {
       {"_G.error(nil)", std::string("(error object of type NIL)") + kStack1},
       {"_G.error(true)", std::string("(error object of type BOOLEAN)") + kStack1},
       {"_G.error()", std::string("(error object of type INVALID)") + kStack1},
-      {"nosuch()",
-       "[string \"test.lua\"]:1: attempt to call global 'nosuch' (a nil value) (call stack not available)"},
-      {"local t = nil; t.x = 1",
-       "[string \"test.lua\"]:1: attempt to index local 't' (a nil value) (call stack not available)"},
+      {"nosuch()", "[string \"test.lua\"]:1: attempt to call global 'nosuch' (a nil value) (call "
+                   "stack not available)"},
+      {"local t = nil; t.x = 1", "[string \"test.lua\"]:1: attempt to index local 't' (a nil "
+                                 "value) (call stack not available)"},
       {"_G.error(_G.string.rep('x', 3000))", std::string(1999, 'x')},
       {"failIO()", kLine1 + "disk 7 failed"},
       {"failStd()", "standard failure"},
@@ -228,7 +247,8 @@ TEST_F(ScriptError, PcallInAScriptCatchesEveryKind) {
       "catch(runNested, 'failIO()')\n");
   lua::LuaTable results = host.getTable("results");
   EXPECT_EQ(scripttest::text(results.getString(1)),
-            "false:Excepted type NUMBER at stack position 2 but found INVALID\nCall stack:\n=[C](-1)\n"
+            "false:Excepted type NUMBER at stack position 2 but found INVALID, argument g of "
+            "setColor\nCall stack:\n=[C](-1)\n"
             "test.lua(2)\ntest.lua(3)\n(end)\n");
   EXPECT_EQ(scripttest::text(results.getString(2)), "false:disk 7 failed");
   EXPECT_EQ(scripttest::text(results.getString(3)), "false:boom\nCall stack:\n=[C](-1)\ntest.lua(2)\ntest.lua(5)\n(end)\n");
@@ -273,8 +293,11 @@ TEST_F(ScriptError, CoroutinesFindTheirState) {
   EXPECT_TRUE(host.getBoolean("ok1"));
   EXPECT_EQ(host.getNumber("angle"), 1.5f);
   EXPECT_FALSE(host.getBoolean("ok2"));
-  EXPECT_EQ(scripttest::text(host.getString("message")),
-            std::string("Excepted type NUMBER at stack position 2 but found INVALID") + kStack1);
+  EXPECT_EQ(
+      scripttest::text(host.getString("message")),
+      std::string(
+          "Excepted type NUMBER at stack position 2 but found INVALID, argument g of setColor") +
+          kStack1);
   EXPECT_EQ(lua_gettop(state.lua()), 0);
 }
 

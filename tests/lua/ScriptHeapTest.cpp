@@ -36,7 +36,7 @@ TEST(ScriptHeap, TheBoundLeavesAMarginOfTheRoom) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(lua::ScriptHeap::boundFor(c.room), c.expected);
+    EXPECT_EQ(platform::scriptMemory(c.room), c.expected);
   }
 }
 
@@ -62,9 +62,26 @@ TEST(ScriptHeap, RefusesPastItsBoundAndNeverASmallerBlock) {
   lua::ScriptHeap::allocate(&heap, b, 990, 0);
   EXPECT_EQ(heap.bytes(), 0u);
   // A request of any size, as a damaged precompiled chunk makes.
-  lua::ScriptHeap unbounded(lua::ScriptHeap::boundFor(0));
+  lua::ScriptHeap unbounded(lua::ScriptHeap::UNBOUNDED);
   EXPECT_EQ(lua::ScriptHeap::allocate(&unbounded, nullptr, 0, SIZE_MAX - 16), nullptr);
   EXPECT_TRUE(unbounded.takeRefusal());
+}
+
+// The check of a saved file loads it in an interpreter of its own, bounded
+// as the one that saves: the memory room is not read again for it.
+TEST(ScriptHeap, ASaveIsCheckedWithinTheBoundOfTheInterpreterThatSaves) {
+  lua::LuaState state(64 * MB);
+  EXPECT_EQ(lua::ScriptHeap::boundOf(state.lua()), 64 * MB);
+  lua::LuaTable globals = state.globals();
+  scripttest::run(globals, "t = {texts = {}} for i = 1, 2000 do t.texts[i] = ('x'):rep(1000) .. i end");
+  lua::LuaTable table = globals.getTable("t");
+  // A room read now would bound the check by 512 KB.
+  platform::overrideMemoryRoom(MB);
+  support::MemoryOutputStream out;
+  std::string message = scripttest::luaError([&] { table.write(out, 0, false); });
+  platform::overrideMemoryRoom(0);
+  EXPECT_EQ(message, "(no exception)");
+  EXPECT_GT(out.text.size(), 2000u * 1000u);
 }
 
 // Each way that a script that runs out of memory reaches the engine. The
@@ -76,6 +93,11 @@ struct Path {
   const char* what;
   const char* message; // the start of the error's text
   std::function<void(lua::LuaState&)> run;
+  // Garbage that the error's collection must free (null: the run's own).
+  std::function<void(lua::LuaState&)> garbage = nullptr;
+  // The interpreter's panic, inside its throw, collects nothing: the call
+  // of the next script does, before it runs.
+  bool panics = false;
 };
 void PrintTo(const Path& c, std::ostream* os) { *os << c.what; }
 
@@ -129,10 +151,11 @@ const Path kPaths[] = {
     // No script runs: the interpreter's panic.
     {"the engine's own push", "not enough memory",
      [](lua::LuaState& s) {
-       runIn(s, "junk = ('x'):rep(2 * 1024 * 1024) .. 'y' junk = nil");
        std::string big(8 * MB, 'z');
        lua_pushlstring(s.lua(), big.data(), big.size());
-     }},
+     },
+     [](lua::LuaState& s) { runIn(s, "junk = ('x'):rep(2 * 1024 * 1024) .. 'y' junk = nil"); },
+     true},
 };
 
 class OutOfMemory : public ::testing::TestWithParam<Path> {
@@ -146,18 +169,67 @@ protected:
 // The kilobytes that the interpreter holds.
 int heapKilobytes(lua::LuaState& state) { return lua_gc(state.lua(), LUA_GCCOUNT, 0); }
 
+// The kilobytes that it holds after the failure of path: at once, or when
+// the next script starts.
+int heapKilobytesAfter(const Path& path, lua::LuaState& state) {
+  if (!path.panics)
+    return heapKilobytes(state);
+  runIn(state, "kilobytes = collectgarbage('count')");
+  return static_cast<int>(state.globals().getNumber("kilobytes"));
+}
+
 TEST_P(OutOfMemory, TheErrorIsTheInterpretersAndItsGarbageIsCollected) {
   lua::LuaState state;
   ASSERT_EQ(heapKilobytes(state) * 1024 / MB, 0u);
   lua_gc(state.lua(), LUA_GCCOLLECT, 0);
   int before = heapKilobytes(state);
+  if (GetParam().garbage)
+    GetParam().garbage(state);
   std::string message = scripttest::luaError([&] { GetParam().run(state); });
   EXPECT_EQ(message.rfind(GetParam().message, 0), 0u) << message;
   // Nothing of the failed script stays: not its strings, not the buffer.
-  EXPECT_LT(heapKilobytes(state) - before, 256) << "kilobytes left behind";
+  EXPECT_LT(heapKilobytesAfter(GetParam(), state) - before, 256) << "kilobytes left behind";
   // The interpreter goes on.
   EXPECT_EQ(scripttest::luaError([&] {
               runIn(state, "local s = ('x'):rep(1024 * 1024) .. 'y' big = #s");
+            }),
+            "(no exception)");
+}
+
+// Live data up to less than 32 KB below the bound (room for the engine's
+// own small blocks, not for a path's strings), and a string table that the
+// next collection halves: 100,000 names made and dropped grew it to
+// 131,072 slots, the collection after them halved it once, and its next
+// halving needs a block of 256 KB that the bound refuses. The collector
+// stands still while the hoard fills, so that nothing of it is garbage.
+const char kNearTheBound[] =
+    "local names = {}\n"
+    "for i = 1, 100000 do names[i] = 'name' .. i end\n"
+    "names = nil\n"
+    "collectgarbage()\n"
+    "collectgarbage('stop')\n"
+    "hoard = {}\n"
+    "local pieces = {('x'):rep(65535), ('x'):rep(16383)}\n"
+    "local piece\n"
+    "local function fill() while true do hoard[#hoard + 1] = piece .. #hoard end end\n"
+    "for i = 1, #pieces do piece = pieces[i] pcall(fill) end\n"
+    "pieces, piece = nil, nil\n"
+    "collectgarbage('restart')\n";
+
+// The collection after the error is refused its own block: it ends all the
+// same, and the interpreter goes on once the script lets its hoard go.
+TEST_P(OutOfMemory, TheErrorIsTheInterpretersWhenLiveDataFillsTheBound) {
+  lua::LuaState state;
+  runIn(state, kNearTheBound);
+  int before = heapKilobytes(state);
+  ASSERT_GT(static_cast<std::size_t>(before) * 1024 + 64 * 1024, 12 * MB)
+      << "the hoard falls short of the bound";
+  std::string message = scripttest::luaError([&] { GetParam().run(state); });
+  EXPECT_EQ(message.rfind(GetParam().message, 0), 0u) << message;
+  EXPECT_LT(heapKilobytesAfter(GetParam(), state) - before, 256) << "kilobytes left behind";
+  EXPECT_EQ(scripttest::luaError([&] {
+              runIn(state, "hoard = nil collectgarbage() "
+                           "local s = ('x'):rep(1024 * 1024) .. 'y' big = #s");
             }),
             "(no exception)");
 }

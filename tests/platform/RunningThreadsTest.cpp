@@ -3,11 +3,15 @@
 // machine (the kernel may still list its task for a moment then).
 #include "platform/RunningThreads.h"
 #include "platform/Thread.h"
+#include "support/InChild.h"
+#include "support/StopSignalMasks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -67,4 +71,25 @@ TEST(RunningThreads, EveryThreadWaitedForIsGoneAtOnceAndOneLeftStays) {
   waitForThread(left);
   closeThreadHandle(left);
   EXPECT_EQ(otherRunningThreads().size(), alone);
+}
+
+// Without /proc the system lists no thread: the lists are empty, which the
+// checks of the threads' signal masks must not take for a pass. Run in a
+// child that sees an empty folder in place of /proc (a mount namespace of
+// its own, whose mounts reach no other process).
+TEST(RunningThreads, WithoutProcNoCheckPassesOnAnEmptyList) {
+  const int status = support::inChild([] {
+    if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      _exit(77);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+      _exit(77);
+    EXPECT_FALSE(runningThreadsListed());
+    const std::vector<std::string> found = support::threadsTakingStopSignals();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("/proc/self/task unreadable"), std::string::npos) << found[0];
+  });
+  if (support::exitedWith(status, 77))
+    GTEST_SKIP() << "no mount namespace of its own for a child";
+  EXPECT_TRUE(support::exitedWith(status, 0));
 }

@@ -105,6 +105,7 @@ TEST_F(WindowSdl, ClosingTheDesktopEndsTheDriversThreads) {
   window_.reset();
   drain();
   windowSystem().close();
+  ASSERT_TRUE(runningThreadsListed()) << "no thread list to check";
   std::string left;
   for (const std::string& name : otherRunningThreads())
     left += " " + name;

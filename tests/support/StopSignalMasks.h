@@ -14,8 +14,12 @@ namespace support {
 
 // The threads of this process but the calling one that still run and leave
 // SIGINT or SIGTERM unblocked, as "<tid> <name>" (the kernel's view). One
-// that has begun to end takes no signal, whatever its mask.
+// that has begun to end takes no signal, whatever its mask. Where the
+// system lists no threads, one entry that says so: a check that expects an
+// empty list fails, as nothing was checked.
 inline std::vector<std::string> threadsTakingStopSignals() {
+  if (!platform::runningThreadsListed())
+    return {"/proc/self/task unreadable: no thread's signal mask was checked"};
   std::vector<std::string> found;
   for (long id : platform::otherRunningThreadIds()) {
     const std::string tid = std::to_string(id);

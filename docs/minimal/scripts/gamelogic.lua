@@ -55,7 +55,7 @@ function update(dt)
   if zoomLevel ~= zoom then            -- the wheel moved it
     zoom = G.math.max(0.5, G.math.min(2, zoomLevel))
     zoomLevel = zoom
-    setWorldScale(zoom)                -- the engine reads zoomLevel until this
+    setWorldScale(zoom)                -- each frame it moves: the reads end
   end
   if keyPressed.ESCAPE then report("quit") end
   if keyPressed.LBUTTON and cursor.y < GROUND then

@@ -2,6 +2,7 @@
 #define FRAMEWORK_WIN32_WINMAIN_H
 
 #include <cstdint>
+#include <string>
 
 namespace gr {
 class Context;
@@ -41,6 +42,14 @@ enum { FAILURE_EXIT_CODE = 1 };
 // then is interrupted, and the exception that ends the run is logged, not
 // shown); the code is then 0.
 int runMain(const Program& program, int argc, char** argv);
+
+// The terminal's line for a run ended by a stop signal (SIGINT, SIGTERM;
+// another number is named "signal N"), with where the script was when the
+// error that ended it begins with a script's place ("[string \"name\"]:line:"
+// or "name:line:"): "framework: stopped by SIGINT (Ctrl+C) in name, line
+// 12\n", "framework: stopped by SIGTERM\n" without one. The error's own
+// text goes to the diagnostic stream only.
+std::string stopNotice(int signal, const char* error);
 
 // Delivers messages and runs frames until the quit message, whose code it
 // returns. While the window is active every waiting message is handled

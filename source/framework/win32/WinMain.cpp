@@ -187,14 +187,43 @@ int startAndRun(const Program& program, OSWin32& os, int argc, char** argv, bool
   return runMainLoop();
 }
 
+// The place that a script error's text begins with, "[string \"name\"]:line:"
+// or "name:line:", as name and line; false for text without one.
+bool scriptPlace(const char* text, std::string& name, std::string& line) {
+  const char* end;
+  if (std::strncmp(text, "[string \"", 9) == 0) {
+    const char* close = std::strstr(text + 9, "\"]:");
+    if (!close)
+      return false;
+    name.assign(text + 9, close);
+    end = close + 3;
+  } else {
+    const char* colon = std::strchr(text, ':');
+    const char* newline = std::strchr(text, '\n');
+    if (!colon || colon == text || (newline && newline < colon))
+      return false;
+    name.assign(text, colon);
+    end = colon + 1;
+  }
+  const char* digits = end;
+  while (*end >= '0' && *end <= '9')
+    ++end;
+  if (end == digits || *end != ':')
+    return false;
+  line.assign(digits, end);
+  return true;
+}
+
 // The last catcher: frees the screen and the mouse and shows text; returns
-// the exit code. After a stop signal (a script interrupted by it) it only
-// logs the text: the run ends as a quit by the signal does, with 0.
+// the exit code. After a stop signal (a script interrupted by it) the
+// terminal gets stopNotice and the diagnostic stream the text: the run ends
+// as a quit by the signal does, with 0.
 int reportFailure(const char* text) {
   Shell& s = shell();
   s.failed = true;
   if (stopRequested()) {
-    debugNotice("framework: stopped by a signal: %s\n", text);
+    debugPrint("framework: stopped by a signal: %s\n", text);
+    debugNotice("%s", stopNotice(stopSignal(), text).c_str());
     return 0;
   }
   if (s.fullscreen && s.window) {
@@ -220,6 +249,20 @@ void noticeThreadsLeft() {
 }
 
 } // namespace
+
+std::string stopNotice(int signal, const char* error) {
+  std::string notice = "framework: stopped by ";
+  if (signal == SIGINT)
+    notice += "SIGINT (Ctrl+C)";
+  else if (signal == SIGTERM)
+    notice += "SIGTERM";
+  else
+    notice += "signal " + std::to_string(signal);
+  std::string name, line;
+  if (error && scriptPlace(error, name, line))
+    notice += " in " + name + ", line " + line;
+  return notice + "\n";
+}
 
 FrameClock setFrameClock(const FrameClock& clock) {
   FrameClock old = s_clock;

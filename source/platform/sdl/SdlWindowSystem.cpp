@@ -2,6 +2,7 @@
 
 #include "SdlInit.h"
 #include "SdlWindow.h"
+#include "SdlX11Errors.h"
 #include "platform/DebugOutput.h"
 
 #include <SDL.h>
@@ -53,6 +54,8 @@ bool SdlWindowSystem::startVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // Full screen minimises itself on deactivation where the shell wants it.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Before the video starts: SDL's driver chains to the handler it finds.
+  dropEventsSentToGoneWindows();
   std::string reasons;
   if (!openDisplay(&reasons)) {
     windowFailure_ = "no display could be opened (" + reasons + ")";

@@ -47,6 +47,15 @@ saves again. Texts are read by their width: the white pixels of a line
 against the width at which ImageMagick sets the same words in the face
 the fonts are rendered from.
 
+A game of its own then plays aims at 800 x 600, each from a fresh start:
+releases on the window's outermost pixels fire (or are "not pulled back"
+toward the targets) and one past them leave the window; a flick let go in
+the frame of its last move fires that move's pull; a press with a move in
+its own frame takes the stone where the button went down; on level 3 a
+pull held while the wheel or Left moves the view keeps its height; and with
+a click every 0.1 s from level 1's last launch on, the end screen closes
+only after a second of the game's frames.
+
 Then the game runs at 640 x 400 and 1280 x 720: the title's panels are
 joined or apart, never nearly touching, its settings bar lies on the
 bottom rows to the last column, its keys line and the HUD's lantern label read at
@@ -55,8 +64,10 @@ stone waits where the game says,
 the grass runs along the ground line across the window and the three
 lanterns are in view; the numeric pad's + at full volume says so above
 the launcher, a twitch of 9 pixels fires nothing, a shot is fired and
-ends, and a press during it shows the notice (in Finnish at 640 x 400). At 640 x 400, Alt+Enter switches to full screen and back (the game
-lays out for each size) before the shot. These two runs have a sound
+ends, and a press during it shows the notice (in Finnish at 640 x 400).
+At 640 x 400, Alt+Enter switches to full screen during a pull, which the
+screen says was cancelled, and back (the game lays out for each size)
+before the shot. These two runs have a sound
 driver that cannot open (ALSA asked for a device it has not got, the disk
 driver writing into a missing folder): the game plays silently, the sound,
 music and volume keys on the title screen are logged and saved, and the
@@ -128,6 +139,8 @@ PAUSED_HINT = (250, 312, 300, 26)
 LANTERNS_TEXT = {"en": "Lanterns", "fi": "Lyhtyjä"}
 WAIT_TEXT = {"en": "Wait for the next stone", "fi": "Odota seuraavaa kiveä"}
 PULL_BACK_TEXT = "Pull the stone back to shoot"
+RESIZED_TEXT = {"en": "Aim cancelled: the window changed size",
+                "fi": "Tähtäys peruttiin: ikkunan koko muuttui"}
 VOLUME_MAX_TEXT = {"en": "The volume is at its highest", "fi": "Voimakkuus on suurimmillaan"}
 KEYS_TEXT = "L language   S sound   M music   + - PgUp PgDn volume   Esc quits"
 MISSED_TEXT = "Press on the stone to aim (H shows it)"
@@ -147,6 +160,31 @@ LEVEL3_WIN = (42, 463)
 LEVEL3_CREEP = (79, 477)
 LEVEL3_WAITS = (0, 4.5, 5, 5.5)  # seconds from the rest to the shot, a play each
 SHOT_BOUND = 180
+# Releases at the 800 x 600 window's outermost pixels and one past them
+# (bare Xvfb puts the window at the screen's top left, so its first column
+# and row are the screen's edge, where the pointer stops), from the stone:
+# what the log says. The last column is inside, toward the targets.
+EDGE_RELEASES = [
+    ((0, 450), "shot"),
+    ((60, 599), "shot"),
+    ((799, 500), "not pulled back"),
+    ((800, 500), "the pointer left the window"),
+    ((60, 600), "the pointer left the window"),
+]
+# Flicks: moves 50 ms apart, then the last move and the release in one
+# xdotool call, in one frame: the shot takes the last move's pull.
+FLICKS = [[(100, 420), (80, 432), (60, 443), (50, 449)]]
+# Presses on the stone with a move in the press's frame (one xdotool
+# call), then a slow drag: the pull from where the button went down, also
+# after a first move beyond the 60 pixels about the stone that take it.
+PRESS_MOVES = [((105, 417), (50, 450)), ((40, 450), (50, 450))]
+# Level 3: the view moved during a pull to (60, 440), by two notches of the
+# wheel out (the view's clamp moves it under the pointer) or by Left, then
+# a move of 5 pixels left: the pull stays as held, 3.0 -1.6, and grows by
+# the move, 5 pixels at a scale between the widest (0.5) and 1.
+VIEW_MOVES = [("wheel", 3.25, 3.5), ("Left", 3.25, 3.25)]
+HELD = (60, 440)
+OVER_WAIT = 1.0  # seconds the end screen shows before a press moves on
 # The end screen's score and the HUD's (x, y, width, height).
 OVER_SCORE = (320, 306, 160, 48)
 BONUS_LINE = (240, 278, 320, 24)
@@ -755,6 +793,166 @@ def lanterns_in_view(player):
              % (m.group(2), lantern_faces(frame), frame))
 
 
+def pulled(m):
+    """The pull of a log line "shot N: pull X Y", or fails with what the
+    line says instead."""
+    if not m.group(0).startswith("sample: shot"):
+        fail("a shot expected: " + m.group(0))
+    return float(m.group(2)), float(m.group(3))
+
+
+SHOT_OR_NOT = r"sample: (shot \d+: pull (-?[\d.]+) (-?[\d.]+).*|aim cancelled, (.*)|press missed.*)"
+
+
+class Aims:
+    """Aims of level 1 and 3 played from a fresh start each (Escape, the
+    level's key), in a game of its own."""
+
+    def __init__(self, game):
+        self.game = game
+
+    def restart(self, level):
+        g = self.game
+        g.key_until("Escape", r"sample: title")
+        g.key_until(str(level), r"sample: ready, \d stones left")
+        g.move(*SLING)
+        self.seen()
+
+    def seen(self):
+        """Waits for a frame that has seen the input sent so far: Page Up
+        at full volume only says so."""
+        self.game.key_until("Prior", r"sample: volume 0 dB, already the highest")
+
+    def steps(self, start, end):
+        g = self.game
+        for k in range(1, 6):
+            g.move(start[0] + (end[0] - start[0]) * k // 5, start[1] + (end[1] - start[1]) * k // 5)
+
+    def edges(self):
+        for end, want in EDGE_RELEASES:
+            self.restart(1)
+            g = self.game
+            g.xdo("mousedown", 1)
+            time.sleep(0.15)
+            self.steps(SLING, end)
+            # The pointer rests there for a frame before the release.
+            self.seen()
+            g.xdo("mouseup", 1)
+            m, _ = g.wait_for(SHOT_OR_NOT)
+            got = "shot" if m.group(2) else m.group(4) or m.group(1)
+            if got != want:
+                fail("a release at %s: %r, not %s" % (end, m.group(1), want))
+
+    def flicks(self):
+        for moves in FLICKS:
+            self.restart(1)
+            g = self.game
+            g.xdo("mousedown", 1)
+            for x, y in moves[:-1]:
+                g.xdo("mousemove", "--window", g.window, x, y)
+                time.sleep(0.05)
+            g.xdo("mousemove", "--window", g.window, *moves[-1], "mouseup", 1)
+            self.expect_pull(moves[-1], "a flick through %s" % moves)
+
+    def presses(self):
+        for first, end in PRESS_MOVES:
+            self.restart(1)
+            g = self.game
+            g.xdo("mousedown", 1, "mousemove", "--window", g.window, *first)
+            time.sleep(0.1)
+            self.steps(first, end)
+            time.sleep(0.2)
+            g.xdo("mouseup", 1)
+            self.expect_pull(end, "a press moved at once to %s, then to %s" % (first, end))
+
+    def expect_pull(self, end, what):
+        m, _ = self.game.wait_for(SHOT_OR_NOT)
+        x, y = pulled(m)
+        want = ((SLING[0] - end[0]) / 20.0, (SLING[1] - end[1]) / 20.0)
+        if max(abs(x - want[0]), abs(y - want[1])) > 0.011:
+            fail("%s: %s, not the pull to %s, %.2f %.2f"
+                 % (what, m.group(1), end, want[0], want[1]))
+
+    def view_moves(self):
+        for how, low, high in VIEW_MOVES:
+            self.restart(3)
+            g = self.game
+            g.xdo("mousedown", 1)
+            time.sleep(0.15)
+            self.steps(SLING, HELD)
+            time.sleep(0.2)
+            if how == "wheel":
+                for _ in range(2):
+                    g.xdo("click", 5)
+                    time.sleep(0.1)
+                time.sleep(0.8)  # the zoom eases for half a second
+            else:
+                g.xdo("keydown", "--window", g.window, how)
+                time.sleep(0.5)
+                g.xdo("keyup", "--window", g.window, how)
+            g.move(HELD[0] - 5, HELD[1])
+            time.sleep(0.2)
+            g.xdo("mouseup", 1)
+            m, _ = g.wait_for(SHOT_OR_NOT)
+            x, y = pulled(m)
+            if abs(y + 1.6) > 0.011 or not low - 0.011 <= x <= high + 0.011:
+                fail("level 3: a pull to %s through a view moved by %s: %s, not %.2f to %.2f -1.60"
+                     % (HELD, how, m.group(1), low, high))
+
+    def end_screen(self):
+        """Both stones of level 1 (the first may end it), then a click on
+        the launcher every 0.1 s from the last launch on, as "That was the
+        last stone" invites: the end screen closes only at a press once it
+        has been up for OVER_WAIT of the game's frames."""
+        self.restart(1)
+        g = self.game
+        for n, end in enumerate(SHOTS, 1):
+            g.drag(SLING, end)
+            g.wait_for(r"sample: shot %d: pull" % n)
+            if n < len(SHOTS):
+                m, _ = g.wait_for(r"sample: (ready|level 1 over)")
+                if m.group(1) != "ready":
+                    break
+        since = len(g.log)
+        for _ in range(int(g.wait / 0.1)):
+            g.xdo("mousemove", "--window", g.window, *SLING, "click", 1)
+            time.sleep(0.1)
+            if any("sample: level 2 started" in l for l in g.log[since:]):
+                break
+        m = g.wait_seen(r"sample: end screen closed after ([\d.]+) s", since)
+        if float(m.group(1)) < OVER_WAIT:
+            fail("clicks at the last stone: the end screen closed after %s s" % m.group(1))
+        g.wait_for(r"sample: level 2 started")
+
+
+def aims(program, work):
+    """The aims of EDGE_RELEASES, FLICKS, PRESS_MOVES and VIEW_MOVES, each
+    from a fresh level, then impatient clicks at level 1's end."""
+    folder = os.path.join(work, "aims")
+    home = os.path.join(folder, "home")
+    os.makedirs(os.path.join(home, "TrebuchetSample", "Sample"))
+    env = dict(os.environ, TREBUCHET_HEADLESS="1", TREBUCHET_FRAMES="100000", SDL_VIDEODRIVER="x11",
+               SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=home, LANG="C", TREBUCHET_LEVEL="1")
+    g = Game("play_sample aims", [program], env)
+    try:
+        g.wait_for(r"sample: ready, 2 stones left")
+        g.find_window()
+        g.focus_in()
+        a = Aims(g)
+        a.edges()
+        a.flicks()
+        a.presses()
+        a.view_moves()
+        a.end_screen()
+        g.key_until("Escape", r"sample: title")
+        g.key("Escape")
+        g.ended_cleanly()
+    finally:
+        g.close(os.path.join(folder, "log.txt"))
+    print("play_sample: the aims at the window's edges, flicked, pressed and moved, and the end "
+          "screen's wait")
+
+
 def volume_keys(player):
     """On the title screen at full volume: the main row's - and = change
     nothing, and Page Up says so in place of the hint; Page Down turns the
@@ -967,6 +1165,12 @@ def laid_out(program, work, width, height, driver):
             game.key("alt+Return")
             m, _ = game.wait_for(r"sample: layout (\d+) x (\d+)")
             game.wait_seen(r"sample: aim cancelled, the window changed size", 0)
+            # The screen says why, above the launcher of the new layout
+            # (the level centred, its ground band at the bottom).
+            full = [int(v) for v in m.groups()]
+            fit = min(full[0] / 800.0, full[1] / 600.0)
+            player.reads_notice(RESIZED_TEXT[language], (int(full[0] / 2 - 280 * fit),
+                                                         int(full[1] - 192 * fit)), max(1.0, fit))
             time.sleep(0.3)
             game.xdo("mouseup", 1)
             time.sleep(0.5)
@@ -1049,6 +1253,7 @@ def main():
         if update:
             shutil.copy(results["loose"][2], os.path.join(HERE, "level1_over.png"))
         level_3(program, work)
+        aims(program, work)
         for size, driver in (((640, 400), "alsa"), ((1280, 720), "disk")):
             laid_out(program, work, *size, driver)
         silent_terminal(program, work)
