@@ -359,15 +359,17 @@ TEST_F(DataChunk, RefusesWhatHashesAlikeWithinStepsThatGrowWithTheSize) {
       std::string error = luaError([&] { data.compileData(in); });
       steps[k] = lua::LuaState::chainSteps() - before;
       refused = error == HASH_ALIKE;
-      if (!refused)
+      if (!refused) {
         EXPECT_EQ(error, "(no exception)") << text.size() << " bytes";
+      }
       EXPECT_LE(steps[k], (refused ? 2 : 1) * stepBound(text.size())) << text.size() << " bytes";
     }
     std::printf("[ refusals ] %-34s 64K %9llu steps  256K %9llu  1M %9llu\n", shape.what, steps[0],
                 steps[1], steps[2]);
     EXPECT_EQ(refused, !shape.loads) << "at 1 MiB";
-    if (shape.loads)
+    if (shape.loads) {
       EXPECT_LT(steps[2], sizes[2]);
+    }
     EXPECT_LE(steps[2], 3 * 4 * steps[1]);
   }
 }
