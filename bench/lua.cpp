@@ -353,17 +353,9 @@ void BM_LoadPerUserFile(benchmark::State& s) {
 }
 BENCHMARK(BM_LoadPerUserFile);
 
-// Per-user files of ordinary long texts whose hashed bytes are alike (log
-// lines, names with a counter, long paths; datafiles::longTexts), as a
-// list's values (range 1: 0) or as keys (1), of range 2 MB: loaded as a
-// per-user file. As values, the time a byte stays flat. As keys they share
-// the chains of the table's own (stock) hash, as in stock lua5.1: the time
-// grows with the keys that share a chain.
-void BM_LoadLongTexts(benchmark::State& s) {
-  const datafiles::LongText& shape = datafiles::longTexts()[static_cast<size_t>(s.range(0))];
-  const bool asKeys = s.range(1) != 0;
-  const std::string text = datafiles::longTextsFile(shape, asKeys, static_cast<size_t>(s.range(2)) * 1000000);
-  s.SetLabel(std::string(shape.what) + (asKeys ? " as keys" : " as values"));
+// Loads text as a per-user file again and again; a refusal ends the run
+// as an error unless refused is true, when it is what is measured.
+void loadRepeatedly(benchmark::State& s, const std::string& text, bool refused) {
   lua::LuaState state;
   for (auto _ : s) {
     lua::LuaTable back(&state);
@@ -371,15 +363,114 @@ void BM_LoadLongTexts(benchmark::State& s) {
     try {
       back.compileData(in);
     } catch (const lua::LuaException& e) {
-      s.SkipWithError(e.getMessageText().c_str());
-      break;
+      if (!refused) {
+        s.SkipWithError(e.getMessageText().c_str());
+        break;
+      }
     }
   }
   s.SetBytesProcessed(s.iterations() * static_cast<long long>(text.size()));
 }
+
+// Per-user files of ordinary long texts whose bytes that Lua 5.1 hashes
+// are alike (log lines, names, long paths, keys with counters of every
+// base; datafiles::longTexts), as a list's values (range 1: 0) or as keys
+// (1), of range 2 MB: loaded as a per-user file. The time a byte stays
+// flat, as keys too: the interpreter's hash keeps them apart.
+void BM_LoadLongTexts(benchmark::State& s) {
+  const datafiles::LongText& shape = datafiles::longTexts()[static_cast<size_t>(s.range(0))];
+  const bool asKeys = s.range(1) != 0;
+  s.SetLabel(std::string(shape.what) + (asKeys ? " as keys" : " as values"));
+  loadRepeatedly(s, datafiles::longTextsFile(shape, asKeys, static_cast<size_t>(s.range(2)) * 1000000), false);
+}
 BENCHMARK(BM_LoadLongTexts)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 4, 16}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(datafiles::longTexts().size()) - 1, 1),
+                   {0, 1},
+                   {1, 4, 16}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
+
+// Per-user files made to share hash chains (datafiles::craftedFiles, range
+// 0), of range 1 KiB: loaded as a per-user file, refused once their steps
+// pass what their size allows (or loaded, for the shapes that the hash
+// keeps apart). The time of a refusal grows with the size.
+void BM_LoadCraftedFile(benchmark::State& s) {
+  const datafiles::CraftedFile& shape = datafiles::craftedFiles()[static_cast<size_t>(s.range(0))];
+  s.SetLabel(shape.what);
+  loadRepeatedly(s, shape.file(static_cast<size_t>(s.range(1)) * 1024), !shape.loads);
+}
+BENCHMARK(BM_LoadCraftedFile)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(datafiles::craftedFiles().size()) - 1, 1),
+                   {64, 256, 1024}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// A save of 80,000 path keys of 182 bytes that differ in a counter deep
+// inside (16 MB), and of 30,000 keys of 128 bytes that end in a 4-digit
+// hexadecimal counter and a dot (4.5 MB).
+void BM_SavePathKeys(benchmark::State& s) {
+  saveRepeatedly(s, "made = {t = {}} for i = 0, 79999 do made.t[string.format("
+                    "'/home/player/.local/share/trebuchet/levels/custom/the_northern_kingdom/castles/"
+                    "tower_%06d/keep/walls/stones_of_the_old_gate_by_masons_and_the_carpenters_of_"
+                    "the_old_harbour_town.lua', i)] = true end");
+}
+BENCHMARK(BM_SavePathKeys)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_SaveHexCounterKeys(benchmark::State& s) {
+  saveRepeatedly(s, "made = {t = {}} local prefix = string.rep('saves/kingdom/castle/', 5) .. 'stones_of_the_keep' "
+                    "for i = 0, 29999 do made.t[prefix .. string.format('%04x.', i)] = true end");
+}
+BENCHMARK(BM_SaveHexCounterKeys)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Scripts that build text, run by the engine's interpreter: every string
+// they make, the string buffer's partial ones included, is interned.
+// setup runs once; run() is what is timed.
+void runTextScript(benchmark::State& s, const char* setup, const char* run) {
+  lua::LuaState state;
+  lua_State* L = state.lua();
+  luaL_loadstring(L, setup);
+  state.call(0, 0);
+  luaL_loadstring(L, (std::string("function run() ") + run + " end").c_str());
+  state.call(0, 0);
+  for (auto _ : s) {
+    lua_getglobal(L, "run");
+    state.call(0, 0);
+  }
+}
+
+// The scripts: what each builds.
+const struct TextScript {
+  const char* name;
+  const char* setup;
+  const char* run;
+} TEXT_SCRIPTS[] = {
+    // A 128 KB string built one byte at a time.
+    {"BM_ConcatBytes", "", "local s = '' for i = 1, 131072 do s = s .. 'x' end"},
+    // A 500 KB string built from 100-byte pieces: 5,000 concatenations.
+    {"BM_ConcatPieces", "piece = string.rep('y', 100)", "local s = '' for i = 1, 5000 do s = s .. piece end"},
+    // string.rep to 1 MB, 100 times.
+    {"BM_RepeatMegabyte", "", "for i = 1, 100 do local s = string.rep('z', 1048576) end"},
+    // table.concat of 100,000 pieces, 5 times.
+    {"BM_ConcatTable", "pieces = {} for i = 1, 100000 do pieces[i] = 'piece ' .. i end",
+     "for k = 1, 5 do local s = table.concat(pieces) end"},
+    // string.format of 200,000 distinct 40-byte strings, each dropped.
+    {"BM_FormatLines", "",
+     "for i = 1, 200000 do local s = string.format('%06d: %33s', i, 'a stone hit the wall') end"},
+    // gsub over 1 MB.
+    {"BM_SubstituteMegabyte", "text = string.rep('a stone hit the castle wall. ', 36158)",
+     "local s = text:gsub('stone', 'rock')"},
+    // 200,000 strings "item %035d", kept in a list: strings of 40 bytes
+    // that differ in a counter at the end.
+    {"BM_FormatCountedItems", "",
+     "local t = {} for i = 1, 200000 do t[i] = string.format('item %035d', i) end"},
+};
+
+const bool textScriptsRegistered = [] {
+  for (const TextScript& t : TEXT_SCRIPTS)
+    benchmark::RegisterBenchmark(t.name, [t](benchmark::State& s) { runTextScript(s, t.setup, t.run); })
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
+  return true;
+}();
 
 } // namespace

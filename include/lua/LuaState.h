@@ -101,24 +101,17 @@ public:
 
   // The bound of a per-user load's steps along hash collision chains, for
   // bytes read (dataStepBound): DATA_STEPS_PER_BYTE a byte and
-  // DATA_STEPS_BASE, for what any file takes (a few steps a byte at most:
-  // the string table and the compiler's constants place strings by every
-  // byte), and n * n / 2 for n = bytes / DATA_BYTES_PER_CHAINED_KEY, for
-  // the keys that share one chain of a table. Tables keep Lua 5.1's hash,
-  // which takes every (length / 32 + 1)-th byte only; so ordinary keys share
-  // a chain: texts that differ in a counter whose digits it skips, and each
-  // insertion walks all of the others, as in stock lua5.1. A counter of d
-  // digits that it skips needs a step above d, so keys of 32 * d bytes or
-  // more; n such keys need d of at least log10(n): within the 16 MB that the
-  // writer writes, at most 100,000 keys (d = 5) of at least 160 bytes each
-  // can share one chain. That many take 5 * 10^9 steps (seconds of CPU;
-  // stock lua5.1, whose resizes walk the chains too, takes most of a
-  // minute), and no file of such keys is refused; keys made to
-  // share one chain in fewer bytes (32-byte names that differ only in the
-  // bytes skipped) are, once they pass what their size allows.
+  // DATA_STEPS_BASE, what any file that was not made to share chains takes
+  // (a few steps a byte at most). The interpreter's string hash takes every
+  // byte of a string under 32 bytes (Lua 5.1's) and every byte of the first
+  // and last 2 KB of a longer one, so that no text of a file made by a game
+  // (names, log lines, paths, counters of any base) shares a chain with
+  // more than a few others, in the string table or in a table. Keys made to
+  // share one (numbers of one residue, short strings chosen for Lua 5.1's
+  // hash) take a step more for each key before them, and are refused once
+  // they pass what their size allows.
   static const int DATA_STEPS_PER_BYTE = 16;
   static const int DATA_STEPS_BASE = 1 << 20;
-  static const int DATA_BYTES_PER_CHAINED_KEY = 160;
   static unsigned long long dataStepBound(unsigned long long bytes);
   // The steps along hash collision chains that interpreters took on the
   // calling thread so far: each move from a node of a chain to the next, in

@@ -20,10 +20,10 @@ namespace lua {
 namespace {
 
 // Whether steps along hash collision chains are more than bytesRead bytes
-// allow (LuaState::dataStepBound). Keys of one length that differ only in
-// the bytes the tables' hash skips, or numbers of one residue, share one
-// chain, and every look-up of one walks the others: left alone, such a file
-// takes a time that grows with the square of its size.
+// allow (LuaState::dataStepBound). Keys made to share one chain (numbers of
+// one residue, short strings chosen for the hash) make every look-up of one
+// walk the others: left alone, such a file takes a time that grows with the
+// square of its size.
 bool stepsOverBound(unsigned long long steps, long long bytesRead) {
   return steps > LuaState::dataStepBound(static_cast<unsigned long long>(bytesRead));
 }
@@ -38,9 +38,8 @@ void checkSteps(lua_State* L, lua_Debug*) {
   lua_rawget(L, LUA_REGISTRYINDEX);
   ChunkReader* r = static_cast<ChunkReader*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  if (!r || r->hashAlike() || !r->overBound())
+  if (!r || !r->endIfOverBound())
     return;
-  r->markHashAlike();
   lua_pushliteral(L, "too many steps along hash chains");
   lua_error(L);
 }
@@ -93,6 +92,16 @@ private:
       name, std::to_string(count).c_str(), LuaTable::MAX_SOURCE_BYTES >> 20));
 }
 
+// A new interpreter without libraries, whose memory heap bounds; its
+// panics throw lua::LuaException (LuaState::handleError).
+lua_State* openBareInterpreter(ScriptHeap& heap) {
+  lua_State* L = lua_newstate(&ScriptHeap::allocate, &heap);
+  if (!L)
+    throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
+  lua_atpanic(L, [](lua_State* L) -> int { LuaState::handleError(L); });
+  return L;
+}
+
 // The interpreter of loadDataAlone: no library, nothing of its own in the
 // registry, and so no script it could call.
 class BareInterpreter : public DataLoadHost {
@@ -117,8 +126,9 @@ private:
 
 } // namespace
 
-ChunkReader::ChunkReader(io::InputStream& in, int count, bool sourceOnly, bool bounded, bool stops)
-    : in_(in), remaining_(count), sourceOnly_(sourceOnly), bounded_(bounded), stops_(stops),
+ChunkReader::ChunkReader(io::InputStream& in, int count, int options)
+    : in_(in), remaining_(count), sourceOnly_((options & SOURCE_ONLY) != 0),
+      bounded_((options & BOUNDED) != 0), stops_((options & STOPS) != 0),
       first_(true), refused_(false), hashAlike_(false), firstStep_(luai_chainsteps),
       bytesRead_(0) {}
 
@@ -126,15 +136,20 @@ bool ChunkReader::overBound() const {
   return bounded_ && stepsOverBound(luai_chainsteps - firstStep_, bytesRead_);
 }
 
+bool ChunkReader::endIfOverBound() {
+  if (hashAlike_ || !overBound())
+    return false;
+  hashAlike_ = true;
+  return true;
+}
+
 const char* ChunkReader::read(lua_State*, void* data, size_t* size) {
   ChunkReader* r = static_cast<ChunkReader*>(data);
   *size = 0;
   if (r->remaining_ <= 0 || r->error_ || r->refused_ || (r->stops_ && RunningScript::interrupted()))
     return nullptr;
-  if (r->overBound()) {
-    r->hashAlike_ = true;
+  if (r->hashAlike_ || r->endIfOverBound())
     return nullptr;
-  }
   int n = 0;
   try {
     n = r->in_.read(r->buffer_, r->remaining_ < 2048 ? r->remaining_ : 2048);
@@ -186,7 +201,9 @@ bool loadData(lua_State* L, io::InputStream& in, int count, const lang::String& 
   // Data larger than the writer writes is no file of ours: refused unread.
   if (count > LuaTable::MAX_SOURCE_BYTES)
     refuseSize(count, name);
-  ChunkReader reader(in, count, true, true, host.stops());
+  ChunkReader reader(in, count,
+                     ChunkReader::SOURCE_ONLY | ChunkReader::BOUNDED |
+                         (host.stops() ? ChunkReader::STOPS : 0));
   if (!reader.load(L, name))
     return false;
   host.prepare(L);

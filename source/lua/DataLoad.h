@@ -18,11 +18,13 @@ namespace lua {
 // the parser's view of it. One for each load, so that loads may nest.
 class ChunkReader {
 public:
-  // sourceOnly: a precompiled chunk is refused at its first byte. bounded
-  // (data): the steps along hash collision chains are bounded by the bytes
-  // read (overBound). stops: a stop taken in the marked call (RunningScript)
-  // ends the chunk where it is read.
-  ChunkReader(io::InputStream& in, int count, bool sourceOnly, bool bounded, bool stops);
+  // What a reader does besides reading: or-ed, 0 for none.
+  enum Options {
+    SOURCE_ONLY = 1, // a precompiled chunk is refused at its first byte
+    BOUNDED = 2,     // data: steps along hash collision chains bounded by the bytes read
+    STOPS = 4,       // a stop taken in the marked call (RunningScript) ends the chunk where it is read
+  };
+  ChunkReader(io::InputStream& in, int count, int options);
 
   ChunkReader(const ChunkReader&) = delete;
   ChunkReader& operator=(const ChunkReader&) = delete;
@@ -33,15 +35,16 @@ public:
   // strings or keys that hash alike) and the compile error.
   bool load(lua_State* L, const lang::String& name);
 
-  // Whether the load took more steps along hash collision chains than the
-  // bytes read so far allow (a bounded reader only).
-  bool overBound() const;
+  // Ends the load once it took more steps along hash collision chains than
+  // the bytes read so far allow (a bounded reader only): true the first
+  // time, when the caller ends what runs.
+  bool endIfOverBound();
   // The load was ended for taking too many steps.
-  void markHashAlike() { hashAlike_ = true; }
   bool hashAlike() const { return hashAlike_; }
 
 private:
   static const char* read(lua_State*, void* data, size_t* size);
+  bool overBound() const;
 
   io::InputStream& in_;
   int remaining_;
@@ -83,13 +86,6 @@ protected:
 // ended the reading (nothing ran). Reentrant: the bound goes with L.
 bool loadData(lua_State* L, io::InputStream& in, int count, const lang::String& name,
               DataLoadHost& host);
-
-class ScriptHeap;
-
-// A new interpreter without libraries, whose memory heap bounds; its
-// panics throw lua::LuaException (LuaState::handleError). Throws
-// "Failed to initialized Lua interpreter".
-lua_State* openBareInterpreter(ScriptHeap& heap);
 
 // Loads text as data in an interpreter of its own with no library, whose
 // heap bound bounds, out of the reach of a stop: the check of a file that

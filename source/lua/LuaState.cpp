@@ -36,14 +36,6 @@ int typeAt(lua_State* L, int index) {
 
 } // namespace
 
-lua_State* openBareInterpreter(ScriptHeap& heap) {
-  lua_State* L = lua_newstate(&ScriptHeap::allocate, &heap);
-  if (!L)
-    throw LuaException(lang::Format("Failed to initialized Lua interpreter"));
-  lua_atpanic(L, [](lua_State* L) -> int { LuaState::handleError(L); });
-  return L;
-}
-
 LuaState::LuaState(std::size_t heapBound)
     : heap_(heapBound), main_(lua_newstate(&ScriptHeap::allocate, &heap_)), L_(main_),
       resumed_(new ResumedThreads) {
@@ -235,7 +227,9 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
       }
       // Source only unless precompiled chunks are accepted; no bound; a stop
       // ends the reading.
-      ChunkReader reader(in, count, policy != ACCEPT_PRECOMPILED, false, true);
+      ChunkReader reader(in, count,
+                         (policy != ACCEPT_PRECOMPILED ? ChunkReader::SOURCE_ONLY : 0) |
+                             ChunkReader::STOPS);
       if (!reader.load(L_, name))
         throwStop(lang::Format("{0}: interrupted", name));
       setEnvironment(environment);
@@ -252,8 +246,7 @@ void LuaState::compile(const LuaTable* environment, io::InputStream& in, int cou
 unsigned long long LuaState::chainSteps() { return luai_chainsteps; }
 
 unsigned long long LuaState::dataStepBound(unsigned long long bytes) {
-  unsigned long long keys = bytes / DATA_BYTES_PER_CHAINED_KEY;
-  return DATA_STEPS_PER_BYTE * bytes + DATA_STEPS_BASE + keys * keys / 2;
+  return DATA_STEPS_PER_BYTE * bytes + DATA_STEPS_BASE;
 }
 
 void LuaState::call(int nargs, int nresults) {

@@ -535,10 +535,9 @@ private:
 // bounded as L's, that no stop reaches: a save that has begun completes. Refuses what does
 // not load. The limits above keep every file within the compiler's, but a
 // load is also refused when its keys share the tables' hash chains beyond
-// what a file of its size may (LuaState::dataStepBound: keys of one length
-// that differ only in bytes the hash skips, numbers of one residue): a
-// table of such keys that a script built would be written, then set aside
-// at the next start.
+// what a file of its size may (LuaState::dataStepBound: numbers of one
+// residue, short strings chosen for the hash): a table of such keys that a
+// script built would be written, then set aside at the next start.
 void loadBack(lua_State* L, const std::string& text) {
   try {
     loadDataAlone(text.data(), static_cast<int>(text.size()), "(the written file)",

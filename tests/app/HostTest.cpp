@@ -27,11 +27,11 @@ using apptest::GameFixture;
 
 class Host : public GameFixture {
 protected:
-  // start(), in CPU seconds of this thread.
-  double timedStart() {
-    const double begin = support::threadSeconds();
+  // start(), in steps along the interpreter's hash chains on this thread.
+  unsigned long long stepsOfStart() {
+    const unsigned long long before = lua::LuaState::chainSteps();
     start();
-    return support::threadSeconds() - begin;
+    return lua::LuaState::chainSteps() - before;
   }
 };
 
@@ -513,7 +513,7 @@ TEST_F(Host, PerUserFilesThatDoMoreThanAssignConstantsAreKeptAside) {
       ::unlink((user / "settings.lua").c_str());
       user.write(name, c.file);
       log.clear();
-      EXPECT_LT(timedStart(), support::DATA_FILE_SECONDS);
+      start();
       EXPECT_EQ(c.file, user.read(std::string(name) + ".corrupt"));
       EXPECT_EQ(1, log.countContaining(std::string(name) + " does not load, kept aside as"));
       EXPECT_EQ(1, log.countContaining(".corrupt, and the game starts afresh: " + (user / name)));
@@ -546,7 +546,8 @@ TEST_F(Host, PerUserFilesTheEngineWritesLoad) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     log.clear();
-    EXPECT_LT(timedStart(), support::DATA_FILE_SECONDS);
+    const size_t bytes = user.read("highscores.lua").size() + user.read("settings.lua").size();
+    EXPECT_LT(stepsOfStart(), lua::LuaState::dataStepBound(bytes) / 8);
     EXPECT_EQ(0, log.countContaining("does not load"));
     EXPECT_EQ("0.25 de inf 20000 70000.5 false",
               eval("settings.volume .. ' ' .. settings.language .. ' ' .. settings.played .. ' ' .. "

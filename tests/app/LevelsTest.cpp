@@ -441,9 +441,9 @@ TEST_F(Levels, AKillDuringASaveLeavesAWholeFile) {
   std::vector<bool> seen(VERSIONS, false);
   // The kill lands at a random moment of the saves that follow the child's
   // first ones (a save with its syncs takes some milliseconds); a kill that
-  // leaves a temporary cut a file's write short. The time is a cap: a slow
+  // leaves a temporary cut a file's write short. Kills are counted: a slow
   // machine makes the same kills, more slowly.
-  const support::KillPlan plan{20, 300, 120, true, 40000, 2024};
+  const support::KillPlan plan{20, 300, true, 40000, 2024};
   support::Kills done = support::killSaves(
       plan,
       [&](int i) {

@@ -369,9 +369,9 @@ CASES = [
                            'ok = s:find(p)'),
          ["settings.lua.corrupt", "refused: it does more than assign constants (a call)",
           "first frame"], rc=0),
-    # 1 MB of 32-byte names that share one hash (Lua 5.1 hashes every
-    # second byte of them), each looked up past all the others: 3 s, and
-    # minutes for 16 MB, before the steps along the chains were bounded.
+    # 1 MB of keys that share one hash chain, each looked up past all the
+    # others: 3 s, and minutes for 16 MB, before the steps along the chains
+    # were bounded.
     Case("highscores.lua whose keys hash alike",
          lambda r: r.write(os.path.join(r.user, "highscores.lua"), names_that_hash_alike(1 << 20)),
          ["highscores.lua.corrupt", "refused: its strings or keys hash alike", "first frame"], rc=0),
@@ -453,20 +453,33 @@ def arithmetic_on_a_string(size):
 
 
 def names_that_hash_alike(size):
-    """At least size bytes of "name = 1" lines, each name 32 letters that
-    differ only at even positions, the bytes that Lua 5.1's hash skips in
-    a string of that length."""
-    lines = []
-    total, i = 0, 0
+    """At least size bytes of a table t of 24-byte keys that Lua 5.1's hash,
+    which takes every byte of a string under 32 bytes, leaves with one
+    remainder by 2^16: 22 letters that count, after two bytes (not 0)
+    chosen to give it (as tests/lua/DataFileShapes.h makes them)."""
+    mask, target = 0xFFFF, 0x5A5A
+
+    def step(h, byte):
+        return (h ^ (((h << 5) + (h >> 2) + byte) & 0xFFFFFFFF)) & 0xFFFFFFFF
+
+    lines = ["t = {\n"]
+    total, i = len(lines[0]), 0
     while total < size:
-        name, n = ["h"] * 32, i
-        for at in range(0, 32, 2):
-            name[at] = chr(ord("a") + n % 26)
+        letters, n = [], i
+        for _ in range(22):
+            letters.append(chr(ord("a") + n % 26))
             n //= 26
-        lines.append("".join(name) + " = 1\n")
-        total += len(lines[-1])
+        h = 24
+        for c in reversed(letters):
+            h = step(h, ord(c))
+        for second in range(1, 256):
+            h1 = step(h, second)
+            first = ((target ^ h1) - ((h1 << 5) + (h1 >> 2))) & mask
+            if 0 < first < 256:
+                lines.append('    ["\\%03d\\%03d%s"] = 1,\n' % (first, second, "".join(letters)))
+                total += len(lines[-1])
         i += 1
-    return "".join(lines)
+    return "".join(lines) + "}\n"
 
 
 def append_to_game_logic(run, text):

@@ -184,8 +184,8 @@ TEST(AtomicFileOutputStreamTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) 
   save(target, versions[0]);
 
   std::vector<bool> seen(versions.size(), false);
-  // A kill that leaves a temporary cut the write short; the time is a cap.
-  const support::KillPlan plan{30, 300, 120, true, 10000, 12345};
+  // A kill that leaves a temporary cut the write short; kills are counted.
+  const support::KillPlan plan{30, 300, true, 10000, 12345};
   support::Kills done = support::killSaves(
       plan,
       [&](int i) {

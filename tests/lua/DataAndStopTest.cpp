@@ -557,7 +557,7 @@ TEST_F(DataAndStop, AStopDuringAPerUserLoadEndsItAsAStop) {
 // set). No hook is left after it.
 TEST_F(DataAndStop, AStopDuringALoadThatHashesAlikeEndsItAsAStop) {
   const std::string names = datafiles::repeated(1 << 20, "", datafiles::collidingNameLine);
-  const std::string parts = datafiles::numberKeysInParts(datafiles::collidingNumbers(57344));
+  const std::string parts = datafiles::keysInParts(datafiles::collidingNumbers(57344));
   const struct {
     const char* what;
     const std::string& text;

@@ -19,7 +19,6 @@
 
 using datafiles::part;
 using datafiles::repeated;
-using datafiles::threadSeconds;
 using scripttest::luaError;
 using scripttest::run;
 
@@ -35,16 +34,15 @@ std::string manyConstants() {
   return many;
 }
 
+// The steps along hash chains that a per-user file of size bytes may take.
+unsigned long long stepBound(size_t size) { return lua::LuaState::dataStepBound(size); }
+
 class DataChunk : public ::testing::Test {
 protected:
-  // The error of text run as data in data, "(no exception)" when it loads,
-  // and the CPU seconds it took.
-  std::string load(lua::LuaTable& data, const std::string& text, double* seconds) {
+  // The error of text run as data in data, "(no exception)" when it loads.
+  std::string load(lua::LuaTable& data, const std::string& text) {
     support::MemoryInputStream in("settings.lua", text);
-    const double start = threadSeconds();
-    std::string error = luaError([&] { data.compileData(in); });
-    *seconds = threadSeconds() - start;
-    return error;
+    return luaError([&] { data.compileData(in); });
   }
 
   lua::LuaState state;
@@ -111,11 +109,9 @@ TEST_F(DataChunk, RefusesWhatDoesMoreThanAssignConstants) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     lua::LuaTable data(&state);
-    double seconds = 0;
-    std::string error = load(data, c.text, &seconds);
+    std::string error = load(data, c.text);
     EXPECT_EQ(error, "settings.lua:" + std::to_string(c.line) + ": " +
                          REFUSED + " " + c.refusal);
-    EXPECT_LT(seconds, support::DATA_FILE_SECONDS);
     EXPECT_EQ(data.size(), 0) << "nothing of it ran";
   }
   EXPECT_EQ(support::comparingFile().size(), 255u);
@@ -161,9 +157,7 @@ parts = {1, 2, (function() local t = {};
   return t end)()}
 )";
   lua::LuaTable data(&state);
-  double seconds = 0;
-  ASSERT_EQ(load(data, text, &seconds), "(no exception)");
-  EXPECT_LT(seconds, support::DATA_FILE_SECONDS);
+  ASSERT_EQ(load(data, text), "(no exception)");
   EXPECT_EQ(data.getNumber("volume"), 0.5f);
   EXPECT_EQ(scripttest::text(data.getString("name")), "ab");
   EXPECT_TRUE(data.getBoolean("on"));
@@ -204,9 +198,7 @@ TEST_F(DataChunk, LoadsWhatTheWriterWrites) {
       EXPECT_NE(out.text.find("(function()"), std::string::npos) << "written in parts";
     }
     lua::LuaTable back(&state);
-    double seconds = 0;
-    ASSERT_EQ(load(back, out.text, &seconds), "(no exception)");
-    EXPECT_LT(seconds, support::DATA_FILE_SECONDS);
+    ASSERT_EQ(load(back, out.text), "(no exception)");
     EXPECT_EQ(back.size(), source.getTable(name).size());
     if (std::string(name) == "save") {
       EXPECT_EQ(back.getTable("list").getTable(3).getNumber(70000), 70000.5f);
@@ -215,13 +207,13 @@ TEST_F(DataChunk, LoadsWhatTheWriterWrites) {
   }
 }
 
-// Every shape that the check lets through, at 64 KiB, 256 KiB and 1 MiB:
-// its load takes CPU time that grows no faster than its size (the 1 MiB
-// file within 3 times 4 times the 256 KiB one), well under a second; the
-// reviewer's strings in arithmetic ("a=s+s", "a=-s" after a local string of
-// half the file, which loaded in a time that grew with the square of the
-// size: 16 s at 512 KiB) are refused at once. The times are printed.
-TEST_F(DataChunk, LoadTimeGrowsWithTheSizeForEveryShapeLetThrough) {
+// Every shape that the check lets through, at 64 KiB, 256 KiB and 1 MiB,
+// loads, in steps along hash chains that grow no faster than its size (the
+// 1 MiB file within 3 times 4 times the 256 KiB one); the reviewer's
+// strings in arithmetic ("a=s+s", "a=-s" after a local string of half the
+// file, which loaded in a time that grew with the square of the size: 16 s
+// at 512 KiB) are refused before they run. The steps are printed.
+TEST_F(DataChunk, LoadStepsGrowWithTheSizeForEveryShapeLetThrough) {
   const size_t KIB = 1024;
   const size_t sizes[] = {64 * KIB, 256 * KIB, 1024 * KIB};
   auto name = [](const char* prefix, int i) { return prefix + std::to_string(i); };
@@ -284,39 +276,29 @@ TEST_F(DataChunk, LoadTimeGrowsWithTheSizeForEveryShapeLetThrough) {
   };
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.what);
-    double seconds[3] = {0, 0, 0};
+    unsigned long long steps[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
       const std::string text = shape.file(sizes[k]);
       ASSERT_GE(text.size(), sizes[k]);
-      // The least of three loads: the machine's other work adds, never takes away.
-      double least = 1e9;
-      std::string error;
-      for (int run = 0; run < 3; ++run) {
-        lua::LuaTable data(&state);
-        support::MemoryInputStream in("settings.lua", text);
-        double start = threadSeconds();
-        error = luaError([&] { data.compileData(in); });
-        least = std::min(least, threadSeconds() - start);
-        if (shape.refusal) {
-          EXPECT_EQ(data.size(), 0) << "nothing of it ran";
-          break;
-        }
-      }
-      seconds[k] = least;
+      lua::LuaTable data(&state);
+      support::MemoryInputStream in("settings.lua", text);
+      const unsigned long long before = lua::LuaState::chainSteps();
+      std::string error = luaError([&] { data.compileData(in); });
+      steps[k] = lua::LuaState::chainSteps() - before;
       if (shape.refusal) {
-        EXPECT_EQ(error, std::string("settings.lua:2: ") + REFUSED + " " +
-                             shape.refusal);
+        EXPECT_EQ(error, std::string("settings.lua:2: ") + REFUSED + " " + shape.refusal);
+        EXPECT_EQ(data.size(), 0) << "nothing of it ran";
         if (error.find(REFUSED) == std::string::npos)
           break; // loaded: the larger ones would take minutes
       } else {
         EXPECT_EQ(error, "(no exception)");
       }
     }
-    std::printf("[ load times ] %-22s 64K %7.2f ms  256K %7.2f ms  1M %7.2f ms\n", shape.what,
-                seconds[0] * 1e3, seconds[1] * 1e3, seconds[2] * 1e3);
-    // 2 ms for the clock's and the allocator's unevenness on small times.
-    EXPECT_LT(seconds[2], 3 * 4 * seconds[1] + 0.002);
-    EXPECT_LT(seconds[2], support::DATA_FILE_SECONDS / 4);
+    std::printf("[ load steps ] %-22s 64K %9llu  256K %9llu  1M %9llu\n", shape.what, steps[0],
+                steps[1], steps[2]);
+    // 1,000 steps for the first use of a table or the string table.
+    EXPECT_LE(steps[2], 3 * 4 * steps[1] + 1000);
+    EXPECT_LT(steps[2], stepBound(sizes[2]) / 8);
   }
 }
 
@@ -345,120 +327,50 @@ TEST_F(DataChunk, RefusesMoreThanTheWriterWritesUnread) {
   EXPECT_EQ(script.getNumber("volume"), 1.f);
 }
 
-// The steps along hash chains that a per-user file of size bytes may take.
-unsigned long long stepBound(size_t size) { return lua::LuaState::dataStepBound(size); }
-
 const char* const HASH_ALIKE =
     "settings.lua: refused: its strings or keys hash alike";
 
 // Per-user files whose strings, keys or numbers share one hash chain, so
-// that each look-up walks all the others: 27,778 such names of 32 bytes
-// (1 MB) held the start for 3 s, in a time that grew with the square of the
-// size. Each shape, in the writer's forms (lines, nested tables, lists,
-// parts), at 64 KiB, 256 KiB and 1 MiB, loads within the steps along the
-// chains that its bytes allow, or is refused once it passes them, within
-// twice that bound; at 1 MiB each is refused, but for the strings as
-// values, which the string table places by every byte: they load, taking
-// few steps. Steps and CPU time grow no faster than the size (the 1 MiB
-// file within 3 times 4 times the 256 KiB one). The number keys in parts collide
-// only in the table's last size: its resize made one chain of 32,769 keys
-// at once and walked it for each (537 million steps in one instruction).
-// The steps and times are printed.
-TEST_F(DataChunk, RefusesWhatHashesAlikeInATimeThatGrowsWithTheSize) {
+// that each look-up walks all the others: 27,778 such names (1 MB) held the
+// start for 3 s, in a time that grew with the square of the size. Each
+// shape, in the writer's forms (lines, nested tables, lists, parts), at
+// 64 KiB, 256 KiB and 1 MiB, loads within the steps along the chains that
+// its bytes allow, or is refused once it passes them, within twice that
+// bound; at 1 MiB each crafted one is refused. The 32-byte names that
+// differ only in the bytes Lua 5.1's hash skips load, taking fewer steps
+// than bytes. Steps grow no faster than the size (the 1 MiB file within 3
+// times 4 times the 256 KiB one). The number keys in parts collide only in
+// the table's last size: its resize made one chain of 32,769 keys at once
+// and walked it for each (537 million steps in one instruction). The steps
+// are printed; bench_lua's BM_LoadCraftedFile times the loads.
+TEST_F(DataChunk, RefusesWhatHashesAlikeWithinStepsThatGrowWithTheSize) {
   const size_t KIB = 1024;
   const size_t sizes[] = {64 * KIB, 256 * KIB, 1024 * KIB};
-  using datafiles::collidingName;
-  auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
-  // Numbers for a file of size bytes: seven eighths of the largest power of
-  // 2 that takes at most 16 bytes each, so that the table or the constants
-  // of the list fill most of their last size, in which they collide.
-  auto numbers = [](size_t size) {
-    size_t nodes = 1;
-    while (nodes * 2 * 16 <= size)
-      nodes *= 2;
-    return datafiles::collidingNumbers(nodes / 8 * 7);
-  };
-  // text, padded with a comment to at least size bytes.
-  auto atLeast = [](const std::string& text, size_t size) {
-    return text.size() < size ? support::paddedTo(text, size) : text;
-  };
-  auto nameLine = datafiles::collidingNameLine;
-  const struct {
-    const char* what;
-    std::function<std::string(size_t)> file;
-    bool loads = false;
-  } shapes[] = {
-      {"names as keys", [&](size_t n) { return repeated(n, "", nameLine); }},
-      {"strings as values",
-       [&](size_t n) {
-         return repeated(n, "", [&](int i) { return "v" + std::to_string(i) + " = " + quoted(collidingName(i)) + "\n"; });
-       },
-       true},
-      {"keys and values",
-       [&](size_t n) {
-         return repeated(n, "", [&](int i) {
-           return collidingName(2 * i) + " = " + quoted(collidingName(2 * i + 1)) + "\n";
-         });
-       }},
-      {"names in a nested table",
-       [&](size_t n) {
-         return repeated(n, "t = {\n", [&](int i) { return "    " + collidingName(i) + " = 1,\n"; }) + "\n}\n";
-       }},
-      {"names in parts", [&](size_t n) { return repeated(n, "", [&](int i) { return part(i * 100, 100, nameLine); }); }},
-      {"number keys",
-       [&](size_t n) {
-         std::string text = "t = {\n";
-         for (const std::string& x : numbers(n))
-           text += "    [" + x + "] = 1,\n";
-         return atLeast(text + "\n}\n", n);
-       }},
-      {"numbers in a list",
-       [&](size_t n) {
-         std::string text = "list = {\n    ";
-         for (const std::string& x : numbers(n))
-           text += x + ",";
-         return atLeast(text + "\n}\n", n);
-       }},
-      {"number keys in parts",
-       [&](size_t n) { return atLeast(datafiles::numberKeysInParts(numbers(n)), n); }},
-  };
-  for (const auto& shape : shapes) {
+  for (const datafiles::CraftedFile& shape : datafiles::craftedFiles()) {
     SCOPED_TRACE(shape.what);
-    double seconds[3] = {0, 0, 0};
     unsigned long long steps[3] = {0, 0, 0};
     bool refused = false;
     for (int k = 0; k < 3; ++k) {
       const std::string text = shape.file(sizes[k]);
       ASSERT_GE(text.size(), sizes[k]);
-      // The least of three loads: the machine's other work adds, never takes away.
-      double least = 1e9;
-      for (int run = 0; run < 3; ++run) {
-        lua::LuaTable data(&state);
-        support::MemoryInputStream in("settings.lua", text);
-        unsigned long long before = lua::LuaState::chainSteps();
-        double start = threadSeconds();
-        std::string error = luaError([&] { data.compileData(in); });
-        least = std::min(least, threadSeconds() - start);
-        steps[k] = lua::LuaState::chainSteps() - before;
-        refused = error == HASH_ALIKE;
-        if (!refused)
-          EXPECT_EQ(error, "(no exception)") << text.size() << " bytes";
-        EXPECT_LE(steps[k], (refused ? 2 : 1) * stepBound(text.size())) << text.size() << " bytes";
+      lua::LuaTable data(&state);
+      support::MemoryInputStream in("settings.lua", text);
+      unsigned long long before = lua::LuaState::chainSteps();
+      std::string error = luaError([&] { data.compileData(in); });
+      steps[k] = lua::LuaState::chainSteps() - before;
+      refused = error == HASH_ALIKE;
+      if (!refused) {
+        EXPECT_EQ(error, "(no exception)") << text.size() << " bytes";
       }
-      seconds[k] = least;
+      EXPECT_LE(steps[k], (refused ? 2 : 1) * stepBound(text.size())) << text.size() << " bytes";
     }
-    std::printf("[ refusals ] %-26s 64K %9llu steps %6.2f ms  256K %9llu %6.2f ms  1M %9llu %6.2f ms\n",
-                shape.what, steps[0], seconds[0] * 1e3, steps[1], seconds[1] * 1e3, steps[2],
-                seconds[2] * 1e3);
+    std::printf("[ refusals ] %-34s 64K %9llu steps  256K %9llu  1M %9llu\n", shape.what, steps[0],
+                steps[1], steps[2]);
     EXPECT_EQ(refused, !shape.loads) << "at 1 MiB";
-    if (shape.loads)
+    if (shape.loads) {
       EXPECT_LT(steps[2], sizes[2]);
+    }
     EXPECT_LE(steps[2], 3 * 4 * steps[1]);
-    // 2 ms for the clock's and the allocator's unevenness on small times.
-    EXPECT_LT(seconds[2], 3 * 4 * seconds[1] + 0.002);
-    // The slowest, the number keys in parts, takes 80 ms (480 ms under the
-    // sanitizers): its bound comes with the whole file read.
-    EXPECT_LT(seconds[2], support::DATA_FILE_SECONDS / 2);
   }
 }
 
@@ -502,13 +414,13 @@ INSTANTIATE_TEST_SUITE_P(DataChunk, WrittenFiles, ::testing::ValuesIn(std::vecto
 }),
                          support::NamedByWhat());
 
-// Ordinary long texts whose bytes that the hash takes are alike
+// Ordinary long texts whose bytes that Lua 5.1's hash takes are alike
 // (datafiles::longTexts: log lines, names with a counter, long paths), as a
-// list's values and as keys, each about as many as the writer's 16 MB hold
-// (the paths as keys, which all share one chain of the table, fewer), and
-// the crafted 32-byte names that differ only in the bytes the hash skips,
-// as values: each is written (the writer loads it back first), loads as a
-// per-user file, and is written again to as many bytes.
+// list's values and as keys, each about as many as the writer's 16 MB hold,
+// and the crafted 32-byte names that differ only in the bytes Lua 5.1's
+// hash skips, as values: each is written (the writer loads it back first),
+// loads as a per-user file within an eighth of the steps along hash chains
+// that its size allows, and is written again to as many bytes.
 struct LongTextCase {
   const char* what;
   int shape; // in datafiles::longTexts(), -1 for the crafted names
@@ -547,7 +459,9 @@ TEST_P(LongTexts, LoadAndSaveBack) {
   support::MemoryInputStream in("settings.lua", out.text);
   unsigned long long before = lua::LuaState::chainSteps();
   ASSERT_EQ(luaError([&] { back.compileData(in); }), "(no exception)");
-  std::printf("[ steps ] %llu for %zu bytes\n", lua::LuaState::chainSteps() - before, out.text.size());
+  const unsigned long long steps = lua::LuaState::chainSteps() - before;
+  std::printf("[ steps ] %llu for %zu bytes\n", steps, out.text.size());
+  EXPECT_LT(steps, stepBound(out.text.size()) / 8);
   lua::LuaTable t = back.getTable("t");
   EXPECT_EQ(t.size(), c.count);
   for (int i : {0, c.count / 2, c.count - 1}) {
@@ -570,9 +484,28 @@ INSTANTIATE_TEST_SUITE_P(DataChunk, LongTexts, ::testing::ValuesIn(std::vector<L
       {"names with a counter inside as values", 2, false, 250000},
       {"names with a counter inside as keys", 2, true, 250000},
       {"paths with a long common prefix as values", 3, false, 80000},
-      {"paths with a long common prefix as keys", 3, true, 12000},
+      {"paths with a long common prefix as keys", 3, true, 80000},
       {"names that differ only in bytes the hash skips as values", -1, false, 250000},
 }),
+                         support::NamedByWhat());
+
+// Every shape of datafiles::longTexts, as keys and as values, in files of
+// about 4 MB (bench_lua's BM_LoadLongTexts loads them at 1, 4 and 16 MB).
+std::vector<LongTextCase> fourMegabyteCases() {
+  static std::vector<std::string> names;
+  std::vector<LongTextCase> cases;
+  const auto& texts = datafiles::longTexts();
+  names.reserve(2 * texts.size());
+  for (size_t shape = 0; shape < texts.size(); ++shape)
+    for (bool asKeys : {false, true}) {
+      names.push_back(std::string(texts[shape].what) + (asKeys ? " as keys" : " as values"));
+      const int count = static_cast<int>((4u << 20) / (texts[shape].text(0).size() + 12));
+      cases.push_back({names.back().c_str(), static_cast<int>(shape), asKeys, count});
+    }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FourMegabytes, LongTexts, ::testing::ValuesIn(fourMegabyteCases()),
                          support::NamedByWhat());
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DataFileShapes.h"
 #include "ScriptTestSupport.h"
 #include "support/TestNames.h"
 #include "support/LogCapture.h"
@@ -240,17 +241,20 @@ TEST_F(Writer, EscapesStrings) {
             "s = \"a\\\"b\\\\c\\nd\\re\\tf\\000g\\001h\\127\xc8\"\n");
 }
 
-// alike(i): the i-th of 32-byte names that share one hash (Lua 5.1 hashes
-// the bytes at odd positions of such a string; these differ in the others).
-#define kAlike                                                                                     \
-  "local function alike(i) local s = '' for j = 1, 16 do local d = i % 10 i = (i - d) / 10 "      \
-  "s = s .. string.char(97 + d) .. 'x' end return s end "
+// "local alike = {...} ": 10,000 strings that share one hash chain
+// (datafiles::collidingShortNames).
+std::string alikeList() {
+  std::string list = "local alike = {";
+  for (const std::string& name : datafiles::collidingShortNames(10000))
+    list += datafiles::luaQuoted(name) + ",";
+  return list + "} ";
+}
 const char* const kLoadsBack = "Cannot write a file that does not load back: (the written file): "
                                "refused: its strings or keys hash alike";
 
 TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
   struct Case {
-    const char* setup;
+    std::string setup;
     const char* message;
   } cases[] = {
       {"made = {a = {}} made.a.b = made", "Cannot write a table that contains itself"},
@@ -265,20 +269,19 @@ TEST_F(Writer, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
        "Cannot write more than 16 MB of Lua source"},
       {"made = {} local s = string.rep('x', 2^20) for i = 1, 17 do made['s' .. i] = s end",
        "Cannot write more than 16 MB of Lua source"},
-      // 32-byte strings that differ only in the bytes the hash skips, as
-      // names and as keys in brackets: such a file would be refused when
-      // it is loaded back, and set aside. (As values they load: the string
-      // table places strings by every byte; DataChunk/LongTexts.)
-      {kAlike "made = {} for i = 1, 10000 do made[alike(i)] = true end", kLoadsBack},
-      {kAlike "made = {t = {}} for i = 1, 10000 do made.t['?' .. alike(i)] = 1 end", kLoadsBack},
+      // Strings that share one hash chain, as keys and as a list's values
+      // (the string table's chains): such a file would be refused when it
+      // is loaded back, and set aside.
+      {alikeList() + "made = {t = {}} for i = 1, #alike do made.t[alike[i]] = 1 end", kLoadsBack},
+      {alikeList() + "made = {list = alike}", kLoadsBack},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup.size() > 200 ? c.setup.substr(c.setup.size() - 100) : c.setup);
     support::MemoryInputStream in("make.lua", c.setup);
     state.compile(nullptr, in, in.available(), "make.lua");
     support::MemoryOutputStream out;
-    EXPECT_EQ(luaError([&] { state.globals().getTable("made").write(out, 0, false); }), c.message)
-        << c.setup;
-    EXPECT_EQ(out.writes, 0) << c.setup;
+    EXPECT_EQ(luaError([&] { state.globals().getTable("made").write(out, 0, false); }), c.message);
+    EXPECT_EQ(out.writes, 0);
     EXPECT_EQ(lua_gettop(state.lua()), 0);
   }
   // The inside of a constructor (with commas) is one function's: it cannot
