@@ -36,9 +36,8 @@ const Escapes& escapes() {
 
 } // namespace
 
-void appendQuoted(std::string& out, const char* s, size_t n) {
+void appendEscaped(std::string& out, const char* s, size_t n) {
   const Escapes& e = escapes();
-  out += '"';
   size_t plain = 0; // the start of the bytes not appended yet, none escaped
   for (size_t i = 0; i < n; ++i) {
     const char* escape = e.text[static_cast<unsigned char>(s[i])];
@@ -49,6 +48,11 @@ void appendQuoted(std::string& out, const char* s, size_t n) {
     plain = i + 1;
   }
   out.append(s + plain, n - plain);
+}
+
+void appendQuoted(std::string& out, const char* s, size_t n) {
+  out += '"';
+  appendEscaped(out, s, n);
   out += '"';
 }
 

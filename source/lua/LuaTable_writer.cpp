@@ -10,7 +10,8 @@
 // that reads back as the same float, infinities and NaN as 1/0, -1/0 and 0/0,
 // negative zero as 0 (the interpreter keeps one constant for 0 and -0 in a
 // chunk, so a -0 in the file could load other zeros of it as -0);
-// strings quoted with \" \\ \n \r \t and \ddd for the other control bytes;
+// strings quoted with \" \\ \n \r \t and \ddd for the other control bytes
+// (appendQuoted);
 // tables nested; anything else as nil.
 //
 // A Lua function holds at most 2^18 constants (keys, numbers and strings):
@@ -121,13 +122,20 @@ public:
     text_->append(static_cast<size_t>(count), ' ');
     written();
   }
-  // s[0, n) as a string constant (appendQuoted).
+  // s[0, n) as a string constant (appendQuoted), escaped PIECE bytes at a
+  // time: neither held text nor the stream's buffer grows by more than
+  // 4 PIECE past its bound for a long string.
   void quoted(const char* s, size_t n) {
-    room(n + 2);
-    appendQuoted(*text_, s, n);
-    // The escapes take more than n + 2.
-    room(0);
-    written();
+    text("\"", 1);
+    for (size_t at = 0; at < n; at += PIECE) {
+      const size_t part = std::min(n - at, PIECE);
+      room(part);
+      appendEscaped(*text_, s + at, part);
+      // An escape takes up to 4 bytes.
+      room(0);
+      written();
+    }
+    text("\"", 1);
   }
   // Hands the stream what it has not had yet.
   void flush() {

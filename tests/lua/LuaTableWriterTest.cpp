@@ -293,10 +293,11 @@ TEST_F(Writer, QuotedStringsReadBackAsTheirBytes) {
     EXPECT_EQ(line, hex) << "byte " << i / 8;
   }
   EXPECT_EQ(i, texts.size());
-  // The writer's strings: the same text.
+  // The writer's strings, long ones escaped in pieces: the same text.
   std::string all;
-  for (const std::string& text : texts)
-    all += text;
+  while (all.size() < 3 * lua::LuaTable::WRITE_PIECE)
+    for (const std::string& text : texts)
+      all += text;
   lua::LuaTable made(&state);
   lua_State* L = state.lua();
   state.pushTable(&made);
