@@ -146,7 +146,7 @@ public:
   }
 
 private:
-  static const size_t PIECE = LuaTable::WRITE_PIECE;
+  static constexpr size_t PIECE = LuaTable::WRITE_PIECE;
 
   // Refuses held text that n more bytes would take past MAX_TEXT.
   void room(size_t n) const {
