@@ -13,6 +13,7 @@
 #include "lua.h"
 #include "lua/LuaArguments.h"
 #include "lua/LuaException.h"
+#include "lua/LuaQuoted.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
 #include "platform/File.h"
@@ -26,24 +27,11 @@ namespace {
 // SDL makes no window wider or taller than this.
 const int kMaxWindowSize = 16384;
 
-// A string as a script writes it between double quotes, on one line: the
-// quote, the backslash and control bytes escaped as in Lua source.
+// A string as a script writes it between double quotes, on one line.
 lang::String quoted(const lang::String& text) {
-  std::string out = "\"";
-  for (const char* p = text.c_str(); *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c < 0x20 || c == 0x7f) {
-      out += '\\' + std::to_string(c);
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return lang::String((out + "\"").c_str());
+  std::string out;
+  lua::appendQuoted(out, text.c_str(), static_cast<size_t>(text.length()));
+  return lang::String(out.c_str());
 }
 
 // The value at key as a script author wrote it: a number, a quoted string,
@@ -74,6 +62,42 @@ void skip(const lua::LuaTable& table, const char* key, const lang::String& scrip
               givenValue(table, key).c_str(), what);
 }
 
+// A getter's type message made whole where it was raised: readConfig passes
+// it on as it is.
+class ReadTypeError : public lua::LuaException {
+public:
+  using lua::LuaException::LuaException;
+};
+
+// get() for a value of key that passed the loose test of its type (a number
+// for a string, a numeric string for a number). The getter's type message
+// then names the script, and shows the value as the skip lines do with how
+// to write it: "<message>, in <script>: <value> <mistake>".
+template <class Get>
+auto strictly(const lua::LuaTable& table, const char* key, const lang::String& script,
+              int mistaken, const char* mistake, Get get) -> decltype(get()) {
+  try {
+    return get();
+  } catch (const lua::LuaException& e) {
+    if (table.getType(key) != mistaken)
+      throw;
+    ReadTypeError whole(lang::Format("{0}: {1} {2}", lua::messageOf(lua::readError(e, script)),
+                                     givenValue(table, key), mistake));
+    whole.setWhere(e.where());
+    throw whole;
+  }
+}
+
+// The getters of a string and a number, for a value that passed the test.
+lang::String strictString(const lua::LuaTable& table, const char* key, const lang::String& script) {
+  return strictly(table, key, script, LUA_TNUMBER, "is a number; write it in quotes",
+                  [&] { return table.getString(key); });
+}
+float strictNumber(const lua::LuaTable& table, const char* key, const lang::String& script) {
+  return strictly(table, key, script, LUA_TSTRING, "is a string; write the number without quotes",
+                  [&] { return table.getNumber(key); });
+}
+
 // A string: absent keeps out as it is, another type than a string or a
 // number is skipped. A number passes the test but fails the getter's type
 // check.
@@ -83,7 +107,7 @@ void readString(const lua::LuaTable& table, const char* key, const lang::String&
     return;
   if (!table.isString(key))
     return skip(table, key, script, "a string");
-  out = table.getString(key);
+  out = strictString(table, key, script);
 }
 
 // A number, truncated toward zero: absent keeps out as it is, another type
@@ -94,7 +118,7 @@ void readInt(const lua::LuaTable& table, const char* key, const lang::String& sc
     return;
   if (!table.isNumber(key))
     return skip(table, key, script, "a number");
-  out = lua::truncateToInt(table.getNumber(key));
+  out = lua::truncateToInt(strictNumber(table, key, script));
 }
 
 // A boolean: absent keeps out as it is; another type is skipped.
@@ -107,13 +131,14 @@ void readBool(const lua::LuaTable& table, const char* key, const lang::String& s
 }
 
 // A window size: absent keeps the default; a number from 1 to kMaxWindowSize
-// is truncated; any other value (0, a negative number, a word) is refused.
+// is truncated; any other value (0, a negative number, a word) is refused,
+// but a numeric string, which fails the getter's type check.
 void readWindowSize(const lua::LuaTable& table, const char* key, const lang::String& script,
                     int& out) {
   if (table.getType(key) == LUA_TNIL)
     return;
   if (table.isNumber(key)) {
-    const double v = table.getNumber(key);
+    const float v = strictNumber(table, key, script);
     if (v >= 1 && v < kMaxWindowSize + 1) {
       out = lua::truncateToInt(v);
       return;
@@ -220,6 +245,8 @@ void GameApp::readConfig(lua::LuaState& state, io::InputStream& in, const lang::
   table.compile(in);
   try {
     copyConfig(table, in.toString(), base, config);
+  } catch (const ReadTypeError&) {
+    throw;
   } catch (const lua::LuaException& e) {
     throw lua::readError(e, in.toString());
   }

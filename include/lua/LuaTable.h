@@ -38,6 +38,10 @@ public:
   // The most bytes of Lua source that write gives (16 MB), and so the most
   // that compileData accepts.
   static const int MAX_SOURCE_BYTES = 16 << 20;
+  // write hands a stream its text in pieces of this many bytes or more
+  // (64 KB), the last but one; text that it holds whole first (a file,
+  // which is loaded back, or text that may pass MAX_SOURCE_BYTES) in one.
+  static const int WRITE_PIECE = 64 << 10;
 
   // An empty handle.
   LuaTable();

@@ -30,10 +30,7 @@ int readFile(FILE* file, void* buffer, int size, const lang::String& name) {
 void writeFile(FILE* file, const void* data, int size, const lang::String& name) {
   if (size <= 0)
     return;
-  // The table writer gives one byte per write: those go into the stream's
-  // buffer without its lock (each stream has one thread).
-  size_t put = size == 1 ? (putc_unlocked(*static_cast<const unsigned char*>(data), file) == EOF ? 0 : 1)
-                         : std::fwrite(data, 1, static_cast<size_t>(size), file);
+  size_t put = std::fwrite(data, 1, static_cast<size_t>(size), file);
   if (put < static_cast<size_t>(size) && std::ferror(file))
     throwIOException(lang::Format("Failed to write {1} bytes to {0}", name, size));
 }

@@ -10,7 +10,8 @@
 // that reads back as the same float, infinities and NaN as 1/0, -1/0 and 0/0,
 // negative zero as 0 (the interpreter keeps one constant for 0 and -0 in a
 // chunk, so a -0 in the file could load other zeros of it as -0);
-// strings quoted with \" \\ \n \r \t and \ddd for the other control bytes;
+// strings quoted with \" \\ \n \r \t and \ddd for the other control bytes
+// (appendQuoted);
 // tables nested; anything else as nil.
 //
 // A Lua function holds at most 2^18 constants (keys, numbers and strings):
@@ -55,11 +56,13 @@
 #include "io/OutputStream.h"
 #include "lang/Format.h"
 #include "lua/LuaException.h"
+#include "lua/LuaQuoted.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaState.h"
 #include "DataLoad.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -89,38 +92,75 @@ const size_t MAX_TEXT = LuaTable::MAX_SOURCE_BYTES;
       lang::Format("Cannot write more than {0} MB of Lua source", static_cast<int>(MAX_TEXT >> 20)));
 }
 
-// Where the writer's text goes: a stream, one byte per write as writeText
-// gives it, or text held in memory, appended in whole pieces and refused
-// once it passes MAX_TEXT.
+// text to out, in writes of at most INT_MAX bytes.
+void writeWhole(io::OutputStream& out, const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t n = std::min(text.size() - at, static_cast<size_t>(INT_MAX));
+    out.write(text.data() + at, static_cast<int>(n));
+    at += n;
+  }
+}
+
+// Where the writer's text goes: text held in memory, refused once it passes
+// MAX_TEXT, or a stream, which gets it in pieces of PIECE bytes or more (the
+// last one but for flush).
 class Output {
 public:
-  explicit Output(io::OutputStream& out) : out_(&out), held_(nullptr) {}
-  explicit Output(std::string& held) : out_(nullptr), held_(&held) {}
+  explicit Output(io::OutputStream& out) : out_(&out), text_(&own_) { own_.reserve(PIECE); }
+  explicit Output(std::string& held) : out_(nullptr), text_(&held) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
 
   void text(const char* s, size_t n) {
-    if (!held_) {
-      for (size_t i = 0; i < n; ++i)
-        out_->write(s + i, 1);
-      return;
-    }
-    if (held_->size() + n > MAX_TEXT)
-      refuseText();
-    held_->append(s, n);
+    room(n);
+    text_->append(s, n);
+    written();
   }
   void text(const char* s) { text(s, std::strlen(s)); }
   void indent(int count) {
-    if (!held_) {
-      LuaTable::writeIndent(count, *out_);
-      return;
+    room(static_cast<size_t>(count));
+    text_->append(static_cast<size_t>(count), ' ');
+    written();
+  }
+  // s[0, n) as a string constant (appendQuoted), escaped PIECE bytes at a
+  // time: neither held text nor the stream's buffer grows by more than
+  // 4 PIECE past its bound for a long string.
+  void quoted(const char* s, size_t n) {
+    text("\"", 1);
+    for (size_t at = 0; at < n; at += PIECE) {
+      const size_t part = std::min(n - at, PIECE);
+      room(part);
+      appendEscaped(*text_, s + at, part);
+      // An escape takes up to 4 bytes.
+      room(0);
+      written();
     }
-    if (held_->size() + static_cast<size_t>(count) > MAX_TEXT)
-      refuseText();
-    held_->append(static_cast<size_t>(count), ' ');
+    text("\"", 1);
+  }
+  // Hands the stream what it has not had yet.
+  void flush() {
+    if (!out_ || own_.empty())
+      return;
+    writeWhole(*out_, own_);
+    own_.clear();
   }
 
 private:
+  static constexpr size_t PIECE = LuaTable::WRITE_PIECE;
+
+  // Refuses held text that n more bytes would take past MAX_TEXT.
+  void room(size_t n) const {
+    if (!out_ && text_->size() + n > MAX_TEXT)
+      refuseText();
+  }
+  void written() {
+    if (out_ && own_.size() >= PIECE)
+      flush();
+  }
+
   io::OutputStream* out_;
-  std::string* held_;
+  std::string own_;
+  std::string* text_;
 };
 
 // The constants one function may take in the written source, counted from
@@ -224,7 +264,7 @@ int leafRegisters(lua_State* L, int index) {
 
 class Writer {
 public:
-  Writer(lua_State* L, Output out) : L_(L), out_(out), text_(0), anyInParts_(false) {}
+  Writer(lua_State* L, Output& out) : L_(L), out_(out), text_(0), anyInParts_(false) {}
 
   // What check found out about a table, for the function it is written in.
   struct Cost {
@@ -495,34 +535,11 @@ private:
   void string(int index) {
     size_t n;
     const char* s = lua_tolstring(L_, index, &n);
-    out_.text("\"");
-    size_t plain = 0; // the start of the bytes not written yet, none escaped
-    for (size_t i = 0; i < n; ++i) {
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      char text[8] = {0};
-      switch (c) {
-      case '"': std::strcpy(text, "\\\""); break;
-      case '\\': std::strcpy(text, "\\\\"); break;
-      case '\n': std::strcpy(text, "\\n"); break;
-      case '\r': std::strcpy(text, "\\r"); break;
-      case '\t': std::strcpy(text, "\\t"); break;
-      default:
-        if (c < 0x20 || c == 0x7f)
-          std::snprintf(text, sizeof text, "\\%03u", c);
-        break;
-      }
-      if (!text[0])
-        continue;
-      out_.text(s + plain, i - plain);
-      out_.text(text);
-      plain = i + 1;
-    }
-    out_.text(s + plain, n - plain);
-    out_.text("\"");
+    out_.quoted(s, n);
   }
 
   lua_State* L_;
-  Output out_;
+  Output& out_;
   std::vector<const void*> path_;
   size_t text_;
   // Each table as check counted it.
@@ -551,29 +568,31 @@ void loadBack(lua_State* L, const std::string& text) {
 // Checks the table at index for writer's limits (a file: as a whole file),
 // then writes it by write (a function of the writer) to out; refused before
 // anything is written, also for text past MAX_TEXT. Text that may pass it is
-// held until it is all there, then written, one byte per write too; so is a
-// whole file, which is loaded back first.
+// held until it is all there, then written in one piece; so is a whole
+// file, which is loaded back first.
 template <class Write>
 void writeChecked(lua_State* L, io::OutputStream& out, int index, int indent, bool file,
                   Write write) {
   if (!file) {
-    Writer writer(L, Output(out));
+    Output output(out);
+    Writer writer(L, output);
     writer.check(index, 0, file);
     if (!writer.mayPassLimit(indent)) {
       write(writer);
+      output.flush();
       return;
     }
   }
   std::string held;
-  Writer holding(L, Output(held));
+  Output output(held);
+  Writer holding(L, output);
   holding.check(index, 0, file);
   // Room for the text as check counted it, so that it seldom grows.
   held.reserve(holding.counted());
   write(holding);
   if (file)
     loadBack(L, held);
-  for (char c : held)
-    out.write(&c, 1);
+  writeWhole(out, held);
 }
 
 } // namespace
@@ -597,13 +616,14 @@ void LuaTable::writeValue(int indent, const LuaTable& table, io::OutputStream& o
   lua_State* L = table.lua();
   LuaStackRestore restore(L);
   int index = lua_gettop(L);
-  if (index < 1) {
-    writeText(out, "nil");
-    return;
-  }
   // As the value of an assignment, in the first register.
-  if (!lua_istable(L, index)) {
-    Writer(L, Output(out)).value(index, indent, 0);
+  if (index < 1 || !lua_istable(L, index)) {
+    Output output(out);
+    if (index < 1)
+      output.text("nil");
+    else
+      Writer(L, output).value(index, indent, 0);
+    output.flush();
     return;
   }
   writeChecked(L, out, index, indent, false,

@@ -169,12 +169,18 @@ TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
     std::string script;
     std::string message;
     bool named; // the whole text: the message, then the script it was read from
+    std::string value; // then the value as it was given
   } cases[] = {
-      {"name = 5", "Tried to get value name from table, but type was NUMBER instead of STRING", true},
+      {"name = 5", "Tried to get value name from table, but type was NUMBER instead of STRING", true,
+       "5 is a number; write it in quotes"},
       {"width = '800'", "Tried to get value width from table, but type was STRING instead of NUMBER",
-       true},
+       true, "\"800\" is a string; write the number without quotes"},
+      {"height = ' 600 '", "Tried to get value height from table, but type was STRING instead of "
+       "NUMBER", true, "\" 600 \" is a string; write the number without quotes"},
+      {"width = '0x10'", "Tried to get value width from table, but type was STRING instead of NUMBER",
+       true, "\"0x10\" is a string; write the number without quotes"},
       {"datapath = 7", "Tried to get value datapath from table, but type was NUMBER instead of STRING",
-       true},
+       true, "7 is a number; write it in quotes"},
       {"width = ", "config.lua"},
       {"local t = nil t.x = 1", "attempt to index local 't'"},
       // A precompiled chunk whose first string claims 0xa5a5... bytes: the
@@ -186,7 +192,7 @@ TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
     framework::AppConfig config = entryDefaults();
     std::string got = read(c.script, config);
     if (c.named)
-      EXPECT_EQ(c.message + ", in " + folder / "config.lua", got);
+      EXPECT_EQ(c.message + ", in " + folder / "config.lua" + ": " + c.value, got);
     else
       EXPECT_NE(std::string::npos, got.find(c.message)) << c.script << ": " << got;
   }
@@ -196,7 +202,7 @@ TEST_F(Config, TypeErrorsAndBrokenScriptsEndTheRead) {
 // the game configuration keep what they had, and one line on the terminal
 // names the script, the key and the value. A number for a string or a
 // numeric string for a number passes the test and fails the table getter's
-// type check, which ends the read.
+// type check, which ends the read with the value and how to write it.
 TEST_F(Config, ValuesOfTheWrongTypeAreSkippedWithALine) {
   const char* const strings[] = {"datapath", "name", "imagePath", "fontPath", "audioPath",
                                  "localizationPath", "levelPath", "scriptPath", "deviceModel",
@@ -207,6 +213,7 @@ TEST_F(Config, ValuesOfTheWrongTypeAreSkippedWithALine) {
     const char* value;
     const char* given; // null: the getter's type check
     const char* type;  // the getter's type name of the value
+    const char* note;  // after the getter's message: the value and how to write it
   };
   const std::string script = folder / "config.lua";
   int checked = 0;
@@ -227,27 +234,35 @@ TEST_F(Config, ValuesOfTheWrongTypeAreSkippedWithALine) {
     } else {
       EXPECT_EQ(std::string("Tried to get value ") + key + " from table, but type was " +
                     bad.type + " instead of " + (what == "a string" ? "STRING" : "NUMBER") +
-                    ", in " + script,
+                    ", in " + script + ": " + bad.note,
                 got);
       EXPECT_EQ("", terminal);
     }
     ++checked;
   };
   for (const char* key : strings)
-    for (const Bad& bad : {Bad{"{}", "a table", ""}, Bad{"true", "a boolean", ""},
-                           Bad{"function() end", "a function", ""}, Bad{"5", nullptr, "NUMBER"}})
+    for (const Bad& bad : {Bad{"{}", "a table", "", ""}, Bad{"true", "a boolean", "", ""},
+                           Bad{"function() end", "a function", "", ""},
+                           Bad{"5", nullptr, "NUMBER", "5 is a number; write it in quotes"},
+                           Bad{"-2.5", nullptr, "NUMBER", "-2.5 is a number; write it in quotes"}})
       check(key, "a string", bad);
+  // A control byte before a digit keeps all three digits of its escape
+  // ("\0012" is the bytes 1 and "2", "\12" would be one byte 12).
   for (const char* key : numbers)
-    for (const Bad& bad : {Bad{"'fast'", "\"fast\"", ""}, Bad{"{}", "a table", ""},
-                           Bad{"false", "a boolean", ""},
-                           Bad{"'60 \"fps\"\\n'", "\"60 \\\"fps\\\"\\n\"", ""},
-                           Bad{"'60'", nullptr, "STRING"}})
+    for (const Bad& bad : {Bad{"'fast'", "\"fast\"", "", ""}, Bad{"{}", "a table", "", ""},
+                           Bad{"false", "a boolean", "", ""},
+                           Bad{"'60 \"fps\"\\n'", "\"60 \\\"fps\\\"\\n\"", "", ""},
+                           Bad{"'\\0012'", "\"\\0012\"", "", ""},
+                           Bad{"'60'", nullptr, "STRING",
+                               "\"60\" is a string; write the number without quotes"}})
       check(key, "a number", bad);
   for (const char* key : booleans)
-    for (const Bad& bad : {Bad{"'yes'", "\"yes\"", ""}, Bad{"1", "1", ""}, Bad{"0", "0", ""},
-                           Bad{"{}", "a table", ""}, Bad{"'true'", "\"true\"", ""}})
+    for (const Bad& bad : {Bad{"'yes'", "\"yes\"", "", ""}, Bad{"1", "1", "", ""},
+                           Bad{"0", "0", "", ""}, Bad{"{}", "a table", "", ""},
+                           Bad{"'true'", "\"true\"", "", ""}, Bad{"'\\t9'", "\"\\t9\"", "", ""},
+                           Bad{"'\\0272'", "\"\\0272\"", "", ""}, Bad{"'\\1277'", "\"\\1277\"", "", ""}})
       check(key, "true or false", bad);
-  EXPECT_EQ(4 * 11 + 5 * 2 + 5 * 2, checked);
+  EXPECT_EQ(5 * 11 + 6 * 2 + 8 * 2, checked);
 }
 
 // The keys that the skipped ones stand among are read as if the skipped

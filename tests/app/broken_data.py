@@ -173,7 +173,12 @@ CASES = [
     Case("config.lua with a number for the data path",
          lambda r: r.replace_in(config(r), 'datapath = "', 'datapath = 5 --"'),
          ["[message box] Error!: Tried to get value datapath from table, but type was NUMBER "
-          "instead of STRING, in config.lua"]),
+          "instead of STRING, in config.lua: 5 is a number; write it in quotes -> OK"]),
+    Case("config.lua with a width written as a string",
+         lambda r: r.replace_in(config(r), "width = 800", 'width = "800"'),
+         ["[message box] Error!: Tried to get value width from table, but type was STRING "
+          "instead of NUMBER, in config.lua: \"800\" is a string; write the number without "
+          "quotes -> OK"]),
     # A window size that no window can have is refused before the window.
     config_value("a word for the width", "width = 800", 'width = "wide"',
                  'width must be a number from 1 to 16384, not "wide"'),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "support/TempFolder.h"
 #include "io/IOException.h"
 #include "lua/LuaException.h"
+#include "lua/LuaQuoted.h"
 #include "lua/LuaStackRestore.h"
 #include "lua/LuaState.h"
 #include "lua/LuaTable.h"
@@ -61,6 +63,18 @@ function mixedChain(levels, length, at)
 end
 )";
 
+// The text reached the stream in pieces of WRITE_PIECE bytes or more but
+// the last; a file, held and loaded back first, in one.
+void expectWholePieces(const support::MemoryOutputStream& out, bool file) {
+  if (out.text.empty()) {
+    EXPECT_EQ(out.writes, 0);
+    return;
+  }
+  const size_t most = file ? 1 : 1 + out.text.size() / lua::LuaTable::WRITE_PIECE;
+  EXPECT_GE(out.writes, 1);
+  EXPECT_LE(static_cast<size_t>(out.writes), most) << out.text.size() << " bytes";
+}
+
 class Writer : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -78,7 +92,7 @@ protected:
   std::string written(const lua::LuaTable& t, int indent = 0, bool comma = false) {
     support::MemoryOutputStream out;
     t.write(out, indent, comma);
-    EXPECT_EQ(static_cast<size_t>(out.writes), out.text.size()) << "one byte per write";
+    expectWholePieces(out, !comma);
     return out.text;
   }
 
@@ -160,11 +174,13 @@ TEST_F(Writer, WritesTheValueOnTopOfTheStack) {
     support::MemoryOutputStream out;
     lua::LuaTable::writeValue(c.indent, holder, out);
     EXPECT_EQ(out.text, c.text) << c.value;
+    expectWholePieces(out, false);
     EXPECT_EQ(lua_gettop(L), 1) << c.value;
   }
   support::MemoryOutputStream out;
   lua::LuaTable::writeValue(0, state.globals(), out);
   EXPECT_EQ(out.text, "nil");
+  expectWholePieces(out, false);
   // Lists nested in lists that need more registers than a function has,
   // as the value of an assignment.
   {
@@ -249,6 +265,111 @@ std::string alikeList() {
     list += datafiles::luaQuoted(name) + ",";
   return list + "} ";
 }
+// Every byte, alone and before each kind of byte that could be read as part
+// of its escape (a digit), quoted and read back by stock lua5.1: the same
+// bytes. The writer's strings are quoted so.
+TEST_F(Writer, QuotedStringsReadBackAsTheirBytes) {
+  const std::string after[] = {"", "0", "1", "2", "5", "9", "x", "\\"};
+  std::vector<std::string> texts;
+  for (int c = 0; c < 256; ++c)
+    for (const std::string& next : after)
+      texts.push_back(std::string(1, static_cast<char>(c)) + next);
+  std::string source = "return {\n";
+  for (const std::string& text : texts) {
+    std::string quoted;
+    lua::appendQuoted(quoted, text.data(), text.size());
+    EXPECT_EQ(std::string::npos, quoted.find('\n')) << "one line: " << quoted;
+    source += quoted + ",\n";
+  }
+  dir.write("texts.lua", source + "}\n");
+  dir.write("bytes.lua", "for _, s in ipairs(dofile(arg[1])) do "
+                         "io.write((s:gsub('.', function(c) return string.format('%02x', c:byte()) "
+                         "end)), '\\n') end");
+  int status = 0;
+  const std::string stock = scripttest::shellOutput(
+      "lua5.1 '" + dir / "bytes.lua" + "' '" + dir / "texts.lua" + "'", &status);
+  ASSERT_EQ(status, 0) << stock;
+  std::istringstream lines(stock);
+  std::string line;
+  size_t i = 0;
+  for (; std::getline(lines, line) && i < texts.size(); ++i) {
+    std::string hex;
+    for (unsigned char c : texts[i]) {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02x", c);
+      hex += two;
+    }
+    EXPECT_EQ(line, hex) << "byte " << i / 8;
+  }
+  EXPECT_EQ(i, texts.size());
+  // The writer's strings, long ones escaped in pieces: the same text.
+  std::string all;
+  while (all.size() < 3 * lua::LuaTable::WRITE_PIECE)
+    for (const std::string& text : texts)
+      all += text;
+  lua::LuaTable made(&state);
+  lua_State* L = state.lua();
+  state.pushTable(&made);
+  lua_pushlstring(L, all.data(), all.size());
+  lua_setfield(L, -2, "s");
+  lua_pop(L, 1);
+  std::string quoted;
+  lua::appendQuoted(quoted, all.data(), all.size());
+  EXPECT_EQ(written(made), "s = " + quoted + "\n");
+}
+
+// The text reaches the stream in whole pieces, from every way of writing,
+// and all of it: what was written loads back to the table.
+TEST_F(Writer, HandsTheStreamWholePieces) {
+  enum How { File, Inside, Value };
+  const struct {
+    const char* what;
+    const char* value; // made.v
+    How how;
+    int indent;
+  } cases[] = {
+      {"a file", "{} for i = 1, 20000 do made.v['key' .. i] = i / 7 end", File, 0},
+      {"the inside of a constructor", "{} for i = 1, 20000 do made.v[i] = 'item ' .. i end",
+       Inside, 0},
+      {"the inside of a constructor, indented and held",
+       "{} for i = 1, 20000 do made.v[i] = {i, 'x\\1' .. i} end", Inside, 4},
+      {"a table as a value", "{} for i = 1, 20000 do made.v['k' .. i] = {n = i} end", Value, 0},
+      {"a long string as a value", "string.rep('ab\\0012\\n', 60000)", Value, 0},
+      {"a short string as a value", "'short'", Value, 0},
+  };
+  lua_State* L = state.lua();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lua::LuaTable made = table(std::string("{} made.v = ") + c.value);
+    support::MemoryOutputStream out;
+    std::string source;
+    if (c.how == Value) {
+      lua::LuaStackRestore restore(L);
+      made.pushValue("v");
+      lua::LuaTable::writeValue(c.indent, made, out);
+      source = "v = " + out.text;
+    } else {
+      made.write(out, c.indent, c.how == Inside);
+      source = c.how == File ? out.text : "return {\n" + out.text + "\n}";
+    }
+    expectWholePieces(out, c.how == File);
+    lua::LuaTable back(&state);
+    if (c.how == Inside) {
+      support::MemoryInputStream in("inside.lua", "v = (function() " + source + " end)()");
+      ASSERT_EQ(luaError([&] { back.compile(in); }), "(no exception)");
+    } else {
+      support::MemoryInputStream in("written.lua", source);
+      ASSERT_EQ(luaError([&] { back.compileData(in); }), "(no exception)");
+    }
+    if (c.how == Inside) {
+      lua::LuaTable inside = back.getTable("v");
+      EXPECT_EQ(dumpOf(inside), dumpOf(made));
+    } else {
+      EXPECT_EQ(dumpOf(back), dumpOf(made));
+    }
+  }
+}
+
 const char* const kLoadsBack = "Cannot write a file that does not load back: (the written file): "
                                "refused: its strings or keys hash alike";
 
