@@ -70,8 +70,10 @@ def hoard_then_fail(strings, stopped=False):
     fifth frame's update indexes nil. The collection after that error finds
     live data close to the bound and a string table to shrink. How close
     depends on the strings made; stopped: the collector stands still while
-    the hoard fills, and 1 KB strings fill what the 64 KB ones left, so
-    that the shrink's block is refused whatever the bound."""
+    the hoard fills, and 1 KB strings fill what the 64 KB ones left beside
+    a reserve of 128 KB, which is then dropped and collected at once: the
+    frames up to the fifth have the reserve to draw in, and the shrink's
+    block (1 MB) is refused whatever the bound."""
     fill = ("  for _, size in G.ipairs({65536, 1024}) do\n"
             "    local piece = (\"x\"):rep(size - 8)\n"
             "    G.pcall(function()\n"
@@ -93,9 +95,11 @@ def hoard_then_fail(strings, stopped=False):
                  "    for i = 1, %d do names[i] = \"n\" .. i end\n"
                  "    names = nil\n"
                  "    hoard = {}\n" % strings
-                 + ("    G.collectgarbage()\n    G.collectgarbage(\"stop\")\n" if stopped else "")
+                 + ("    G.collectgarbage()\n    G.collectgarbage(\"stop\")\n"
+                    "    local reserve = (\"r\"):rep(131072)\n" if stopped else "")
                  + fill
-                 + ("    G.collectgarbage(\"restart\")\n" if stopped else "")
+                 + ("    reserve = nil\n    G.collectgarbage(\"restart\")\n"
+                    "    G.collectgarbage()\n" if stopped else "")
                  + "    log(\"hoarded \" .. #hoard .. \" strings\")\n"
                  "  elseif frames == 5 then\n"
                  "    local t = nil; return t.x\n"

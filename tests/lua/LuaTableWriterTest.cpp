@@ -265,6 +265,7 @@ std::string alikeList() {
     list += datafiles::luaQuoted(name) + ",";
   return list + "} ";
 }
+
 // Every byte, alone and before each kind of byte that could be read as part
 // of its escape (a digit), quoted and read back by stock lua5.1: the same
 // bytes. The writer's strings are quoted so.
